@@ -1,0 +1,34 @@
+# The two commands that matter: `make run` plays, `make test` tests. Both set the machine up first.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps run test bench format asan clean
+
+deps:
+	@scripts/install-deps.sh
+
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@scripts/run-game.sh build/release/tavvik $(ARGS)
+
+test: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+	@ctest --preset dev -j $(JOBS)
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@set -e; for b in build/release/bench_*; do echo "== $$b"; $$b; done
+
+format:
+	@find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

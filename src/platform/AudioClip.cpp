@@ -1,0 +1,175 @@
+#include "platform/AudioClip.h"
+
+#include <AL/al.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "platform/AudioDevice.h"
+
+namespace Engine {
+
+namespace {
+
+std::uint32_t U32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+[[noreturn]] void Fail(const std::string& p_source, const std::string& p_what) {
+    throw std::runtime_error(p_source + ": not a usable WAV file: " + p_what);
+}
+
+std::map<std::string, std::shared_ptr<AudioClip>>& Cache() {
+    static std::map<std::string, std::shared_ptr<AudioClip>> cache;
+    return cache;
+}
+
+// Clip names are plain names inside the content folders, never paths out of them.
+bool SafeName(const std::string& p_name) {
+    if (p_name.empty() || p_name.front() == '/' || p_name.find('\\') != std::string::npos ||
+        p_name.find(':') != std::string::npos)
+        return false;
+    for (const auto& part : std::filesystem::path(p_name))
+        if (part == "..") return false;
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::vector<std::uint8_t>& p_bytes,
+                                                   const std::string& p_name,
+                                                   const std::string& p_source) {
+    const std::uint8_t* b = p_bytes.data();
+    const size_t size = p_bytes.size();
+    if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+        Fail(p_source, "no RIFF/WAVE header");
+    int channels = 0, rate = 0, bits = 0;
+    bool haveFormat = false;
+    const std::uint8_t* data = nullptr;
+    size_t dataSize = 0;
+    size_t at = 12;
+    while (at + 8 <= size) {
+        const std::uint8_t* chunk = b + at;
+        const size_t chunkSize = U32(chunk + 4);
+        if (chunkSize > size - at - 8) Fail(p_source, "a chunk runs past the end of the file");
+        const std::uint8_t* body = chunk + 8;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (chunkSize < 16) Fail(p_source, "format chunk too short");
+            int format = U16(body);
+            channels = U16(body + 2);
+            rate = int(U32(body + 4));
+            bits = U16(body + 14);
+            // WAVE_FORMAT_EXTENSIBLE carries the real format at the start of its sub-format.
+            if (format == 0xFFFE && chunkSize >= 26) format = U16(body + 24);
+            if (format != 1) Fail(p_source, "only PCM is supported (format " + std::to_string(format) + ")");
+            haveFormat = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            data = body;
+            dataSize = chunkSize;
+        }
+        at += 8 + chunkSize + (chunkSize & 1);
+    }
+    if (!haveFormat) Fail(p_source, "no format chunk");
+    if (!data) Fail(p_source, "no data chunk");
+    if (bits != 16) Fail(p_source, "only 16-bit samples are supported (got " + std::to_string(bits) + ")");
+    if (channels != 1 && channels != 2)
+        Fail(p_source, "only mono or stereo is supported (got " + std::to_string(channels) + " channels)");
+    if (rate < 1000 || rate > 192000) Fail(p_source, "sample rate " + std::to_string(rate) + " is out of range");
+
+    const size_t frames = dataSize / (2 * size_t(channels));
+    std::vector<std::int16_t> samples(frames * size_t(channels));
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(U16(data + 2 * i));
+    return FromSamples(p_name, std::move(samples), channels, rate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& p_path) {
+    std::ifstream in(p_path, std::ios::binary);
+    if (!in) throw std::runtime_error(p_path.string() + ": cannot open the sound file");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return FromWavBytes(bytes, p_path.stem().string(), p_path.string());
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& p_name,
+                                                  std::vector<std::int16_t> p_samples,
+                                                  int p_channels, int p_frequency) {
+    if (p_channels != 1 && p_channels != 2)
+        throw std::invalid_argument("AudioClip " + p_name + ": channels must be 1 or 2");
+    if (p_frequency <= 0) throw std::invalid_argument("AudioClip " + p_name + ": bad frequency");
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = p_name;
+    clip->_channels = p_channels;
+    clip->_frequency = p_frequency;
+    clip->_frames = int(p_samples.size() / size_t(p_channels));
+    p_samples.resize(size_t(clip->_frames) * size_t(p_channels));
+    clip->_data = std::move(p_samples);
+    return clip;
+}
+
+std::vector<std::filesystem::path>& AudioClip::SearchFolders() {
+    static std::vector<std::filesystem::path> folders = {
+        std::filesystem::path(TAVVIK_GENERATED_DIR) / "audio",
+        std::filesystem::path(TAVVIK_CONTENT_DIR) / "audio"};
+    return folders;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Find(const std::string& p_name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(p_name); it != cache.end()) return it->second;
+    std::shared_ptr<AudioClip> clip;
+    if (SafeName(p_name)) {
+        for (const auto& folder : SearchFolders()) {
+            const auto path = folder / (p_name + ".wav");
+            std::error_code error;
+            if (std::filesystem::is_regular_file(path, error)) {
+                clip = LoadWav(path);
+                clip->name = p_name;
+                break;
+            }
+        }
+        if (!clip) AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("no sound named " + p_name).c_str());
+    } else {
+        AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("bad sound name \"" + p_name + "\"").c_str());
+    }
+    cache[p_name] = clip;
+    return clip;
+}
+
+void AudioClip::ClearCache() { Cache().clear(); }
+
+unsigned AudioClip::Buffer() const {
+    if (!AudioDevice::Ensure()) return 0;
+    if (_buffer && _generation == AudioDevice::Generation()) return _buffer;
+    _buffer = 0;
+    _generation = AudioDevice::Generation();
+    if (_frames == 0) return 0;
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        AudioDevice::WarnOnce("buffers", "cannot make more sound buffers");
+        return 0;
+    }
+    alBufferData(buffer, _channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, _data.data(),
+                 ALsizei(_data.size() * sizeof(std::int16_t)), _frequency);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        AudioDevice::WarnOnce("bufferdata", "a sound could not be handed to the device");
+        return 0;
+    }
+    _buffer = buffer;
+    return _buffer;
+}
+
+AudioClip::~AudioClip() {
+    // A buffer still attached to a source cannot be deleted; sources let go of clips first.
+    if (_buffer && _generation == AudioDevice::Generation() && AudioDevice::IsAudible()) {
+        alDeleteBuffers(1, &_buffer);
+        alGetError();
+    }
+}
+
+} // namespace Engine

@@ -9,7 +9,7 @@ PACKAGES=(
   libbox2d-dev libopenal-dev libopenal1
   nlohmann-json3-dev libpugixml-dev libssl-dev openssl libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
-  librsvg2-bin fonts-lato
+  librsvg2-bin fonts-lato python3
   libegl1 libgl1-mesa-dri libgles2 libegl-mesa0
   clang-format clang-tidy
 )

@@ -1,0 +1,105 @@
+// The program's loop: sets up the services, opens the first scene and runs frames until done.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "app/AppHooks.h"
+#include "core/CryptoSystem.h"
+#include "platform/Application.h"
+#include "platform/Data.h"
+#include "platform/Graphics.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace Tavvik {
+
+namespace {
+
+// Draws every camera once the frame's updates are done.
+class FrameDrawer final : public Engine::RuntimeSystem {
+public:
+    void Render() override {
+        if (Engine::Graphics::initialized()) Engine::Graphics::RenderFrame();
+    }
+};
+
+int Loop(const AppConfig& c, Engine::Runtime& runtime) {
+    using namespace Engine;
+    const bool limited = c.frames > 0 || c.seconds > 0;
+    // Headless runs without a limit, a script or a bot would never end: ten seconds of play.
+    const long frameLimit = c.frames > 0 ? c.frames
+                            : c.seconds > 0 ? static_cast<long>(c.seconds * 60.0 + 0.5)
+                            : (c.headless && c.script.empty() && !c.bot) ? 600
+                            : c.headless ? 60L * 60 * 60 : 0;
+    (void)limited;
+    if (c.headless) {
+        for (long frame = 0; (frameLimit == 0 || frame < frameLimit) && !Application::quitRequested(); ++frame)
+            runtime.Frame(1.f / 60.f);
+        return 0;
+    }
+    RealClock clock;
+    double last = clock.Seconds();
+    long frame = 0;
+    while (!Application::quitRequested() && (frameLimit == 0 || frame < frameLimit)) {
+        double now = clock.Seconds();
+        float dt = static_cast<float>(now - last);
+        last = now;
+        runtime.Frame(dt);
+        ++frame;
+        if (c.seconds > 0 && Time::realtimeSinceStartup >= c.seconds) break;
+        // Sleep off what is left of the frame; vsync does the rest.
+        if (Application::targetFrameRate > 0) {
+            double budget = 1.0 / Application::targetFrameRate;
+            double spent = clock.Seconds() - now;
+            if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunApp(const AppConfig& c) {
+    using namespace Engine;
+    if (c.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    Application::isHeadless = c.headless;
+    try {
+        if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        Runtime runtime;
+        if (!Graphics::Init(c.headless, c.width, c.height)) {
+            std::fprintf(stderr, "tavvik: cannot open a %s\n", c.headless ? "drawing surface" : "window");
+            return 1;
+        }
+        FrameDrawer drawer;
+        runtime.AddSystem(&drawer);
+        std::string first = c.scene.empty() ? std::string("SceneInit") : c.scene;
+        runtime.LoadSceneImmediate(first);
+        int code = Loop(c, runtime);
+        // Closing counts as going to the background first, so nothing earned is lost.
+        runtime.SendApplicationPause(true);
+        if (!c.screenshot.empty() && !Graphics::SaveScreenshot(c.screenshot)) code = 1;
+        runtime.Clear();
+        runtime.RemoveSystem(&drawer);
+        Graphics::Shutdown();
+        return code;
+    } catch (const ContentError& e) {
+        std::fprintf(stderr, "tavvik: bad content: %s\n", e.what());
+        return 2;
+    } catch (const ConfigurationError& e) {
+        std::fprintf(stderr, "tavvik: bad configuration: %s\n", e.what());
+        return 2;
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tavvik: %s\n", e.what());
+        return 2;
+    }
+}
+
+} // namespace Tavvik

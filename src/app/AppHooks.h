@@ -1,0 +1,24 @@
+#pragma once
+// What the command line asks of a run of the program.
+#include <optional>
+#include <string>
+
+namespace Tavvik {
+
+struct AppConfig {
+    bool headless = false;
+    long frames = 0;     // 0: no frame limit
+    double seconds = 0;  // 0: no time limit
+    std::optional<unsigned> seed;
+    std::string dataDir, lang, script, screenshot, report, scene, contentDir;
+    bool bot = false;
+    int runs = 0;
+    int width = 540, height = 960;
+    bool hasSafeArea = false;
+    struct { float top, bottom, left, right; } safeArea{0, 0, 0, 0};
+};
+
+// Runs the game until it quits; returns the process exit code (2: bad content or configuration).
+int RunApp(const AppConfig& p_config);
+
+} // namespace Tavvik

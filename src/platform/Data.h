@@ -14,6 +14,12 @@
 //       }
 //   };
 //   ENGINE_REGISTER(Bird)   // in Bird.cpp, inside the class's namespace
+//
+//   enum class BodyType { Dynamic, Kinematic, Static };
+//   ENGINE_REGISTER_ENUM(BodyType, {"Dynamic", BodyType::Dynamic}, ...)   // at global scope
+//
+// New field kinds (sprites, clips, materials...) specialise DataKind<T> with a static
+// Read(const Json&, T&, LoadContext&) that calls LoadContext::Fail on bad input.
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,17 +39,20 @@ namespace Engine {
 using Json = nlohmann::ordered_json;
 class Component;
 class GameObject;
+class Transform;
 
 // Broken content: names the file, the JSON path and what was expected. The app exits with code 2.
 class ContentError : public std::runtime_error {
 public:
     ContentError(const std::string& p_file, const std::string& p_jsonPath, const std::string& p_expected)
-        : std::runtime_error(p_file + ": at " + (p_jsonPath.empty() ? "/" : p_jsonPath) + ": " + p_expected),
-          file(p_file), jsonPath(p_jsonPath), expected(p_expected) {}
+        : std::runtime_error(p_file + ": at " + (p_jsonPath.empty() ? "/" : p_jsonPath) + ": " +
+                             p_expected),
+          file(p_file), jsonPath(p_jsonPath.empty() ? "/" : p_jsonPath), expected(p_expected) {}
     std::string file, jsonPath, expected;
 };
 
-// A configuration asset (content/assets/NAME.json), loaded once by name through Resources.
+// A configuration asset (content/assets/NAME.json, with "type" naming its class), loaded once by
+// name through Resources and kept until the content is unloaded.
 class Asset : public Object {
 public:
     ~Asset() override = default;
@@ -60,22 +69,32 @@ struct TemplateRef {
 class LoadContext {
 public:
     explicit LoadContext(std::string p_file) : file(std::move(p_file)) {}
+    LoadContext(const LoadContext&) = delete;
+    LoadContext& operator=(const LoadContext&) = delete;
+
     std::string file;
-    std::vector<std::string> path; // JSON path segments
-    GameObject* root = nullptr;    // root object of the template or scene (for Ref paths)
-    GameObject* self = nullptr;    // object whose component is being read
+    std::vector<std::string> path;     // JSON path segments
+    GameObject* root = nullptr;        // object that Ref paths start from (the file's root object)
+    std::vector<GameObject*> tops;     // the file's top-level objects, for "/Name/..." paths
+    GameObject* self = nullptr;        // object whose component is being read
     // Deferred work: Ref paths are resolved once the whole tree exists.
     std::vector<std::function<void()>> fixups;
 
     std::string JsonPath() const;
     [[noreturn]] void Fail(const std::string& p_expected) const;
-    // Resolves "Child/Grandchild#Type" ("#Type" for the root object, "Child" for an object).
+    [[noreturn]] void FailAt(const std::string& p_jsonPath, const std::string& p_expected) const;
+    // Resolves the object part of a reference path ("Child/Grandchild", "" for the root,
+    // "/Top/Child" from the file's top level). Fails with p_context as the JSON path if missing.
     GameObject* FindObject(const std::string& p_path, const std::string& p_context) const;
+    // Runs (and clears) the deferred fixups, including those they add.
+    void RunFixups();
 
     struct Segment {
         LoadContext& ctx;
         Segment(LoadContext& c, std::string s) : ctx(c) { ctx.path.push_back(std::move(s)); }
         ~Segment() { ctx.path.pop_back(); }
+        Segment(const Segment&) = delete;
+        Segment& operator=(const Segment&) = delete;
     };
 };
 
@@ -95,17 +114,25 @@ struct FieldInfo {
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
-    const TypeInfo* base = nullptr;
+    // The base whose fields and methods this type inherits (resolved lazily: registration order
+    // across source files is unspecified). toBase moves an instance pointer to the base.
+    std::type_index baseType = typeid(void);
+    std::function<void*(void*)> toBase;
     std::function<std::unique_ptr<Component>()> newComponent; // set for components
-    std::function<std::unique_ptr<Object>()> newObject;       // set for assets and records
+    std::function<std::unique_ptr<Object>()> newObject;       // set for assets
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(void*)>> methods;
-    // Casts an Object* of this type to the pointer the field readers expect.
+    // Casts an Object* to this type (nullptr when it is not one), as the field readers expect it.
     std::function<void*(Object*)> cast;
 
-    const FieldInfo* FindField(const std::string& p_key) const;
-    const std::function<void(void*)>* FindMethod(const std::string& p_name) const;
+    const TypeInfo* Base() const;
+    // Finds a field of this type or a base; p_instance is moved to the owner of the field.
+    const FieldInfo* FindField(const std::string& p_key, void** p_instance = nullptr) const;
+    const std::function<void(void*)>* FindMethod(const std::string& p_name, void** p_instance = nullptr) const;
     bool IsA(const TypeInfo* p_other) const;
+    // Every field and method name, bases included (for messages).
+    std::vector<std::string> FieldNames() const;
+    std::vector<std::string> MethodNames() const;
 };
 
 class Registry {
@@ -114,12 +141,18 @@ public:
     static const TypeInfo* Find(const std::string& p_name);
     static const TypeInfo* Find(std::type_index p_type);
     template <class T> static const TypeInfo* Of() { return Find(std::type_index(typeid(T))); }
+    // The registered type of a live object: its own class, or the nearest registered base that
+    // the object is one of.
+    static const TypeInfo* TypeOf(Object* p_object);
     static std::vector<const TypeInfo*> All();
-    // Applies a JSON object of fields to an instance (unknown keys are errors).
-    static void ReadFields(const TypeInfo& p_type, void* p_instance, const Json& p_fields, LoadContext& p_ctx);
+    // Applies a JSON object of fields to an instance (unknown keys are errors; p_skip lists keys
+    // the caller reads itself, such as "type").
+    static void ReadFields(const TypeInfo& p_type, void* p_instance, const Json& p_fields, LoadContext& p_ctx,
+                           const std::vector<std::string>& p_skip = {});
 
 private:
-    static TypeInfo& Add(std::unique_ptr<TypeInfo> p_info);
+    // nullptr when the same type was registered already (a second registration is ignored).
+    static TypeInfo* Add(std::unique_ptr<TypeInfo> p_info);
 };
 
 template <class T> class TypeBuilder {
@@ -141,9 +174,9 @@ public:
     }
     // Inherits the fields and methods of a registered base type.
     template <class B> TypeBuilder& Base() {
-        static_assert(std::is_base_of_v<B, T>);
-        _info.base = Registry::Of<B>();
-        if (!_info.base) throw std::logic_error("base type registered after " + _info.name);
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+        _info.baseType = std::type_index(typeid(B));
+        _info.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
         return *this;
     }
 
@@ -161,21 +194,28 @@ template <class T> bool Registry::Register(const char* p_name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = p_name;
     info->type = std::type_index(typeid(T));
-    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>)
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
+                  !std::is_abstract_v<T>)
         info->newComponent = [] { return std::unique_ptr<Component>(new T()); };
-    else if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T>)
+    else if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
+                       !std::is_abstract_v<T>)
         info->newObject = [] { return std::unique_ptr<Object>(new T()); };
     if constexpr (std::is_base_of_v<Object, T>)
         info->cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
-    TypeInfo& added = Add(std::move(info));
-    TypeBuilder<T> builder(added);
+    TypeInfo* added = Add(std::move(info));
+    if (!added) return true;
+    TypeBuilder<T> builder(*added);
     Detail::ReflectIfAny<T>(builder);
     return true;
 }
 
-#define ENGINE_REGISTER(T) [[maybe_unused]] static const bool engine_registered_##T = ::Engine::Registry::Register<T>(#T);
-#define ENGINE_REGISTER_ENUM(E, ...) \
-    template <> struct ::Engine::EnumNames<E> { static inline const std::vector<std::pair<std::string, E>> values{__VA_ARGS__}; };
+#define ENGINE_REGISTER(T)                                                                         \
+    [[maybe_unused]] static const bool engine_registered_##T = ::Engine::Registry::Register<T>(#T);
+// At global scope (outside any namespace): ENGINE_REGISTER_ENUM(Tavvik::Mode, {"A", Tavvik::Mode::A})
+#define ENGINE_REGISTER_ENUM(E, ...)                                                               \
+    template <> struct Engine::EnumNames<E> {                                                      \
+        static inline const std::vector<std::pair<std::string, E>> values{__VA_ARGS__};           \
+    };
 
 // ---- built-in kinds ---------------------------------------------------------------------------
 
@@ -183,40 +223,62 @@ template <> struct DataKind<bool> { static void Read(const Json& j, bool& v, Loa
 template <> struct DataKind<int> { static void Read(const Json& j, int& v, LoadContext& c); };
 template <> struct DataKind<long> { static void Read(const Json& j, long& v, LoadContext& c); };
 template <> struct DataKind<long long> { static void Read(const Json& j, long long& v, LoadContext& c); };
+template <> struct DataKind<unsigned> { static void Read(const Json& j, unsigned& v, LoadContext& c); };
 template <> struct DataKind<float> { static void Read(const Json& j, float& v, LoadContext& c); };
 template <> struct DataKind<double> { static void Read(const Json& j, double& v, LoadContext& c); };
 template <> struct DataKind<std::string> { static void Read(const Json& j, std::string& v, LoadContext& c); };
+// Vectors: [x, y] or [x, y, z] (z defaults to 0), or {"x": .., "y": .., "z": ..}.
 template <> struct DataKind<Vector2> { static void Read(const Json& j, Vector2& v, LoadContext& c); };
 template <> struct DataKind<Vector3> { static void Read(const Json& j, Vector3& v, LoadContext& c); };
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <> struct DataKind<Color> { static void Read(const Json& j, Color& v, LoadContext& c); };
+// Rectangles: [x, y, width, height] or {"x", "y", "width", "height"}.
 template <> struct DataKind<Rect> { static void Read(const Json& j, Rect& v, LoadContext& c); };
+// Templates by name; the file must exist (null or "" for none).
 template <> struct DataKind<TemplateRef> { static void Read(const Json& j, TemplateRef& v, LoadContext& c); };
+// A raw JSON value, kept as written (for data that a component interprets itself).
+template <> struct DataKind<Json> { static void Read(const Json& j, Json& v, LoadContext& c) { v = j; } };
+
+namespace Detail {
+std::string JoinNames(const std::vector<std::string>& p_names);
+}
 
 template <NamedEnum E> struct DataKind<E> {
     static void Read(const Json& j, E& v, LoadContext& c) {
-        std::string names;
         if (j.is_string()) {
             for (const auto& [name, value] : EnumNames<E>::values) {
-                if (name == j.get<std::string>()) {
+                if (name == j.get_ref<const std::string&>()) {
                     v = value;
                     return;
                 }
             }
         }
-        for (const auto& [name, value] : EnumNames<E>::values) names += (names.empty() ? "" : ", ") + name;
-        c.Fail("expected one of: " + names);
+        std::vector<std::string> names;
+        for (const auto& entry : EnumNames<E>::values) names.push_back("\"" + entry.first + "\"");
+        c.Fail("expected one of " + Detail::JoinNames(names));
     }
 };
 
 template <class T> struct DataKind<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& v, LoadContext& c) {
         if (!j.is_array()) c.Fail("expected an array");
-        v.clear();
-        v.resize(j.size());
+        std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             LoadContext::Segment s(c, std::to_string(i));
-            DataKind<T>::Read(j[i], v[i], c);
+            DataKind<T>::Read(j[i], out[i], c);
+        }
+        v = std::move(out);
+    }
+};
+
+// Dictionaries: a JSON object whose values are all of one kind.
+template <class T> struct DataKind<std::map<std::string, T>> {
+    static void Read(const Json& j, std::map<std::string, T>& v, LoadContext& c) {
+        if (!j.is_object()) c.Fail("expected an object");
+        v.clear();
+        for (const auto& [key, value] : j.items()) {
+            LoadContext::Segment s(c, key);
+            DataKind<T>::Read(value, v[key], c);
         }
     }
 };
@@ -228,43 +290,38 @@ template <class T>
 struct DataKind<T> {
     static void Read(const Json& j, T& v, LoadContext& c) {
         const TypeInfo* info = Registry::Of<T>();
-        if (!info) c.Fail("record type is not registered");
+        if (!info) c.Fail("expected a registered record type (ENGINE_REGISTER is missing in the code)");
         if (!j.is_object()) c.Fail("expected an object of " + info->name + " fields");
         Registry::ReadFields(*info, &v, j, c);
     }
 };
 
 namespace Detail {
-// Resolves a "Path#Type" to an object of type T in the file being loaded (nullptr: not found).
-Object* ResolveRef(const std::string& p_path, const TypeInfo* p_type, bool p_wantGameObject, LoadContext& c);
+// Finds what a "Path#Type" names, for a field of C++ type p_want: a GameObject (p_wantObject), a
+// Transform, or a component that p_cast accepts. Fails with a message at p_where.
+Object* ResolveRef(const std::string& p_path, bool p_wantObject, bool p_wantTransform,
+                   const std::function<bool(Object*)>& p_cast, GameObject* p_root, const std::string& p_where,
+                   LoadContext& c);
 } // namespace Detail
 
 // References to objects and components of the same file, by path: "Child/Sub#Type", "#Type", "Child".
 template <class T> struct DataKind<Ref<T>> {
     static void Read(const Json& j, Ref<T>& v, LoadContext& c) {
-        if (j.is_null()) {
-            v.Reset(nullptr);
-            return;
-        }
+        v.Reset(nullptr);
+        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return;
         if (!j.is_string()) c.Fail("expected a reference path such as \"Child#Type\"");
+        if (!c.root && c.tops.empty()) c.Fail("expected a reference to an object, which only templates and scenes can hold");
         std::string path = j.get<std::string>();
         std::string where = c.JsonPath();
         Ref<T>* target = &v;
         LoadContext* ctx = &c;
-        GameObject* self = c.self;
-        c.fixups.push_back([target, path, where, ctx, self] {
-            auto saved = ctx->path;
-            ctx->path = {where};
-            GameObject* savedSelf = ctx->self;
-            ctx->self = self;
+        GameObject* root = c.root;
+        c.fixups.push_back([target, path, where, ctx, root] {
             constexpr bool wantObject = std::is_same_v<T, GameObject>;
-            const TypeInfo* type = wantObject ? nullptr : Registry::Of<T>();
-            Object* found = Detail::ResolveRef(path, type, wantObject, *ctx);
-            T* typed = dynamic_cast<T*>(found);
-            if (!typed) ctx->Fail("no object or component of the expected type at \"" + path + "\"");
-            target->Reset(typed);
-            ctx->path = saved;
-            ctx->self = savedSelf;
+            constexpr bool wantTransform = std::is_same_v<T, Transform>;
+            auto accepts = [](Object* o) { return dynamic_cast<T*>(o) != nullptr; };
+            Object* found = Detail::ResolveRef(path, wantObject, wantTransform, accepts, root, where, *ctx);
+            target->Reset(dynamic_cast<T*>(found));
         });
     }
 };
@@ -277,14 +334,28 @@ template <class T>
     requires std::is_base_of_v<Asset, T>
 struct DataKind<T*> {
     static void Read(const Json& j, T*& v, LoadContext& c) {
-        if (j.is_null()) {
+        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
             v = nullptr;
             return;
         }
         if (!j.is_string()) c.Fail("expected the name of an asset");
         v = dynamic_cast<T*>(Detail::LoadAssetByName(j.get<std::string>(), Registry::Of<T>(), c));
-        if (!v) c.Fail("asset \"" + j.get<std::string>() + "\" is not of the expected type");
+        if (!v) c.Fail("expected asset \"" + j.get<std::string>() + "\" is not of the expected type");
     }
 };
+
+// A call that data can name: a registered method of a component in the same file, for buttons and
+// similar triggers. JSON: {"target": "Path#Type", "method": "Name"}.
+struct MethodCall {
+    Ref<Component> target;
+    std::string method;
+    std::function<void(void*)> call;
+    void* instance = nullptr;
+    // Calls the method if its component is alive; false otherwise.
+    bool Invoke() const;
+};
+using MethodCalls = std::vector<MethodCall>;
+void InvokeAll(const MethodCalls& p_calls);
+template <> struct DataKind<MethodCall> { static void Read(const Json& j, MethodCall& v, LoadContext& c); };
 
 } // namespace Engine

@@ -1,0 +1,77 @@
+#pragma once
+// A picture the renderer can draw. Pixels stay in memory (RGBA) so the grey copy used for
+// desaturation and the white silhouette used for flashes can be made on first use, and so the GPU
+// copies can be rebuilt after the renderer is recreated.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace Engine {
+
+enum class FilterMode { Point, Bilinear };
+
+class Texture {
+public:
+    // The picture of a sprite by name: <generated>/art/<name>.png. Cached; nullptr (and one log
+    // line) when there is no such picture or the name leaves the art folder.
+    static std::shared_ptr<Texture> Load(const std::string& p_name);
+    // Any PNG file; nullptr and a log line when it cannot be read.
+    static std::shared_ptr<Texture> FromFile(const std::string& p_path);
+    // RGBA bytes, row by row from the top; p_rgba may be null for a transparent picture.
+    static std::shared_ptr<Texture> FromPixels(int p_width, int p_height, const std::uint8_t* p_rgba);
+    // Takes ownership of the surface (converted to RGBA when needed).
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* p_surface);
+    // A 1x1 opaque white picture: what untextured quads and meshes are drawn with.
+    static std::shared_ptr<Texture> White();
+    // Forgets the name cache (tests, a new generated folder).
+    static void ClearCache();
+    // Where sprite pictures are found; defaults to <generated>/art.
+    static void SetArtFolder(const std::string& p_folder);
+    static const std::string& ArtFolder();
+
+    virtual ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    std::string name;
+    int width() const { return _width; }
+    int height() const { return _height; }
+    FilterMode filterMode() const { return _filter; }
+    void SetFilterMode(FilterMode p_mode);
+
+    // The drawable copies, made on first use for the current renderer.
+    virtual SDL_Texture* Handle();
+    SDL_Texture* GreyHandle();
+    SDL_Texture* WhiteHandle();
+
+    // RGBA of one pixel (x from the left, y from the top); for tests and tools.
+    std::uint32_t GetPixelRGBA(int p_x, int p_y) const;
+    // Replaces the pixels (same size); drawable copies are refreshed.
+    void SetPixels(const std::uint8_t* p_rgba);
+
+    // Drops every GPU copy of every texture; called before the renderer goes away.
+    static void ReleaseAllHandles();
+
+protected:
+    Texture(int p_width, int p_height);
+    virtual void ReleaseHandles();
+    SDL_Texture* Upload(SDL_Surface* p_surface);
+    void ApplyFilter(SDL_Texture* p_texture) const;
+
+    SDL_Surface* _pixels = nullptr;
+    SDL_Texture* _texture = nullptr;
+    SDL_Texture* _grey = nullptr;
+    SDL_Texture* _white = nullptr;
+    int _width = 0;
+    int _height = 0;
+    FilterMode _filter = FilterMode::Bilinear;
+};
+
+// True when a content name stays inside its folder: not empty, not absolute, no "..", no "\\".
+bool IsSafeContentName(const std::string& p_name);
+
+} // namespace Engine

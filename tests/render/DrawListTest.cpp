@@ -1,0 +1,248 @@
+// Pixel checks of the low-level renderer: material effects drawn offscreen, tolerance 2.
+#include "RenderFixture.h"
+
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+
+using namespace Engine;
+using RenderTest::Near;
+using RenderTest::RGBA;
+
+namespace {
+
+// Corners of a square from (x0, y0) to (x1, y1) in world units: bl, br, tr, tl.
+struct Square {
+    Vector2 c[4];
+    Square(float x0, float y0, float x1, float y1) : c{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}} {}
+};
+
+std::shared_ptr<Texture> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+    std::vector<std::uint8_t> px(4 * 4 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = r;
+        px[i + 1] = g;
+        px[i + 2] = b;
+        px[i + 3] = a;
+    }
+    return Texture::FromPixels(4, 4, px.data());
+}
+
+// A picture of two halves: left red, right green (point sampled so the halves stay sharp).
+std::shared_ptr<Texture> RedGreen() {
+    const std::uint8_t px[] = {255, 0, 0, 255, 0, 255, 0, 255};
+    auto texture = Texture::FromPixels(2, 1, px);
+    texture->SetFilterMode(FilterMode::Point);
+    return texture;
+}
+
+class DrawListTest : public RenderTest::OffscreenTest {};
+
+struct EffectCase {
+    const char* name;
+    std::function<void(Material&)> setup;
+    RGBA background;
+    RGBA expected;
+};
+
+TEST_F(DrawListTest, MaterialEffectsOnARedSprite) {
+    const EffectCase cases[] = {
+        {"plain", [](Material&) {}, {0, 0, 0}, {255, 0, 0}},
+        {"a tint cannot add what the picture lacks",
+         [](Material& m) { m.SetColor(Color(1, 0.5f, 0.5f)); }, {0, 0, 0}, {255, 0, 0}},
+        {"tint darkens red", [](Material& m) { m.SetColor(Color(0.5f, 1, 1)); }, {0, 0, 0}, {128, 0, 0}},
+        {"tint alpha blends over the background",
+         [](Material& m) { m.SetColor(Color(1, 1, 1, 0.5f)); }, {0, 0, 255}, {128, 0, 128}},
+        {"full flash is white", [](Material& m) { m.SetFloat("_FlashAmount", 1); }, {0, 0, 0}, {255, 255, 255}},
+        {"half flash", [](Material& m) { m.SetFloat("_FlashAmount", 0.5f); }, {0, 0, 0}, {255, 128, 128}},
+        {"full desaturation is the grey of red",
+         [](Material& m) { m.SetFloat("_EffectAmount", 1); }, {0, 0, 0}, {76, 76, 76}},
+        {"half desaturation cross-fades",
+         [](Material& m) { m.SetFloat("_EffectAmount", 0.5f); }, {0, 0, 0}, {166, 38, 38}},
+        {"desaturation, then flash on top",
+         [](Material& m) {
+             m.SetFloat("_EffectAmount", 1);
+             m.SetFloat("_FlashAmount", 0.5f);
+         },
+         {0, 0, 0}, {166, 166, 166}},
+        {"amounts above 1 are clamped", [](Material& m) { m.SetFloat("_FlashAmount", 3); }, {0, 0, 0}, {255, 255, 255}},
+    };
+    auto red = Solid(255, 0, 0);
+    Square quad(-1, -1, 1, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Material material;
+        c.setup(material);
+        DrawList list;
+        list.AddQuad({}, red.get(), quad.c, {}, ResolveEffects(&material, nullptr, Color::white()));
+        auto frame = DrawAndRead(list, Color(c.background.r / 255.f, c.background.g / 255.f, c.background.b / 255.f));
+        EXPECT_TRUE(Near(frame.At(32, 32), c.expected));
+    }
+}
+
+TEST_F(DrawListTest, PropertyBlockOverridesTheMaterialAndRendererColourMultiplies) {
+    Material material;
+    material.SetColor(Color(0.5f, 1, 1));
+    material.SetFloat("_FlashAmount", 1);
+    MaterialPropertyBlock block;
+    block.SetFloat("_FlashAmount", 0);
+    auto effects = ResolveEffects(&material, &block, Color(1, 1, 1, 1) * Color(1, 1, 1, 1));
+    EXPECT_FLOAT_EQ(effects.flash, 0.f);
+    auto white = Solid(255, 255, 255);
+    Square quad(-1, -1, 1, 1);
+    DrawList list;
+    list.AddQuad({}, white.get(), quad.c, {}, ResolveEffects(&material, &block, Color(1, 0.5f, 1)));
+    auto frame = DrawAndRead(list);
+    EXPECT_TRUE(Near(frame.At(32, 32), {128, 128, 255}));
+}
+
+TEST_F(DrawListTest, VerticalGradientRunsFromBottomToTopColour) {
+    Material sky;
+    sky.SetColor("_TopColor", Color(0, 0, 1));
+    sky.SetColor("_BottomColor", Color(1, 0, 0));
+    Square quad(-1, -1, 1, 1);
+    DrawList list;
+    list.AddQuad({}, nullptr, quad.c, {}, ResolveEffects(&sky, nullptr, Color::white()));
+    auto frame = DrawAndRead(list);
+    // Pixel rows sample at their centres: row 0 is 1/128 below the top.
+    EXPECT_TRUE(Near(frame.At(10, 0), {2, 0, 253}));
+    EXPECT_TRUE(Near(frame.At(10, 63), {253, 0, 2}));
+    RGBA middle = frame.At(10, 32);
+    EXPECT_TRUE(Near(middle, {126, 0, 129}, 3));
+}
+
+TEST_F(DrawListTest, MeshDrawsTrianglesWithVertexColoursAndUVs) {
+    // A blue triangle on the left in vertex colours; a quad on the right textured red/green.
+    Mesh left;
+    left.vertices = {{-1, -1, 0}, {0, -1, 0}, {-1, 1, 0}};
+    left.colors = {Color(0, 0, 1), Color(0, 0, 1), Color(0, 0, 1)};
+    left.triangles = {0, 1, 2};
+    Mesh right;
+    right.vertices = {{0, -1, 0}, {1, -1, 0}, {1, 1, 0}, {0, 1, 0}};
+    right.uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    right.triangles = {0, 1, 2, 0, 2, 3};
+    auto picture = RedGreen();
+    DrawList list;
+    list.AddMesh({}, nullptr, {}, left, {});
+    list.AddMesh({}, picture.get(), {}, right, {});
+    auto frame = DrawAndRead(list);
+    EXPECT_TRUE(Near(frame.At(4, 60), {0, 0, 255}));   // inside the triangle
+    EXPECT_TRUE(Near(frame.At(28, 4), {0, 0, 0}));     // above its diagonal
+    EXPECT_TRUE(Near(frame.At(40, 32), {255, 0, 0}));  // left half of the picture
+    EXPECT_TRUE(Near(frame.At(56, 32), {0, 255, 0}));  // right half
+
+    // An invalid mesh (index out of range) draws nothing rather than garbage.
+    DrawList broken;
+    left.triangles = {0, 1, 99};
+    broken.AddMesh({}, nullptr, {}, left, {});
+    EXPECT_EQ(broken.size(), 0u);
+}
+
+TEST_F(DrawListTest, MeshMovesThroughItsAffineMap) {
+    Mesh mesh;
+    mesh.vertices = {{0, 0, 0}, {0.5f, 0, 0}, {0.5f, 0.5f, 0}, {0, 0.5f, 0}};
+    mesh.triangles = {0, 1, 2, 0, 2, 3};
+    DrawList list;
+    DrawList::Affine m;
+    m.tx = -1;
+    m.ty = -1;
+    list.AddMesh({}, nullptr, m, mesh, {});
+    auto frame = DrawAndRead(list);
+    EXPECT_TRUE(Near(frame.At(4, 60), {255, 255, 255}));
+    EXPECT_TRUE(Near(frame.At(32, 32), {0, 0, 0}));
+}
+
+struct TilingCase {
+    const char* name;
+    Vector2 offset, scale;
+    RGBA columns[4]; // at x = 8, 24, 40, 56
+};
+
+TEST_F(DrawListTest, TextureOffsetAndScaleTileTheQuad) {
+    const RGBA R{255, 0, 0}, G{0, 255, 0};
+    const TilingCase cases[] = {
+        {"no tiling", {0, 0}, {1, 1}, {R, R, G, G}},
+        {"half a picture to the left", {0.5f, 0}, {1, 1}, {G, G, R, R}},
+        {"a quarter", {0.25f, 0}, {1, 1}, {R, G, G, R}},
+        {"negative offsets wrap the same way", {-0.75f, 0}, {1, 1}, {R, G, G, R}},
+        {"whole offsets change nothing", {3, 0}, {1, 1}, {R, R, G, G}},
+        {"two repeats", {0, 0}, {2, 1}, {R, G, R, G}},
+        {"two repeats scrolled", {0.5f, 0}, {2, 1}, {G, R, G, R}},
+        {"vertical scrolling leaves columns alone", {0, 0.37f}, {1, 1}, {R, R, G, G}},
+    };
+    auto picture = RedGreen();
+    Square quad(-1, -1, 1, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawEffects effects;
+        effects.offset = c.offset;
+        effects.scale = c.scale;
+        DrawList list;
+        list.AddQuad({}, picture.get(), quad.c, {}, effects);
+        auto frame = DrawAndRead(list);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(Near(frame.At(8 + 16 * i, 20), c.columns[i]));
+            EXPECT_TRUE(Near(frame.At(8 + 16 * i, 50), c.columns[i]));
+        }
+    }
+}
+
+TEST_F(DrawListTest, SortingOrderThenDepthThenSubmission) {
+    auto red = Solid(255, 0, 0), green = Solid(0, 255, 0), blue = Solid(0, 0, 255);
+    Square quad(-1, -1, 1, 1);
+    struct Case {
+        const char* name;
+        SortKey a, b; // a is red, added first; b is green
+        RGBA expected;
+    };
+    const Case cases[] = {
+        {"same key: the later one is on top", {0, 0}, {0, 0}, {0, 255, 0}},
+        {"higher order on top", {5, 0}, {0, 0}, {255, 0, 0}},
+        {"nearer (lower z) on top", {0, -1}, {0, 2}, {255, 0, 0}},
+        {"order beats depth", {0, -5}, {1, 5}, {0, 255, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        list.AddQuad(c.a, red.get(), quad.c, {}, {});
+        list.AddQuad(c.b, green.get(), quad.c, {}, {});
+        EXPECT_TRUE(Near(DrawAndRead(list).At(32, 32), c.expected));
+    }
+    // Many quads of one picture are one draw call.
+    DrawList many;
+    for (int i = 0; i < 100; ++i) many.AddQuad({}, blue.get(), quad.c, {}, {});
+    auto* frame = Graphics::frame();
+    SDL_SetRenderTarget(Graphics::renderer(), frame->Handle());
+    EXPECT_EQ(many.Draw(Graphics::renderer(), FullView()), 1);
+}
+
+TEST_F(DrawListTest, AdditiveAndMultiplyBlending) {
+    auto grey = Solid(128, 128, 128);
+    Square quad(-1, -1, 1, 1);
+    DrawEffects add;
+    add.blend = BlendMode::Additive;
+    DrawList list;
+    list.AddQuad({}, grey.get(), quad.c, {}, add);
+    EXPECT_TRUE(Near(DrawAndRead(list, Color(0.25f, 0.25f, 0.25f)).At(32, 32), {192, 192, 192}));
+    DrawEffects mul;
+    mul.blend = BlendMode::Multiply;
+    DrawList list2;
+    list2.AddQuad({}, grey.get(), quad.c, {}, mul);
+    EXPECT_TRUE(Near(DrawAndRead(list2, Color(1, 0.5f, 0)).At(32, 32), {128, 64, 0}));
+}
+
+TEST_F(DrawListTest, ViewMapsWorldToPixelsAndBack) {
+    View view;
+    view.center = {10, 5};
+    view.orthographicSize = 4;
+    view.pixelRect = {0, 0, 450, 800};
+    EXPECT_FLOAT_EQ(view.pixelsPerUnit(), 100.f);
+    Vector2 p = view.WorldToTarget({11, 6});
+    EXPECT_FLOAT_EQ(p.x, 325.f);
+    EXPECT_FLOAT_EQ(p.y, 300.f);
+    Vector2 back = view.TargetToWorld(p);
+    EXPECT_FLOAT_EQ(back.x, 11.f);
+    EXPECT_FLOAT_EQ(back.y, 6.f);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/AudioDevice.h"
+#include "platform/Resources.h"
 
 namespace Engine {
 
@@ -28,15 +29,12 @@ std::map<std::string, std::shared_ptr<AudioClip>>& Cache() {
     return cache;
 }
 
-// Clip names are plain names inside the content folders, never paths out of them.
-bool SafeName(const std::string& p_name) {
-    if (p_name.empty() || p_name.front() == '/' || p_name.find('\\') != std::string::npos ||
-        p_name.find(':') != std::string::npos)
-        return false;
-    for (const auto& part : std::filesystem::path(p_name))
-        if (part == "..") return false;
-    return true;
+unsigned& CacheGeneration() {
+    static unsigned generation = 0;
+    return generation;
 }
+
+std::string FileOf(const std::string& p_name) { return "audio/" + p_name + ".wav"; }
 
 } // namespace
 
@@ -109,30 +107,25 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& p_name,
     return clip;
 }
 
-std::vector<std::filesystem::path>& AudioClip::SearchFolders() {
-    static std::vector<std::filesystem::path> folders = {
-        std::filesystem::path(TAVVIK_GENERATED_DIR) / "audio",
-        std::filesystem::path(TAVVIK_CONTENT_DIR) / "audio"};
-    return folders;
-}
-
 std::shared_ptr<AudioClip> AudioClip::Find(const std::string& p_name) {
     auto& cache = Cache();
+    if (CacheGeneration() != Resources::Generation()) {
+        cache.clear();
+        CacheGeneration() = Resources::Generation();
+    }
     if (auto it = cache.find(p_name); it != cache.end()) return it->second;
     std::shared_ptr<AudioClip> clip;
-    if (SafeName(p_name)) {
-        for (const auto& folder : SearchFolders()) {
-            const auto path = folder / (p_name + ".wav");
-            std::error_code error;
-            if (std::filesystem::is_regular_file(path, error)) {
-                clip = LoadWav(path);
-                clip->name = p_name;
-                break;
-            }
+    if (!Resources::IsSafeName(p_name)) {
+        AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("refused the sound name \"" + p_name + "\"").c_str());
+    } else if (auto path = Resources::Find(FileOf(p_name))) {
+        try {
+            clip = LoadWav(*path);
+        } catch (const std::runtime_error& e) {
+            throw ContentError(FileOf(p_name), "", std::string("expected a 16-bit PCM WAV file: ") + e.what());
         }
-        if (!clip) AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("no sound named " + p_name).c_str());
+        clip->name = p_name;
     } else {
-        AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("bad sound name \"" + p_name + "\"").c_str());
+        AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("there is no sound named " + p_name).c_str());
     }
     cache[p_name] = clip;
     return clip;
@@ -170,6 +163,17 @@ AudioClip::~AudioClip() {
         alDeleteBuffers(1, &_buffer);
         alGetError();
     }
+}
+
+void DataKind<std::shared_ptr<AudioClip>>::Read(const Json& p_json, std::shared_ptr<AudioClip>& p_value,
+                                                 LoadContext& p_ctx) {
+    if (p_json.is_null()) {
+        p_value = nullptr;
+        return;
+    }
+    if (!p_json.is_string()) p_ctx.Fail("expected the name of a sound");
+    p_value = AudioClip::Find(p_json.get<std::string>());
+    if (!p_value) p_ctx.Fail("expected the name of a sound, but there is no sound \"" + p_json.get<std::string>() + "\"");
 }
 
 } // namespace Engine

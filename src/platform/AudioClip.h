@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Data.h"
 #include "platform/Object.h"
 
 namespace Engine {
@@ -24,11 +25,10 @@ public:
                                                   std::vector<std::int16_t> p_samples,
                                                   int p_channels, int p_frequency);
 
-    // Finds a clip by name in the generated sounds, then in content/audio; cached for the
-    // process. nullptr (and one warning) when there is none; a broken file throws.
+    // Finds a clip by name: audio/NAME.wav of the content folder, else of the generated sounds.
+    // Cached until the content is unloaded. nullptr (and one warning per name) when there is
+    // none; a broken file throws ContentError.
     static std::shared_ptr<AudioClip> Find(const std::string& p_name);
-    // The folders Find looks in, first match wins (tests may point them elsewhere).
-    static std::vector<std::filesystem::path>& SearchFolders();
     static void ClearCache();
 
     int channels() const { return _channels; }
@@ -50,6 +50,11 @@ private:
     int _frames = 0;
     mutable unsigned _buffer = 0;
     mutable std::uint64_t _generation = 0;
+};
+
+// Content names a clip by its name: "m_clip": "Flap1". A missing sound is broken content.
+template <> struct DataKind<std::shared_ptr<AudioClip>> {
+    static void Read(const Json& p_json, std::shared_ptr<AudioClip>& p_value, LoadContext& p_ctx);
 };
 
 } // namespace Engine

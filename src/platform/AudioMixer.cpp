@@ -9,6 +9,12 @@
 
 namespace Engine {
 
+ENGINE_REGISTER(AudioMixerGroup)
+
+void AudioMixerGroup::Reflect(TypeBuilder<AudioMixerGroup>& p_type) {
+    p_type.Field("volume", &AudioMixerGroup::_volume).Field("highFrequencyGain", &AudioMixerGroup::_gainHF);
+}
+
 void AudioMixerGroup::SetVolume(float p_volume) {
     _volume = std::clamp(p_volume, 0.f, 1.f);
     ++_version;

@@ -1,13 +1,15 @@
 #pragma once
 // A mixer group: an output route that colours what goes through it with a low-pass and a gain.
 // The music goes through one while an overlay screen is shown, so it sounds muffled behind it.
+// As content (content/assets/NAME.json):
+//   { "type": "AudioMixerGroup", "volume": 0.6, "highFrequencyGain": 0.08 }
 #include <cstdint>
 
-#include "platform/Object.h"
+#include "platform/Data.h"
 
 namespace Engine {
 
-class AudioMixerGroup : public Object {
+class AudioMixerGroup : public Asset {
 public:
     AudioMixerGroup() = default;
     ~AudioMixerGroup() override;
@@ -24,6 +26,8 @@ public:
     std::uint32_t version() const { return _version; }
     // The OpenAL filter for the current output; 0 when the device has no filters.
     unsigned Filter() const;
+
+    static void Reflect(TypeBuilder<AudioMixerGroup>& p_type);
 
 private:
     float _volume = 1.f;

@@ -61,11 +61,11 @@ void AudioPlayer::Apply(Voice& p_voice, bool p_main) {
     float gain = _mute ? 0.f : _volume * p_voice.scale;
     const bool filters = AudioDevice::HasLowPass();
     unsigned filter = AL_FILTER_NULL;
-    if (_output) {
-        filter = filters ? _output->Filter() : 0;
+    if (AudioMixerGroup* group = _output.Get()) {
+        filter = filters ? group->Filter() : 0;
         // Without filters the route can still lower the level.
-        if (!filter) gain *= _output->volume();
-        _outputVersion = _output->version();
+        if (!filter) gain *= group->volume();
+        _outputVersion = group->version();
     }
     alSourcef(s, AL_GAIN, gain);
     alSourcef(s, AL_PITCH, _pitch);
@@ -205,8 +205,9 @@ void AudioPlayer::SetMute(bool p_mute) {
     ApplyAll();
 }
 
-void AudioPlayer::SetOutput(std::shared_ptr<AudioMixerGroup> p_group) {
-    _output = std::move(p_group);
+void AudioPlayer::SetOutput(AudioMixerGroup* p_group) {
+    _output.Reset(p_group);
+    _outputVersion = 0;
     ApplyAll();
 }
 
@@ -222,7 +223,11 @@ void AudioPlayer::SetPosition(const Vector3& p_position) {
 }
 
 void AudioPlayer::Refresh() {
-    if (_output && _output->version() != _outputVersion) ApplyAll();
+    AudioMixerGroup* group = _output.Get();
+    if (group ? group->version() != _outputVersion : _outputVersion != 0) {
+        if (!group) _outputVersion = 0;
+        ApplyAll();
+    }
 }
 
 } // namespace Engine

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/AudioMixer.h"
 #include "platform/Math.h"
 
 namespace Engine {
 
 class AudioClip;
-class AudioMixerGroup;
 
 class AudioPlayer {
 public:
@@ -50,9 +50,9 @@ public:
     bool loop() const { return _loop; }
     void SetMute(bool p_mute);
     bool mute() const { return _mute; }
-    // nullptr plays straight to the output.
-    void SetOutput(std::shared_ptr<AudioMixerGroup> p_group);
-    const std::shared_ptr<AudioMixerGroup>& output() const { return _output; }
+    // nullptr plays straight to the output; so does a group that no longer exists.
+    void SetOutput(AudioMixerGroup* p_group);
+    AudioMixerGroup* output() const { return _output.Get(); }
     // Placed in the world (heard from the listener's position) or plain (the default).
     void SetSpatial(bool p_spatial);
     bool spatial() const { return _spatial; }
@@ -79,7 +79,7 @@ private:
     void Halt(Voice& p_voice);
 
     std::shared_ptr<AudioClip> _clip;
-    std::shared_ptr<AudioMixerGroup> _output;
+    Ref<AudioMixerGroup> _output;
     std::uint32_t _outputVersion = 0;
     float _volume = 1.f;
     float _pitch = 1.f;

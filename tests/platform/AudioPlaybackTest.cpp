@@ -148,8 +148,8 @@ TEST_F(AudioPlayback, StereoClipsPlay) {
 
 TEST_F(AudioPlayback, LowPassRouteCutsHighTonesAndKeepsLowOnes) {
     ASSERT_TRUE(AudioDevice::HasLowPass());
-    auto route = std::make_shared<AudioMixerGroup>();
-    route->SetHighFrequencyGain(0.05f);
+    AudioMixerGroup route;
+    route.SetHighFrequencyGain(0.05f);
     struct Case { double hz; double minRatio, maxRatio; };
     for (const Case c : {Case{5000, 0.0, 0.3}, Case{200, 0.8, 1.05}}) {
         AudioPlayer player;
@@ -157,7 +157,7 @@ TEST_F(AudioPlayback, LowPassRouteCutsHighTonesAndKeepsLowOnes) {
         player.SetLoop(true);
         player.Play();
         const double direct = Magnitude(Hear(), c.hz);
-        player.SetOutput(route);
+        player.SetOutput(&route);
         const double routed = Magnitude(Hear(), c.hz);
         player.SetOutput(nullptr);
         const double back = Magnitude(Hear(), c.hz);
@@ -168,13 +168,13 @@ TEST_F(AudioPlayback, LowPassRouteCutsHighTonesAndKeepsLowOnes) {
 }
 
 TEST_F(AudioPlayback, RouteGainAndLaterChangesTakeEffect) {
-    auto route = std::make_shared<AudioMixerGroup>();
+    AudioMixerGroup route;
     AudioPlayer player;
     player.SetClip(Tone(200, 2.0));
-    player.SetOutput(route);
+    player.SetOutput(&route);
     player.Play();
     const double full = Rms(Hear());
-    route->SetVolume(0.25f);
+    route.SetVolume(0.25f);
     player.Refresh();
     EXPECT_NEAR(Rms(Hear()) / full, 0.25, 0.02);
 }
@@ -216,10 +216,10 @@ TEST(AudioSilent, NoDeviceMeansOneLogLineAndQuietCalls) {
         GTEST_SKIP() << "this machine has a sound device";
     }
     AudioPlayer player;
-    auto route = std::make_shared<AudioMixerGroup>();
+    AudioMixerGroup route;
     for (int i = 0; i < 50; ++i) {
         player.SetClip(Tone(440 + i, 0.05));
-        player.SetOutput(route);
+        player.SetOutput(&route);
         player.Play();
         player.PlayOneShot(Tone(880, 0.05));
         player.Pause();

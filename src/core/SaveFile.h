@@ -1,0 +1,49 @@
+#pragma once
+// The save file on disk. Writing never leaves a mix of old and new or an empty file: the text goes
+// to a temporary file in the same folder, is flushed to the disk, then renamed over the save.
+// A save that cannot be read is moved aside as "<name>.bad-<unix seconds>" and never overwritten.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/UserData.h"
+
+namespace Tavvik {
+
+class SaveFile {
+public:
+    // The steps of a write, in order; the test hook may stop the writer right after any of them.
+    enum class Step { Open, WritePart, Write, Flush, Close, Rename, SyncFolder };
+    // Returns true to stop the writer there, as a crash would (nothing is cleaned up).
+    using StepHook = std::function<bool(Step)>;
+    static void SetStepHook(StepHook p_hook);
+
+    // Replaces the file's content with p_text. False (with a warning logged) when it failed; the
+    // previous content then stands.
+    static bool WriteAtomic(const std::string& p_path, std::string_view p_text);
+    // The whole content, or nothing when there is no such file. Throws SaveFormatError when the
+    // file exists but cannot be read.
+    static std::optional<std::string> Read(const std::string& p_path);
+    // Moves a bad save aside; returns the new name, or empty when that failed (a warning is logged).
+    static std::string KeepBadFile(const std::string& p_path);
+
+    // The encrypted text of a record (what the file holds).
+    static std::string Encode(const UserData& p_user, std::string_view p_key);
+    // Reads an encrypted text into a record; throws SaveFormatError.
+    static void Decode(std::string_view p_text, UserData& p_user, std::string_view p_key);
+
+    enum class LoadResult { NoSave, Loaded, Corrupt };
+    // Loading: the file if it exists, else the key-value store's "save"; nothing when both are empty.
+    // A save that does not decode leaves p_user as it was, logs one warning, keeps the bad file.
+    static LoadResult Load(UserData& p_user, const std::string& p_path, std::string_view p_key);
+    // Writes the record and mirrors it in the key-value store.
+    static bool Save(const UserData& p_user, const std::string& p_path, std::string_view p_key);
+
+    static constexpr const char* KeychainKey = "save";
+
+private:
+    static StepHook& Hook();
+};
+
+} // namespace Tavvik

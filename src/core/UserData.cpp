@@ -1,0 +1,37 @@
+#include "core/UserData.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/Utils.h"
+
+namespace Tavvik {
+
+std::string UserData::_path;
+
+UserData::UserData() : m_nextGiftTimestamp(Utils::Timestamp() + 180) {}
+
+void UserData::AddCurrency(int p_amount) {
+    int times = OwnsSkin(DoubleCurrencySkin) ? 2 : 1;
+    // 64-bit sums: a large reward must clamp, not wrap around.
+    std::int64_t gain = static_cast<std::int64_t>(p_amount) * times;
+    std::int64_t currency = std::clamp<std::int64_t>(m_currency + gain, 0, MaxCurrency);
+    std::int64_t total = std::clamp<std::int64_t>(static_cast<std::int64_t>(m_currencyCount) + gain,
+                                                  INT32_MIN, INT32_MAX);
+    m_currency = static_cast<int>(currency);
+    m_currencyCount = static_cast<int>(total);
+}
+
+bool UserData::OwnsSkin(int p_id) const {
+    return std::find(m_skins.begin(), m_skins.end(), p_id) != m_skins.end();
+}
+
+const std::string& UserData::Path() { return _path; }
+
+void UserData::SetDataFolder(const std::string& p_folder) {
+    _path = p_folder;
+    if (!_path.empty() && _path.back() == '/') _path.pop_back();
+    _path += "/user.dat";
+}
+
+} // namespace Tavvik

@@ -1,0 +1,67 @@
+#pragma once
+// The player's persistent record. Every field is stored in the save under its own name, in the
+// order declared here; the defaults are those of a first start.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+
+namespace Tavvik {
+
+class UserData {
+public:
+    // The record of a first start; the first gift is ready three minutes after it.
+    UserData();
+
+    bool m_localNotificationReminderAsked = false;
+    std::vector<int> m_animationSkinUnlocked;
+    int m_newSkin = 0;
+    int m_missionDifficulty = 0;
+    int m_missionCount = 0;
+    int m_minigameDifficulty = 0;
+    int m_minigameFailCount = 0;
+    int m_consecutivePlay = 0;
+    int m_adWatchCount = 0;
+    int m_shareCount = 0;
+    int m_playTime = 0;
+    int m_currencyCount = 0;
+    int m_deadCount = 0;
+    int m_lastSession = 0;
+    int m_missionTimerCount = 0;
+    int m_gameCounter = 0;
+    int m_giftCounter = 0;
+    int m_adRewardCounter = 0;
+    int m_currency = 0;
+    int m_bestScore = 0;
+    std::vector<int> m_skins{1};
+    int m_skinSelected = 0;
+    int m_nextGiftTimestamp = 0;
+    bool m_randomSelection = false;
+    std::optional<Mission> m_mission;
+    std::vector<MissionData> m_missionStack;
+    std::vector<int> m_adRewardStack;
+    int m_minigameCount = 0;
+    bool m_musicMute = false;
+    bool m_sfxMute = false;
+
+    static constexpr int MaxCurrency = 99'999'999;
+    static constexpr int DoubleCurrencySkin = 2001;
+
+    // Adds to the balance and to the all-time total; the double-currency skin doubles the gain.
+    // The balance stays within 0..MaxCurrency. Publishes nothing and does not save.
+    void AddCurrency(int p_amount);
+
+    // The save file: the persistent data folder joined with "/user.dat", worked out once.
+    static const std::string& Path();
+    // Where the persistent data folder is; set by the app before the first save (and by tests).
+    static void SetDataFolder(const std::string& p_folder);
+
+private:
+    bool OwnsSkin(int p_id) const;
+
+    static std::string _path;
+};
+
+} // namespace Tavvik

@@ -6,9 +6,11 @@
 #include <AL/efx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
+#include "platform/Application.h"
 #include "platform/Log.h"
 
 namespace Engine {
@@ -26,19 +28,31 @@ struct State {
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     Vector3 listener;
     float masterVolume = 1.f;
+    bool suspended = false;
+    bool silenced = false;
     std::set<std::string> warned;
 };
 
+// Never destroyed: clips and sources may be let go of during exit, after any static would be.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
+}
+
+// The device is closed at exit so OpenAL does not complain about it being left open.
+void CloseAtExit() {
+    static const bool registered = [] {
+        std::atexit([] { AudioDevice::Close(); });
+        return true;
+    }();
+    (void)registered;
 }
 
 void ApplyListener() {
     State& s = S();
     if (!s.context) return;
     alListener3f(AL_POSITION, s.listener.x, s.listener.y, s.listener.z);
-    alListenerf(AL_GAIN, s.masterVolume);
+    alListenerf(AL_GAIN, s.suspended || s.silenced ? 0.f : s.masterVolume);
 }
 
 // Makes the freshly created context current and picks up what it offers.
@@ -48,6 +62,7 @@ bool Adopt(ALCdevice* p_device, ALCcontext* p_context) {
         if (p_context) alcDestroyContext(p_context);
         return false;
     }
+    CloseAtExit();
     s.device = p_device;
     s.context = p_context;
     ++s.generation;
@@ -142,7 +157,14 @@ void AudioDevice::Close() {
 }
 
 bool AudioDevice::Ensure() {
-    if (S().mode == Mode::Closed) return Open();
+    if (S().mode == Mode::Closed) {
+        // Headless runs are silent by design: no device, no message.
+        if (Application::isHeadless) {
+            OpenSilent();
+            return false;
+        }
+        return Open();
+    }
     return IsAudible();
 }
 
@@ -174,6 +196,20 @@ void AudioDevice::SetMasterVolume(float p_volume) {
 }
 
 float AudioDevice::MasterVolume() { return S().masterVolume; }
+
+void AudioDevice::SetSuspended(bool p_suspended) {
+    S().suspended = p_suspended;
+    ApplyListener();
+}
+
+bool AudioDevice::IsSuspended() { return S().suspended; }
+
+void AudioDevice::SetSilenced(bool p_silenced) {
+    S().silenced = p_silenced;
+    ApplyListener();
+}
+
+bool AudioDevice::IsSilenced() { return S().silenced; }
 
 void AudioDevice::WarnOnce(const char* p_key, const char* p_text) {
     if (S().warned.insert(p_key).second) Log::Warning(std::string("Audio: ") + p_text);

@@ -22,7 +22,8 @@ public:
     static bool OpenLoopback(int p_frequency = 44100);
     static void Close();
 
-    // Opens the default device on first use when nobody chose a mode yet; true when audible.
+    // Opens the default device on first use when nobody chose a mode yet (silence for headless
+    // runs); true when audible.
     static bool Ensure();
     static Mode GetMode();
     static bool IsAudible(); // a live OpenAL context exists
@@ -42,6 +43,12 @@ public:
     // Master gain of everything (0 to 1).
     static void SetMasterVolume(float p_volume);
     static float MasterVolume();
+    // Everything goes quiet while the game is in the background; sounds go on underneath.
+    static void SetSuspended(bool p_suspended);
+    static bool IsSuspended();
+    // Everything goes quiet while something else owns the screen (a video); sounds go on.
+    static void SetSilenced(bool p_silenced);
+    static bool IsSilenced();
 
     // Logs p_text once per process and key; the audio layer's way to report without spamming.
     static void WarnOnce(const char* p_key, const char* p_text);

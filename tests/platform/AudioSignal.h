@@ -2,6 +2,8 @@
 // Measures of what the loopback device rendered: levels and tones, for the audio tests.
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -25,6 +27,39 @@ inline std::shared_ptr<Engine::AudioClip> Tone(double p_hz, double p_seconds, in
     }
     return Engine::AudioClip::FromSamples("tone" + std::to_string(int(p_hz)), std::move(samples),
                                           p_channels, p_rate);
+}
+
+// The bytes of a 16-bit PCM WAV file holding p_samples (interleaved).
+inline std::vector<std::uint8_t> WavBytes(const std::vector<std::int16_t>& p_samples, int p_channels,
+                                          int p_rate) {
+    std::vector<std::uint8_t> b;
+    auto text = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i))); };
+    auto u16 = [&](std::uint16_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
+    const auto bytes = std::uint32_t(p_samples.size() * 2);
+    text("RIFF");
+    u32(36 + bytes);
+    text("WAVE");
+    text("fmt ");
+    u32(16);
+    u16(1);
+    u16(std::uint16_t(p_channels));
+    u32(std::uint32_t(p_rate));
+    u32(std::uint32_t(p_rate * p_channels * 2));
+    u16(std::uint16_t(p_channels * 2));
+    u16(16);
+    text("data");
+    u32(bytes);
+    for (auto s : p_samples) u16(std::uint16_t(s));
+    return b;
+}
+
+// Writes a clip's samples as a WAV file.
+inline void WriteWav(const std::filesystem::path& p_path, const Engine::AudioClip& p_clip) {
+    std::filesystem::create_directories(p_path.parent_path());
+    const auto bytes = WavBytes(p_clip.data(), p_clip.channels(), p_clip.frequency());
+    std::ofstream(p_path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  std::streamsize(bytes.size()));
 }
 
 // One channel (0 left, 1 right) of interleaved stereo.

@@ -1,0 +1,11 @@
+#include "presentation/AudioClick.h"
+
+#include "presentation/AudioSystem.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(AudioClick)
+
+void AudioClick::OnPointerDown() { AudioSystem::PlaySFX(m_negative ? "UIBack" : "UIOk"); }
+
+} // namespace Tavvik

@@ -290,10 +290,9 @@ std::vector<Object*> Resources::LoadAllAny(std::type_index p_type, const TypeInf
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         const Json& json = LoadJson(AssetFile(name));
-        const TypeInfo* info = nullptr;
-        if (json.is_object() && json.contains("type") && json["type"].is_string())
-            info = Registry::Find(json["type"].get<std::string>());
-        // Files of other types are skipped; broken ones are reported by loading them.
+        // JSON without a "type" is other data (Layers.json); an unknown type is reported by loading.
+        if (!json.is_object() || !json.contains("type")) continue;
+        const TypeInfo* info = json["type"].is_string() ? Registry::Find(json["type"].get<std::string>()) : nullptr;
         if (info && p_assetType && !info->IsA(p_assetType)) continue;
         if (Asset* a = LoadAsset(name, p_assetType, true)) out.push_back(a);
     }

@@ -1,0 +1,35 @@
+#pragma once
+// A position shake: the object's local position jitters by up to the x and y amplitudes, fading
+// to nothing over the duration (game time), and ends where it would have been without the shake.
+// The shake adds an offset on top of whatever else moves the object.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Engine {
+
+class PositionShake final : public Component {
+public:
+    // Starts (or restarts) a shake; a running one ends first.
+    void Shake(Vector2 p_amplitude, float p_duration);
+    // Ends the shake now and takes its offset away.
+    void Stop();
+    bool shaking() const { return _remaining > 0; }
+
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    Vector2 _amplitude;
+    float _duration = 0;
+    float _remaining = 0;
+    Vector3 _offset;
+};
+
+namespace Tween {
+// Shakes p_target's local position; returns the shake (kept on the object for reuse).
+PositionShake* ShakePosition(GameObject* p_target, Vector2 p_amplitude, float p_duration);
+// Ends a shake of p_target, if one runs.
+void Stop(GameObject* p_target);
+} // namespace Tween
+
+} // namespace Engine

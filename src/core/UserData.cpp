@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/Utils.h"
+#include "platform/Application.h"
 
 namespace Tavvik {
 
@@ -26,7 +27,10 @@ bool UserData::OwnsSkin(int p_id) const {
     return std::find(m_skins.begin(), m_skins.end(), p_id) != m_skins.end();
 }
 
-const std::string& UserData::Path() { return _path; }
+const std::string& UserData::Path() {
+    if (_path.empty()) SetDataFolder(Engine::Application::persistentDataPath());
+    return _path;
+}
 
 void UserData::SetDataFolder(const std::string& p_folder) {
     _path = p_folder;

@@ -55,7 +55,7 @@ public:
 
     // The save file: the persistent data folder joined with "/user.dat", worked out once.
     static const std::string& Path();
-    // Where the persistent data folder is; set by the app before the first save (and by tests).
+    // Points the save at another folder (tests); by default it is the app's persistent data folder.
     static void SetDataFolder(const std::string& p_folder);
 
 private:

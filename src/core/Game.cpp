@@ -1,0 +1,89 @@
+#include "core/Game.h"
+
+#include "core/CryptoSystem.h"
+#include "core/NotificationSystem.h"
+#include "core/SaveFile.h"
+#include "platform/Application.h"
+#include "platform/GameObject.h"
+#include "platform/Instantiate.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "presentation/LanguageManager.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(Game)
+
+void Game::Awake() {
+    // Reloading the first scene brings another copy: the first app root stays.
+    if (Game* live = _instance.Get(); live && live != this) {
+        Engine::Destroy(gameObject());
+        return;
+    }
+    _instance.Reset(this);
+    Engine::Application::targetFrameRate = 60;
+    Engine::DontDestroyOnLoad(gameObject());
+    NotificationSystem::Subscribe(this);
+    // A missing or malformed key stops the game here, before anything is read or written.
+    CryptoSystem::CheckKey();
+    _user = UserData();
+    LoadUser();
+    if (m_layoutAnalytics) Engine::Instantiate(m_layoutAnalytics);
+    LanguageManager::Init();
+}
+
+void Game::OnApplicationPause(bool p_paused) {
+    if (p_paused) SaveUser();
+}
+
+void Game::LoadUser() { SaveFile::Load(_user, UserData::Path(), CryptoSystem::KeyLocal()); }
+
+void Game::SaveUser() {
+    try {
+        SaveFile::Save(_user, UserData::Path(), CryptoSystem::KeyLocal());
+    } catch (const ConfigurationError& e) {
+        // The key holder went missing after start-up (a scene set-up fault): play goes on.
+        Engine::Log::Error(std::string("the game was not saved: ") + e.what());
+    }
+}
+
+void Game::ResetUser() {
+    _user = UserData();
+    SaveUser();
+}
+
+void Game::HandleEvent(const WatchAdEvent&) {
+    ++_user.m_adWatchCount;
+    SaveUser();
+}
+
+void Game::HandleEvent(const ShareScoreEvent&) {
+    ++_user.m_shareCount;
+    SaveUser();
+}
+
+void Game::HandleEvent(const ShareSkinEvent&) {
+    ++_user.m_shareCount;
+    SaveUser();
+}
+
+void Game::HandleEvent(const GameOverEvent& p_event) {
+    ++_user.m_gameCounter;
+    _user.m_playTime += p_event.m_timer;
+    if (p_event.m_newBestScore) _user.m_bestScore = p_event.m_score;
+    SaveUser();
+}
+
+void Game::HandleEvent(const PurchaseCurrencyEvent&) { SaveUser(); }
+void Game::HandleEvent(const SkinSelectionEvent&) { SaveUser(); }
+void Game::HandleEvent(const NewSkinEvent&) { SaveUser(); }
+void Game::HandleEvent(const MissionUpdateEvent&) { SaveUser(); }
+void Game::HandleEvent(const DisplayCollectionEvent&) { SaveUser(); }
+void Game::HandleEvent(const AudioMuteEvent&) { SaveUser(); }
+
+void Game::HandleEvent(const CurrencyUpdateEvent&) {
+    // Coins taken during a run reach the file with the run's end.
+    if (IsGameOver()) SaveUser();
+}
+
+} // namespace Tavvik

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/ContentCache.h"
 #include "platform/Log.h"
 
 namespace Engine {
@@ -13,17 +14,18 @@ namespace {
 
 const char* SystemFont = "/usr/share/fonts/truetype/lato/Lato-Bold.ttf";
 
-std::unordered_map<std::string, std::shared_ptr<Font>>& Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<Font>> cache;
+ContentCache<Font>& Fonts() {
+    static ContentCache<Font> cache;
     return cache;
 }
+std::unordered_map<std::string, std::shared_ptr<Font>>& Cache() { return Fonts().Get(); }
 
-std::string FontFolder() { return std::string(TAVVIK_GENERATED_DIR) + "/fonts"; }
+std::string FontFolder() { return (Resources::GeneratedRoot() / "fonts").string(); }
 
 } // namespace
 
 // Faces belong to SDL_ttf, which goes away with the renderer.
-void ReleaseTextResources() { Cache().clear(); }
+void ReleaseTextResources() { Fonts().Clear(); }
 
 std::shared_ptr<Font> Font::FromFile(const std::string& p_path) {
     if (!std::filesystem::exists(p_path)) return nullptr;

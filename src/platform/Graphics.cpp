@@ -8,12 +8,13 @@
 
 #include "platform/Log.h"
 #include "platform/RenderTexture.h"
+#include "platform/Runtime.h"
 #include "platform/Texture.h"
 
 namespace Engine {
 
 void DrawAllCameras(); // Camera.cpp
-void ReleaseTextResources(); // TextMesh.cpp
+void ReleaseTextResources(); // Font.cpp
 
 namespace {
 
@@ -33,6 +34,11 @@ struct State {
 };
 
 State g;
+
+class DrawingSystem final : public RuntimeSystem {
+public:
+    void Render() override { Graphics::RenderFrame(); }
+};
 
 void UpdateLayout() {
     if (!g.renderer) return;
@@ -192,6 +198,30 @@ bool Graphics::SaveScreenshot(const std::string& p_path) {
 }
 
 void Graphics::RequestScreenshot(const std::string& p_path) { g.pendingScreenshots.push_back(p_path); }
+
+RuntimeSystem* Graphics::system() {
+    static DrawingSystem system;
+    return &system;
+}
+
+void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tint, const Rect* p_pixelRect) {
+    if (!g.renderer) return;
+    SDL_Texture* from = p_source.Handle();
+    SDL_Texture* to = p_destination.Handle();
+    if (!from || !to) return;
+    SDL_SetRenderTarget(g.renderer, to);
+    SDL_Rect area{0, 0, p_destination.width(), p_destination.height()};
+    if (p_pixelRect)
+        area = {int(std::lround(p_pixelRect->x)), int(std::lround(p_pixelRect->y)),
+                int(std::lround(p_pixelRect->width)), int(std::lround(p_pixelRect->height))};
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, Color::ToByte(p_tint.r), Color::ToByte(p_tint.g), Color::ToByte(p_tint.b));
+    SDL_SetTextureAlphaMod(from, Color::ToByte(p_tint.a));
+    SDL_RenderCopy(g.renderer, from, nullptr, &area);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+}
 
 void Graphics::ToggleFullscreen() {
     if (!g.window || g.headless) return;

@@ -17,6 +17,8 @@ struct SDL_Window;
 namespace Engine {
 
 class RenderTexture;
+class RuntimeSystem;
+class Texture;
 
 class Graphics {
 public:
@@ -65,8 +67,16 @@ public:
     static Vector2 WindowToScreen(Vector2 p_window);
     static Vector2 ScreenToWindow(Vector2 p_screen);
 
+    // Copies a picture into a render texture (all of it, or p_pixelRect of it, origin top left),
+    // replacing what was there, multiplied by p_tint. For image effects and snapshots.
+    static void Blit(Texture& p_source, RenderTexture& p_destination, Color p_tint = Color::white(),
+                     const Rect* p_pixelRect = nullptr);
+
     // Replaces what DrawCameras draws (tests of the low-level renderer); nullptr draws cameras.
     static void SetSceneDrawer(std::function<void()> p_drawer);
+
+    // RenderFrame as the drawing step of the runtime's frame (after LateUpdate).
+    static RuntimeSystem* system();
 
     // Draw calls of the last frame (benchmarks).
     static int lastDrawCalls();

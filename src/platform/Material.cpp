@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ContentCache.h"
 #include "platform/Log.h"
 
 namespace Engine {
@@ -40,13 +41,17 @@ template <class Vec> auto Lookup(const Vec& p_entries, int p_id) -> decltype(&p_
 }
 
 std::unordered_map<std::string, std::shared_ptr<Material>>& Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
-    return cache;
+    static ContentCache<Material> cache;
+    return cache.Get();
 }
 
-std::string& Folder() {
-    static std::string folder = std::string(TAVVIK_CONTENT_DIR) + "/materials";
+std::string& FolderOverride() {
+    static std::string folder;
     return folder;
+}
+
+std::string Folder() {
+    return FolderOverride().empty() ? (Resources::ContentRoot() / "materials").string() : FolderOverride();
 }
 
 [[noreturn]] void Fail(const std::string& p_path, const std::string& p_where,
@@ -177,14 +182,21 @@ BlendMode ParseBlendMode(const std::string& p_text, bool* p_ok) {
 std::shared_ptr<Material> Material::LoadFile(const std::string& p_path) {
     std::ifstream in(p_path);
     if (!in) throw std::runtime_error(p_path + ": cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto material = FromJson(text, p_path);
+    material->name = std::filesystem::path(p_path).stem().string();
+    return material;
+}
+
+std::shared_ptr<Material> Material::FromJson(const std::string& p_text, const std::string& p_path) {
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(in);
+        json = nlohmann::json::parse(p_text);
     } catch (const std::exception& e) {
         throw std::runtime_error(p_path + ": not valid JSON: " + e.what());
     }
     if (!json.is_object()) throw std::runtime_error(p_path + ": expected an object");
-    auto material = std::make_shared<Material>(std::filesystem::path(p_path).stem().string());
+    auto material = std::make_shared<Material>();
     static const char* known[] = {"blend", "colors", "floats", "textures", "offsets", "scales"};
     for (const auto& [key, value] : json.items()) {
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
@@ -219,27 +231,30 @@ std::shared_ptr<Material> Material::LoadFile(const std::string& p_path) {
     return material;
 }
 
+std::shared_ptr<Material> Material::LoadOrThrow(const std::string& p_name) {
+    auto& cache = Cache();
+    if (auto found = cache.find(p_name); found != cache.end() && found->second) return found->second;
+    if (!IsSafeContentName(p_name))
+        throw std::runtime_error("the material name \"" + p_name + "\" leaves the materials folder");
+    std::string path = Folder() + "/" + p_name + ".json";
+    if (!std::filesystem::exists(path))
+        throw std::runtime_error("no material named \"" + p_name + "\" (" + path + ")");
+    auto material = LoadFile(path);
+    material->name = p_name;
+    cache[p_name] = material;
+    return material;
+}
+
 std::shared_ptr<Material> Material::Load(const std::string& p_name) {
     auto& cache = Cache();
     if (auto found = cache.find(p_name); found != cache.end()) return found->second;
-    std::shared_ptr<Material> material;
-    if (!IsSafeContentName(p_name)) {
-        Log::Warning("The material name \"" + p_name + "\" leaves the materials folder");
-    } else {
-        std::string path = Folder() + "/" + p_name + ".json";
-        if (!std::filesystem::exists(path)) {
-            Log::Warning("No material named \"" + p_name + "\" (" + path + ")");
-        } else {
-            try {
-                material = LoadFile(path);
-                material->name = p_name;
-            } catch (const std::exception& e) {
-                Log::Warning(e.what());
-            }
-        }
+    try {
+        return LoadOrThrow(p_name);
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("Material: ") + e.what());
+        cache.emplace(p_name, nullptr); // reported once
+        return nullptr;
     }
-    cache.emplace(p_name, material);
-    return material;
 }
 
 std::shared_ptr<Material> Material::Default() {
@@ -250,7 +265,7 @@ std::shared_ptr<Material> Material::Default() {
 void Material::ClearCache() { Cache().clear(); }
 
 void Material::SetFolder(const std::string& p_folder) {
-    Folder() = p_folder;
+    FolderOverride() = p_folder;
     ClearCache();
 }
 

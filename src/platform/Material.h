@@ -101,8 +101,12 @@ public:
     // Loads content/materials/<name>.json once; later calls give the same shared material.
     // nullptr and a log line when missing or broken.
     static std::shared_ptr<Material> Load(const std::string& p_name);
+    // Like Load, but a missing or broken material throws std::runtime_error saying why.
+    static std::shared_ptr<Material> LoadOrThrow(const std::string& p_name);
     // Reads a material file; throws std::runtime_error naming the file, the key and the problem.
     static std::shared_ptr<Material> LoadFile(const std::string& p_path);
+    // Reads a material from JSON in the file's form; p_where names it in messages.
+    static std::shared_ptr<Material> FromJson(const std::string& p_json, const std::string& p_where);
     // What sprites draw with when they name no material: plain alpha blending.
     static std::shared_ptr<Material> Default();
     static void ClearCache();

@@ -6,16 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ContentCache.h"
 #include "platform/Log.h"
 
 namespace Engine {
 
 namespace {
 
-std::unordered_map<std::string, std::shared_ptr<Sprite>>& Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<Sprite>> cache;
+ContentCache<Sprite>& Sprites() {
+    static ContentCache<Sprite> cache;
     return cache;
 }
+std::unordered_map<std::string, std::shared_ptr<Sprite>>& Cache() { return Sprites().Get(); }
 
 // Reads the optional sidecar; a broken one is reported and the defaults stay.
 void ReadSidecar(Sprite& p_sprite, const std::string& p_path) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ContentCache.h"
 #include "platform/Log.h"
 
 namespace Engine {
@@ -15,13 +16,17 @@ namespace Engine {
 namespace {
 
 std::unordered_map<std::string, std::shared_ptr<SpriteAtlas>>& Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<SpriteAtlas>> cache;
-    return cache;
+    static ContentCache<SpriteAtlas> cache;
+    return cache.Get();
 }
 
-std::string& Folder() {
-    static std::string folder = std::string(TAVVIK_CONTENT_DIR) + "/atlases";
+std::string& FolderOverride() {
+    static std::string folder;
     return folder;
+}
+
+std::string Folder() {
+    return FolderOverride().empty() ? (Resources::ContentRoot() / "atlases").string() : FolderOverride();
 }
 
 std::vector<std::string> ReadNames(const nlohmann::json& p_value, const std::string& p_path,
@@ -59,33 +64,36 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFile(const std::string& p_path) {
     return atlas;
 }
 
+std::shared_ptr<SpriteAtlas> SpriteAtlas::FindOrThrow(const std::string& p_name) {
+    auto& cache = Cache();
+    if (auto found = cache.find(p_name); found != cache.end() && found->second) return found->second;
+    if (!IsSafeContentName(p_name))
+        throw std::runtime_error("the atlas name \"" + p_name + "\" leaves the atlas folder");
+    std::string path = Folder() + "/" + p_name + ".json";
+    if (!std::filesystem::exists(path))
+        throw std::runtime_error("no sprite atlas named \"" + p_name + "\" (" + path + ")");
+    auto atlas = LoadFile(path);
+    atlas->name = p_name;
+    cache[p_name] = atlas;
+    return atlas;
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Find(const std::string& p_name) {
     auto& cache = Cache();
     if (auto found = cache.find(p_name); found != cache.end()) return found->second;
-    std::shared_ptr<SpriteAtlas> atlas;
-    if (!IsSafeContentName(p_name)) {
-        Log::Warning("The atlas name \"" + p_name + "\" leaves the atlas folder");
-    } else {
-        std::string path = Folder() + "/" + p_name + ".json";
-        if (!std::filesystem::exists(path)) {
-            Log::Warning("No sprite atlas named \"" + p_name + "\" (" + path + ")");
-        } else {
-            try {
-                atlas = LoadFile(path);
-                atlas->name = p_name;
-            } catch (const std::exception& e) {
-                Log::Warning(e.what());
-            }
-        }
+    try {
+        return FindOrThrow(p_name);
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("Sprite atlas: ") + e.what());
+        cache.emplace(p_name, nullptr); // reported once
+        return nullptr;
     }
-    cache.emplace(p_name, atlas);
-    return atlas;
 }
 
 void SpriteAtlas::ClearCache() { Cache().clear(); }
 
 void SpriteAtlas::SetFolder(const std::string& p_folder) {
-    Folder() = p_folder;
+    FolderOverride() = p_folder;
     ClearCache();
 }
 

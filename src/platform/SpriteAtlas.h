@@ -13,6 +13,8 @@ class SpriteAtlas {
 public:
     // Cached by name; nullptr (and a log line) when the atlas file is missing or broken.
     static std::shared_ptr<SpriteAtlas> Find(const std::string& p_name);
+    // Like Find, but a missing or broken atlas throws std::runtime_error saying why.
+    static std::shared_ptr<SpriteAtlas> FindOrThrow(const std::string& p_name);
     // Reads an atlas description; throws std::runtime_error naming the file and what is wrong.
     static std::shared_ptr<SpriteAtlas> LoadFile(const std::string& p_path);
     static void ClearCache();

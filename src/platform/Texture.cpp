@@ -10,6 +10,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace Engine {
 
@@ -20,13 +21,23 @@ std::unordered_set<Texture*>& LiveTextures() {
     return live;
 }
 
+struct NameCacheState {
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
+    unsigned generation = 0;
+};
+
+// Forgotten whenever Resources changes its folders.
 std::unordered_map<std::string, std::shared_ptr<Texture>>& NameCache() {
-    static std::unordered_map<std::string, std::shared_ptr<Texture>> cache;
-    return cache;
+    static NameCacheState cache;
+    if (cache.generation != Resources::Generation()) {
+        cache.textures.clear();
+        cache.generation = Resources::Generation();
+    }
+    return cache.textures;
 }
 
-std::string& ArtFolderSetting() {
-    static std::string folder = std::string(TAVVIK_GENERATED_DIR) + "/art";
+std::string& ArtFolderOverride() {
+    static std::string folder;
     return folder;
 }
 
@@ -56,14 +67,7 @@ template <class Map> SDL_Surface* MappedCopy(SDL_Surface* p_source, Map p_map) {
 
 } // namespace
 
-bool IsSafeContentName(const std::string& p_name) {
-    if (p_name.empty() || p_name.front() == '/' || p_name.find('\\') != std::string::npos ||
-        p_name.find(':') != std::string::npos || p_name.find('\0') != std::string::npos)
-        return false;
-    for (const auto& part : std::filesystem::path(p_name))
-        if (part == ".." || part == ".") return false;
-    return true;
-}
+bool IsSafeContentName(const std::string& p_name) { return Resources::IsSafeName(p_name); }
 
 Texture::Texture(int p_width, int p_height) : _width(p_width), _height(p_height) {
     LiveTextures().insert(this);
@@ -111,7 +115,7 @@ std::shared_ptr<Texture> Texture::Load(const std::string& p_name) {
     if (!IsSafeContentName(p_name)) {
         Log::Warning("The picture name \"" + p_name + "\" leaves the art folder");
     } else {
-        std::string path = ArtFolderSetting() + "/" + p_name + ".png";
+        std::string path = ArtFolder() + "/" + p_name + ".png";
         if (std::filesystem::exists(path)) texture = FromFile(path);
         else Log::Warning("No picture named \"" + p_name + "\" (" + path + ")");
         if (texture) texture->name = p_name;
@@ -134,11 +138,14 @@ std::shared_ptr<Texture> Texture::White() {
 void Texture::ClearCache() { NameCache().clear(); }
 
 void Texture::SetArtFolder(const std::string& p_folder) {
-    ArtFolderSetting() = p_folder;
+    ArtFolderOverride() = p_folder;
     ClearCache();
 }
 
-const std::string& Texture::ArtFolder() { return ArtFolderSetting(); }
+std::string Texture::ArtFolder() {
+    if (!ArtFolderOverride().empty()) return ArtFolderOverride();
+    return (Resources::GeneratedRoot() / "art").string();
+}
 
 void Texture::SetFilterMode(FilterMode p_mode) {
     _filter = p_mode;

@@ -29,9 +29,9 @@ public:
     static std::shared_ptr<Texture> White();
     // Forgets the name cache (tests, a new generated folder).
     static void ClearCache();
-    // Where sprite pictures are found; defaults to <generated>/art.
+    // Where sprite pictures are found: <generated>/art of Resources unless set ("" = default).
     static void SetArtFolder(const std::string& p_folder);
-    static const std::string& ArtFolder();
+    static std::string ArtFolder();
 
     virtual ~Texture();
     Texture(const Texture&) = delete;
@@ -71,7 +71,7 @@ protected:
     FilterMode _filter = FilterMode::Bilinear;
 };
 
-// True when a content name stays inside its folder: not empty, not absolute, no "..", no "\\".
+// True when a content name stays inside its folder (Resources::IsSafeName).
 bool IsSafeContentName(const std::string& p_name);
 
 } // namespace Engine

@@ -1,0 +1,56 @@
+#pragma once
+// Text in the world. One line is characterSize * fontSize / 10 world units high; the text is
+// rasterised at about 100 pixels per world unit (the art's density) so it stays sharp.
+#include <memory>
+#include <string>
+
+#include "platform/Font.h"
+#include "platform/Renderer.h"
+
+namespace Engine {
+
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight
+};
+
+class TextMesh : public Renderer {
+public:
+    std::string text;
+    std::string font;          // a font of the generated fonts folder; "" for the game's font
+    int fontSize = 32;
+    float characterSize = 0.1f;
+    TextAnchor anchor = TextAnchor::MiddleCenter;
+    TextAlignment alignment = TextAlignment::Center;
+    Color color = Color::white();
+
+    // The local size of the text in world units (0, 0 when empty).
+    Vector2 size();
+
+    void Draw(DrawList& p_list, const Camera& p_camera) override;
+    static void Reflect(TypeBuilder<TextMesh>& t);
+
+private:
+    bool Refresh();
+    std::shared_ptr<Texture> _texture;
+    std::string _builtText, _builtFont;
+    int _builtPixels = 0;
+    TextAlignment _builtAlignment = TextAlignment::Center;
+    float _unitsPerPixel = 0.01f;
+};
+
+} // namespace Engine
+
+ENGINE_REGISTER_ENUM(Engine::TextAnchor, {"UpperLeft", Engine::TextAnchor::UpperLeft},
+                     {"UpperCenter", Engine::TextAnchor::UpperCenter},
+                     {"UpperRight", Engine::TextAnchor::UpperRight},
+                     {"MiddleLeft", Engine::TextAnchor::MiddleLeft},
+                     {"MiddleCenter", Engine::TextAnchor::MiddleCenter},
+                     {"MiddleRight", Engine::TextAnchor::MiddleRight},
+                     {"LowerLeft", Engine::TextAnchor::LowerLeft},
+                     {"LowerCenter", Engine::TextAnchor::LowerCenter},
+                     {"LowerRight", Engine::TextAnchor::LowerRight})
+ENGINE_REGISTER_ENUM(Engine::TextAlignment, {"Left", Engine::TextAlignment::Left},
+                     {"Center", Engine::TextAlignment::Center},
+                     {"Right", Engine::TextAlignment::Right})

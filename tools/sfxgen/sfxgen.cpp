@@ -578,6 +578,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string recipePath = argv[1];
+    const std::string temp = std::string(argv[2]) + ".part";
     try {
         std::ifstream in(recipePath);
         if (!in) throw std::runtime_error("cannot open the recipe");
@@ -589,10 +590,10 @@ int main(int argc, char** argv) {
         }
         std::string name = recipePath.substr(recipePath.find_last_of("/\\") + 1);
         name = name.substr(0, name.rfind('.'));
-        const std::string temp = std::string(argv[2]) + ".part";
         Generate(recipe, name, temp);
         if (std::rename(temp.c_str(), argv[2]) != 0) throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& e) {
+        std::remove(temp.c_str());
         std::cerr << recipePath << ": " << e.what() << "\n";
         return 2;
     }

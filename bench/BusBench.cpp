@@ -30,13 +30,18 @@ template <class E> struct Deliver {
             s = std::make_unique<Sub>();
             NotificationSystem::Subscribe(s.get());
         }
-        for (auto _ : p_state) NotificationSystem::Publish(E{});
+        for (auto _ : p_state)
+            NotificationSystem::Publish(E{});
         benchmark::DoNotOptimize(subs.front()->count);
     }
 };
 
-void BM_BusPublish1(benchmark::State& p_state) { Deliver<CloudThunderEvent>::Bus(p_state); }
-void BM_BusPublish10(benchmark::State& p_state) { Deliver<CollectEvent>::Bus(p_state); }
+void BM_BusPublish1(benchmark::State& p_state) {
+    Deliver<CloudThunderEvent>::Bus(p_state);
+}
+void BM_BusPublish10(benchmark::State& p_state) {
+    Deliver<CollectEvent>::Bus(p_state);
+}
 
 // The closest Boost.Signals2 setup: slots tracked through the same weak life tokens, so a
 // destroyed subscriber is skipped and dropped as on our bus.
@@ -50,10 +55,12 @@ void BM_Signals2Publish(benchmark::State& p_state) {
         tokens.push_back(token);
         Listener* raw = l.get();
         signal.connect(
-            boost::signals2::signal<void(const FlapEvent&)>::slot_type([raw](const FlapEvent& e) { raw->OnFlap(e); })
-                .track_foreign(std::weak_ptr<char>(token)));
+            boost::signals2::signal<void(const FlapEvent&)>::slot_type([raw](const FlapEvent& e) {
+                raw->OnFlap(e);
+            }).track_foreign(std::weak_ptr<char>(token)));
     }
-    for (auto _ : p_state) signal(FlapEvent{});
+    for (auto _ : p_state)
+        signal(FlapEvent{});
     benchmark::DoNotOptimize(listeners.front()->flaps);
 }
 
@@ -66,7 +73,8 @@ void BM_Signals2PublishUntracked(benchmark::State& p_state) {
         Listener* raw = l.get();
         signal.connect([raw](const FlapEvent& e) { raw->OnFlap(e); });
     }
-    for (auto _ : p_state) signal(FlapEvent{});
+    for (auto _ : p_state)
+        signal(FlapEvent{});
     benchmark::DoNotOptimize(listeners.front()->flaps);
 }
 

@@ -50,7 +50,8 @@ struct Folder {
 void BM_EncodeAndSave(benchmark::State& p_state) {
     Folder folder;
     UserData u = FullRecord();
-    for (auto _ : p_state) benchmark::DoNotOptimize(SaveFile::Save(u, folder.File(), kKey));
+    for (auto _ : p_state)
+        benchmark::DoNotOptimize(SaveFile::Save(u, folder.File(), kKey));
 }
 
 void BM_LoadAndDecode(benchmark::State& p_state) {
@@ -65,7 +66,8 @@ void BM_LoadAndDecode(benchmark::State& p_state) {
 // The same two without the disk (the flush to disk dominates a real save).
 void BM_EncodeOnly(benchmark::State& p_state) {
     UserData u = FullRecord();
-    for (auto _ : p_state) benchmark::DoNotOptimize(SaveFile::Encode(u, kKey));
+    for (auto _ : p_state)
+        benchmark::DoNotOptimize(SaveFile::Encode(u, kKey));
 }
 
 void BM_DecodeOnly(benchmark::State& p_state) {

@@ -18,9 +18,11 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 // A fresh cipher for every call: AES-256-ECB, PKCS #7 padding (OpenSSL's default), no IV.
 CipherContext CreateAes(std::string_view p_key, bool p_encrypt) {
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!context) throw std::bad_alloc();
+    if (!context)
+        throw std::bad_alloc();
     const auto* key = reinterpret_cast<const unsigned char*>(p_key.data());
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, key, nullptr, p_encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_ecb(), nullptr, key, nullptr,
+                          p_encrypt ? 1 : 0) != 1)
         throw std::runtime_error("the AES cipher could not be set up");
     return context;
 }
@@ -34,17 +36,23 @@ std::string RunCipher(std::string_view p_bytes, std::string_view p_key, bool p_e
                                reinterpret_cast<const unsigned char*>(p_bytes.data()),
                                static_cast<int>(p_bytes.size())) == 1 &&
               EVP_CipherFinal_ex(context.get(), target + written, &final) == 1;
-    if (!ok) throw SaveFormatError("the data does not decrypt with this key");
+    if (!ok)
+        throw SaveFormatError("the data does not decrypt with this key");
     out.resize(static_cast<std::size_t>(written + final));
     return out;
 }
 
 int Base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
     return -1;
 }
 
@@ -52,26 +60,34 @@ int Base64Value(unsigned char c) {
 
 std::string CryptoSystem::KeyLocal() {
     const char* fromEnvironment = std::getenv(KeyVariable);
-    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    if (fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
     return Instance()->m_keyLocal;
 }
 
-void CryptoSystem::CheckKey() { CheckKey(KeyLocal()); }
+void CryptoSystem::CheckKey() {
+    CheckKey(KeyLocal());
+}
 
 void CryptoSystem::CheckKey(std::string_view p_key) {
     // The message gives the length only: the key itself must never reach a log.
     if (p_key.empty())
-        throw ConfigurationError(
-            "no save key: set m_keyLocal on the CryptoSystem of the first scene, or the environment "
-            "variable " + std::string(KeyVariable) + ", to a text of 32 bytes in UTF-8");
+        throw ConfigurationError("no save key: set m_keyLocal on the CryptoSystem of the first "
+                                 "scene, or the environment "
+                                 "variable " +
+                                 std::string(KeyVariable) + ", to a text of 32 bytes in UTF-8");
     if (p_key.size() != KeyBytes)
-        throw ConfigurationError("the save key (m_keyLocal of CryptoSystem, or " + std::string(KeyVariable) +
-                                 ") is " + std::to_string(p_key.size()) +
+        throw ConfigurationError("the save key (m_keyLocal of CryptoSystem, or " +
+                                 std::string(KeyVariable) + ") is " + std::to_string(p_key.size()) +
                                  " bytes long in UTF-8; it must be exactly 32 bytes");
 }
 
-std::string CryptoSystem::EncryptionBytes(std::string_view p_bytes) { return EncryptionBytes(p_bytes, KeyLocal()); }
-std::string CryptoSystem::DecryptionBytes(std::string_view p_bytes) { return DecryptionBytes(p_bytes, KeyLocal()); }
+std::string CryptoSystem::EncryptionBytes(std::string_view p_bytes) {
+    return EncryptionBytes(p_bytes, KeyLocal());
+}
+std::string CryptoSystem::DecryptionBytes(std::string_view p_bytes) {
+    return DecryptionBytes(p_bytes, KeyLocal());
+}
 
 std::string CryptoSystem::EncryptionBytes(std::string_view p_bytes, std::string_view p_key) {
     CheckKey(p_key);
@@ -85,8 +101,12 @@ std::string CryptoSystem::DecryptionBytes(std::string_view p_bytes, std::string_
     return RunCipher(p_bytes, p_key, false);
 }
 
-std::string CryptoSystem::Encryption(std::string_view p_text) { return Encryption(p_text, KeyLocal()); }
-std::string CryptoSystem::Decryption(std::string_view p_base64) { return Decryption(p_base64, KeyLocal()); }
+std::string CryptoSystem::Encryption(std::string_view p_text) {
+    return Encryption(p_text, KeyLocal());
+}
+std::string CryptoSystem::Decryption(std::string_view p_base64) {
+    return Decryption(p_base64, KeyLocal());
+}
 
 std::string CryptoSystem::Encryption(std::string_view p_text, std::string_view p_key) {
     return Base64Encode(EncryptionBytes(SaveCodec::Utf8ToUtf16Le(p_text), p_key));
@@ -109,17 +129,21 @@ std::string CryptoSystem::Base64Decode(std::string_view p_text) {
     std::string symbols;
     symbols.reserve(p_text.size());
     for (char c : p_text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') symbols.push_back(c);
-    if (symbols.size() % 4 != 0) throw SaveFormatError("not Base64 (length)");
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v')
+            symbols.push_back(c);
+    if (symbols.size() % 4 != 0)
+        throw SaveFormatError("not Base64 (length)");
     std::size_t padding = 0;
-    while (padding < 2 && padding < symbols.size() && symbols[symbols.size() - 1 - padding] == '=') ++padding;
+    while (padding < 2 && padding < symbols.size() && symbols[symbols.size() - 1 - padding] == '=')
+        ++padding;
     std::string out;
     out.reserve(symbols.size() / 4 * 3);
     std::uint32_t buffer = 0;
     int bits = 0;
     for (std::size_t i = 0; i + padding < symbols.size(); ++i) {
         int value = Base64Value(static_cast<unsigned char>(symbols[i]));
-        if (value < 0) throw SaveFormatError("not Base64 (unexpected character)");
+        if (value < 0)
+            throw SaveFormatError("not Base64 (unexpected character)");
         buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
         bits += 6;
         if (bits >= 8) {

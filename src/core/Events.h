@@ -1,7 +1,7 @@
 #pragma once
 // Every event of the game's bus. Each one is a small plain record made by its publisher, handed to
-// NotificationSystem::Publish and kept by nobody afterwards. No event derives from another: handlers
-// are picked by the exact type. Pointers in events are valid during the delivery only.
+// NotificationSystem::Publish and kept by nobody afterwards. No event derives from another:
+// handlers are picked by the exact type. Pointers in events are valid during the delivery only.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -33,27 +33,38 @@ enum class SkinUnlockType : std::int32_t { Minigame = 0, Promotion = 1, Special 
 // Value names as analytics sends them.
 constexpr std::string_view ToString(AdType p_type) {
     switch (p_type) {
-    case AdType::Currency: return "Currency";
-    case AdType::HookRetry: return "HookRetry";
-    case AdType::ReplaceMission: return "ReplaceMission";
-    case AdType::DoubleRewardMission: return "DoubleRewardMission";
-    case AdType::DoubleRewardGift: return "DoubleRewardGift";
+    case AdType::Currency:
+        return "Currency";
+    case AdType::HookRetry:
+        return "HookRetry";
+    case AdType::ReplaceMission:
+        return "ReplaceMission";
+    case AdType::DoubleRewardMission:
+        return "DoubleRewardMission";
+    case AdType::DoubleRewardGift:
+        return "DoubleRewardGift";
     }
     return "";
 }
 constexpr std::string_view ToString(SkinUnlockType p_type) {
     switch (p_type) {
-    case SkinUnlockType::Minigame: return "Minigame";
-    case SkinUnlockType::Promotion: return "Promotion";
-    case SkinUnlockType::Special: return "Special";
+    case SkinUnlockType::Minigame:
+        return "Minigame";
+    case SkinUnlockType::Promotion:
+        return "Promotion";
+    case SkinUnlockType::Special:
+        return "Special";
     }
     return "";
 }
 constexpr std::string_view ToString(PauseState p_state) {
     switch (p_state) {
-    case PauseState::Game: return "Game";
-    case PauseState::Pause: return "Pause";
-    case PauseState::Resuming: return "Resuming";
+    case PauseState::Game:
+        return "Game";
+    case PauseState::Pause:
+        return "Pause";
+    case PauseState::Resuming:
+        return "Resuming";
     }
     return "";
 }
@@ -94,9 +105,12 @@ struct GameOverEvent final {
 private:
     // A float outside the int range would be undefined to convert; saturate instead.
     static int WholeSeconds(float p_seconds) {
-        if (std::isnan(p_seconds)) return 0;
-        if (p_seconds >= 2147483648.f) return std::numeric_limits<int>::max();
-        if (p_seconds <= -2147483648.f) return std::numeric_limits<int>::min();
+        if (std::isnan(p_seconds))
+            return 0;
+        if (p_seconds >= 2147483648.f)
+            return std::numeric_limits<int>::max();
+        if (p_seconds <= -2147483648.f)
+            return std::numeric_limits<int>::min();
         return static_cast<int>(p_seconds);
     }
 };
@@ -199,13 +213,14 @@ struct PopupHideEvent final {};
 // The catalogue, for the bus: a subscriber is registered for each of these it has a handler for.
 template <class... E> struct EventList {};
 
-using AllEvents = EventList<
-    StartGameEvent, FlapEvent, JoinEvent, KillEvent, CollectEvent, CloudThunderEvent, GameOverEvent,
-    PauseEvent, CurrencyUpdateEvent, PurchaseCurrencyEvent, NewSkinEvent, SkinSelectionEvent,
-    DisplayCollectionEvent, ShareScoreEvent, ShareSkinEvent, AudioMuteEvent, MissionProgressionEvent,
-    MissionSuccessEvent, MissionUpdateEvent, MissionResetEvent, MissionAnimationEndEvent,
-    MinigameStartEvent, MinigameTriggerEvent, MinigameCatchSkinEvent, MinigameEndEvent,
-    MinigameRetryEvent, MinigameSuccessEvent, DisplayAdEvent, VideoAdDisplayEvent,
-    VideoAdCompleteEvent, WatchAdEvent, PopupDisplayEvent, PopupHideEvent>;
+using AllEvents =
+    EventList<StartGameEvent, FlapEvent, JoinEvent, KillEvent, CollectEvent, CloudThunderEvent,
+              GameOverEvent, PauseEvent, CurrencyUpdateEvent, PurchaseCurrencyEvent, NewSkinEvent,
+              SkinSelectionEvent, DisplayCollectionEvent, ShareScoreEvent, ShareSkinEvent,
+              AudioMuteEvent, MissionProgressionEvent, MissionSuccessEvent, MissionUpdateEvent,
+              MissionResetEvent, MissionAnimationEndEvent, MinigameStartEvent, MinigameTriggerEvent,
+              MinigameCatchSkinEvent, MinigameEndEvent, MinigameRetryEvent, MinigameSuccessEvent,
+              DisplayAdEvent, VideoAdDisplayEvent, VideoAdCompleteEvent, WatchAdEvent,
+              PopupDisplayEvent, PopupHideEvent>;
 
 } // namespace Tavvik

@@ -28,15 +28,19 @@ void Game::Awake() {
     CryptoSystem::CheckKey();
     _user = UserData();
     LoadUser();
-    if (m_layoutAnalytics) Engine::Instantiate(m_layoutAnalytics);
+    if (m_layoutAnalytics)
+        Engine::Instantiate(m_layoutAnalytics);
     LanguageManager::Init();
 }
 
 void Game::OnApplicationPause(bool p_paused) {
-    if (p_paused) SaveUser();
+    if (p_paused)
+        SaveUser();
 }
 
-void Game::LoadUser() { SaveFile::Load(_user, UserData::Path(), CryptoSystem::KeyLocal()); }
+void Game::LoadUser() {
+    SaveFile::Load(_user, UserData::Path(), CryptoSystem::KeyLocal());
+}
 
 void Game::SaveUser() {
     try {
@@ -70,20 +74,34 @@ void Game::HandleEvent(const ShareSkinEvent&) {
 void Game::HandleEvent(const GameOverEvent& p_event) {
     ++_user.m_gameCounter;
     _user.m_playTime += p_event.m_timer;
-    if (p_event.m_newBestScore) _user.m_bestScore = p_event.m_score;
+    if (p_event.m_newBestScore)
+        _user.m_bestScore = p_event.m_score;
     SaveUser();
 }
 
-void Game::HandleEvent(const PurchaseCurrencyEvent&) { SaveUser(); }
-void Game::HandleEvent(const SkinSelectionEvent&) { SaveUser(); }
-void Game::HandleEvent(const NewSkinEvent&) { SaveUser(); }
-void Game::HandleEvent(const MissionUpdateEvent&) { SaveUser(); }
-void Game::HandleEvent(const DisplayCollectionEvent&) { SaveUser(); }
-void Game::HandleEvent(const AudioMuteEvent&) { SaveUser(); }
+void Game::HandleEvent(const PurchaseCurrencyEvent&) {
+    SaveUser();
+}
+void Game::HandleEvent(const SkinSelectionEvent&) {
+    SaveUser();
+}
+void Game::HandleEvent(const NewSkinEvent&) {
+    SaveUser();
+}
+void Game::HandleEvent(const MissionUpdateEvent&) {
+    SaveUser();
+}
+void Game::HandleEvent(const DisplayCollectionEvent&) {
+    SaveUser();
+}
+void Game::HandleEvent(const AudioMuteEvent&) {
+    SaveUser();
+}
 
 void Game::HandleEvent(const CurrencyUpdateEvent&) {
     // Coins taken during a run reach the file with the run's end.
-    if (IsGameOver()) SaveUser();
+    if (IsGameOver())
+        SaveUser();
 }
 
 } // namespace Tavvik

@@ -1,9 +1,9 @@
 #pragma once
 // The game's event bus. A component announces what happened by publishing an event; every live
 // subscriber with a HandleEvent for exactly that event type is called before Publish returns, the
-// latest subscriber first. Subscribers are held weakly through their life token: the bus never keeps
-// anything alive, and entries of destroyed components are dropped by the next publication of their
-// type. There is no unsubscribe.
+// latest subscriber first. Subscribers are held weakly through their life token: the bus never
+// keeps anything alive, and entries of destroyed components are dropped by the next publication of
+// their type. There is no unsubscribe.
 //
 //   class Coin : public Engine::Component {
 //   public:
@@ -12,8 +12,8 @@
 //       void HandleEvent(const GameOverEvent& p_event);
 //   };
 //
-// Subscribe registers one entry for each event type of the catalogue (AllEvents in Events.h) that the
-// class has a public `void HandleEvent(const E&)` for; subscribing twice registers twice.
+// Subscribe registers one entry for each event type of the catalogue (AllEvents in Events.h) that
+// the class has a public `void HandleEvent(const E&)` for; subscribing twice registers twice.
 #include <concepts>
 #include <cstddef>
 #include <memory>
@@ -30,7 +30,9 @@ namespace Tavvik {
 
 // Whether T declares a handler for exactly the event type E.
 template <class T, class E>
-concept HasHandlerFor = requires { static_cast<void (T::*)(const E&)>(&T::HandleEvent); };
+concept HasHandlerFor = requires {
+    static_cast<void (T::*)(const E&)>(&T::HandleEvent);
+};
 
 // One subscription: a weak view of the subscriber and its handler for one event type.
 template <class E> class WeakNotificationHandler {
@@ -41,10 +43,11 @@ public:
 
     bool Alive() const { return !_weakReference.expired(); }
 
-    // Calls the handler if the subscriber is alive. Nothing of this entry is touched after the call:
-    // the handler may subscribe and so move the entry.
+    // Calls the handler if the subscriber is alive. Nothing of this entry is touched after the
+    // call: the handler may subscribe and so move the entry.
     bool Handle(const E& p_message) const {
-        if (_weakReference.expired()) return false;
+        if (_weakReference.expired())
+            return false;
         Engine::Object* subscriber = _subscriber;
         Method method = _method;
         method(*subscriber, p_message);
@@ -60,32 +63,38 @@ private:
 class NotificationSystem {
 public:
     template <class T>
-        requires std::derived_from<T, Engine::Object>
+    requires std::derived_from<T, Engine::Object>
     static void Subscribe(T* p_subscriber) {
-        if (!p_subscriber) throw std::invalid_argument("subscriber");
+        if (!p_subscriber)
+            throw std::invalid_argument("subscriber");
         std::lock_guard lock(Lock());
         // A lone HandleEvent that matches no event would silently never be called.
         if constexpr (requires { &T::HandleEvent; })
-            static_assert(CountHandlers<T>(AllEvents{}) > 0,
-                          "HandleEvent must be void HandleEvent(const SomeEvent&) for an event of AllEvents");
+            static_assert(
+                CountHandlers<T>(AllEvents{}) > 0,
+                "HandleEvent must be void HandleEvent(const SomeEvent&) for an event of AllEvents");
         SubscribeAll<T>(p_subscriber, AllEvents{});
     }
 
     template <class E> static void Publish(const E& p_message) {
         std::lock_guard lock(Lock());
         HandlerList<E>* list = Find<E>();
-        if (!list) return;
+        if (!list)
+            return;
         WalkGuard walk(list->walks);
         auto& entries = list->entries;
         for (std::size_t i = entries.size(); i-- > 0;) {
-            if (entries[i].Handle(p_message)) continue;
+            if (entries[i].Handle(p_message))
+                continue;
             // Only the outermost walk drops entries: a nested one must not shift an outer index.
-            if (list->walks == 1) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            if (list->walks == 1)
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
 
     template <class E> static void Publish(const E* p_message) {
-        if (!p_message) throw std::invalid_argument("message");
+        if (!p_message)
+            throw std::invalid_argument("message");
         Publish(*p_message);
     }
 
@@ -123,12 +132,14 @@ private:
         if (!cached) {
             auto& map = Handlers();
             auto it = map.find(std::type_index(typeid(E)));
-            if (it != map.end()) cached = static_cast<HandlerList<E>*>(it->second.get());
+            if (it != map.end())
+                cached = static_cast<HandlerList<E>*>(it->second.get());
         }
         return cached;
     }
     template <class E> static HandlerList<E>& FindOrCreate() {
-        if (HandlerList<E>* list = Find<E>()) return *list;
+        if (HandlerList<E>* list = Find<E>())
+            return *list;
         auto owned = std::make_unique<HandlerList<E>>();
         HandlerList<E>* list = owned.get();
         Handlers().emplace(std::type_index(typeid(E)), std::move(owned));

@@ -18,25 +18,41 @@ using Json = nlohmann::ordered_json;
 // Floats are written in their shortest form that reads back to the same float (0.1, not
 // 0.10000000149011612). JSON has no NaN or infinity: those are written as 0.
 Json FloatJson(float p_value) {
-    if (!std::isfinite(p_value)) return 0.0;
+    if (!std::isfinite(p_value))
+        return 0.0;
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, p_value);
     *result.ptr = '\0';
     return std::strtod(buffer, nullptr);
 }
 
-Json Write(bool p_value) { return p_value; }
-Json Write(int p_value) { return p_value; }
-Json Write(float p_value) { return FloatJson(p_value); }
-Json Write(const std::string& p_value) { return p_value; }
-Json Write(MissionGoal p_value) { return static_cast<std::int32_t>(p_value); }
-Json Write(MissionType p_value) { return static_cast<std::int32_t>(p_value); }
+Json Write(bool p_value) {
+    return p_value;
+}
+Json Write(int p_value) {
+    return p_value;
+}
+Json Write(float p_value) {
+    return FloatJson(p_value);
+}
+Json Write(const std::string& p_value) {
+    return p_value;
+}
+Json Write(MissionGoal p_value) {
+    return static_cast<std::int32_t>(p_value);
+}
+Json Write(MissionType p_value) {
+    return static_cast<std::int32_t>(p_value);
+}
 Json Write(const Mission& p_value);
 Json Write(const MissionData& p_value);
-Json Write(const std::optional<Mission>& p_value) { return Write(p_value.value_or(Mission{})); }
+Json Write(const std::optional<Mission>& p_value) {
+    return Write(p_value.value_or(Mission{}));
+}
 template <class T> Json Write(const std::vector<T>& p_values) {
     Json array = Json::array();
-    for (const T& v : p_values) array.push_back(Write(v));
+    for (const T& v : p_values)
+        array.push_back(Write(v));
     return array;
 }
 
@@ -47,7 +63,8 @@ template <class T> Json Write(const std::vector<T>& p_values) {
 }
 
 void Read(const Json& j, bool& v, const std::string& key) {
-    if (!j.is_boolean()) WrongType(key, "true or false");
+    if (!j.is_boolean())
+        WrongType(key, "true or false");
     v = j.get<bool>();
 }
 void Read(const Json& j, int& v, const std::string& key) {
@@ -67,15 +84,17 @@ void Read(const Json& j, int& v, const std::string& key) {
     WrongType(key, "a whole number within 32 bits");
 }
 void Read(const Json& j, float& v, const std::string& key) {
-    if (!j.is_number()) WrongType(key, "a number");
+    if (!j.is_number())
+        WrongType(key, "a number");
     v = static_cast<float>(j.get<double>());
 }
 void Read(const Json& j, std::string& v, const std::string& key) {
-    if (!j.is_string()) WrongType(key, "a string");
+    if (!j.is_string())
+        WrongType(key, "a string");
     v = j.get<std::string>();
 }
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void Read(const Json& j, E& v, const std::string& key) {
     int n = 0;
     Read(j, n, key);
@@ -89,13 +108,16 @@ void Read(const Json& j, std::optional<Mission>& v, const std::string& key) {
         v.reset();
         return;
     }
-    if (!v) v.emplace();
+    if (!v)
+        v.emplace();
     Read(j, *v, key);
 }
 template <class T> void Read(const Json& j, std::vector<T>& v, const std::string& key) {
-    if (!j.is_array()) WrongType(key, "an array");
+    if (!j.is_array())
+        WrongType(key, "an array");
     std::vector<T> values(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) Read(j[i], values[i], key + "[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < j.size(); ++i)
+        Read(j[i], values[i], key + "[" + std::to_string(i) + "]");
     v = std::move(values);
 }
 
@@ -165,10 +187,12 @@ template <class R, class Fields> Json WriteObject(const R& p_record, Fields p_fi
 
 template <class R, class Fields>
 void ReadObject(const Json& j, R& p_record, const std::string& p_key, Fields p_fields) {
-    if (!j.is_object()) WrongType(p_key.empty() ? "the record" : p_key, "an object");
+    if (!j.is_object())
+        WrongType(p_key.empty() ? "the record" : p_key, "an object");
     p_fields(p_record, [&](const char* key, auto& value) {
         auto it = j.find(key);
-        if (it != j.end()) Read(*it, value, p_key.empty() ? std::string(key) : p_key + "." + key);
+        if (it != j.end())
+            Read(*it, value, p_key.empty() ? std::string(key) : p_key + "." + key);
     });
 }
 
@@ -176,10 +200,18 @@ auto missionFields = [](auto& r, auto&& f) { MissionFields(r, f); };
 auto missionDataFields = [](auto& r, auto&& f) { MissionDataFields(r, f); };
 auto userFields = [](auto& r, auto&& f) { UserFields(r, f); };
 
-Json Write(const Mission& p_value) { return WriteObject(p_value, missionFields); }
-Json Write(const MissionData& p_value) { return WriteObject(p_value, missionDataFields); }
-void Read(const Json& j, Mission& v, const std::string& key) { ReadObject(j, v, key, missionFields); }
-void Read(const Json& j, MissionData& v, const std::string& key) { ReadObject(j, v, key, missionDataFields); }
+Json Write(const Mission& p_value) {
+    return WriteObject(p_value, missionFields);
+}
+Json Write(const MissionData& p_value) {
+    return WriteObject(p_value, missionDataFields);
+}
+void Read(const Json& j, Mission& v, const std::string& key) {
+    ReadObject(j, v, key, missionFields);
+}
+void Read(const Json& j, MissionData& v, const std::string& key) {
+    ReadObject(j, v, key, missionDataFields);
+}
 
 void AppendUtf16(std::string& p_out, std::uint32_t p_unit) {
     p_out.push_back(static_cast<char>(p_unit & 0xFF));
@@ -194,7 +226,8 @@ std::string SaveCodec::ToJson(const UserData& p_user) {
 
 void SaveCodec::FromJson(std::string_view p_json, UserData& p_user) {
     Json j = Json::parse(p_json, nullptr, false);
-    if (j.is_discarded()) throw SaveFormatError("not valid JSON");
+    if (j.is_discarded())
+        throw SaveFormatError("not valid JSON");
     ReadObject(j, p_user, "", userFields);
 }
 
@@ -205,7 +238,11 @@ std::string SaveCodec::Utf8ToUtf16Le(std::string_view p_text) {
     std::size_t n = p_text.size();
     for (std::size_t i = 0; i < n;) {
         std::uint32_t c = s[i];
-        std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        std::size_t length = c < 0x80           ? 1
+                             : (c >> 5) == 0x6  ? 2
+                             : (c >> 4) == 0xE  ? 3
+                             : (c >> 3) == 0x1E ? 4
+                                                : 0;
         bool valid = length > 0 && i + length <= n;
         if (valid && length > 1) {
             c &= 0xFF >> (length + 1);
@@ -218,7 +255,8 @@ std::string SaveCodec::Utf8ToUtf16Le(std::string_view p_text) {
             }
             // Overlong forms, surrogates and values past U+10FFFF are not text.
             static constexpr std::uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-            if (valid && (c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
+            if (valid && (c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
+                valid = false;
         }
         if (!valid) {
             AppendUtf16(out, 0xFFFD);
@@ -238,7 +276,8 @@ std::string SaveCodec::Utf8ToUtf16Le(std::string_view p_text) {
 }
 
 std::string SaveCodec::Utf16LeToUtf8(std::string_view p_bytes) {
-    if (p_bytes.size() % 2 != 0) throw SaveFormatError("not UTF-16 text (odd length)");
+    if (p_bytes.size() % 2 != 0)
+        throw SaveFormatError("not UTF-16 text (odd length)");
     const auto* s = reinterpret_cast<const unsigned char*>(p_bytes.data());
     std::size_t units = p_bytes.size() / 2;
     auto unit = [&](std::size_t k) -> std::uint32_t { return s[2 * k] | (s[2 * k + 1] << 8); };

@@ -19,13 +19,16 @@
 namespace Tavvik {
 namespace {
 
-std::string ErrorText() { return std::strerror(errno); }
+std::string ErrorText() {
+    return std::strerror(errno);
+}
 
 bool WriteAll(int p_fd, const char* p_data, std::size_t p_size) {
     while (p_size > 0) {
         ssize_t n = ::write(p_fd, p_data, p_size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p_data += n;
@@ -46,7 +49,9 @@ SaveFile::StepHook& SaveFile::Hook() {
     return hook;
 }
 
-void SaveFile::SetStepHook(StepHook p_hook) { Hook() = std::move(p_hook); }
+void SaveFile::SetStepHook(StepHook p_hook) {
+    Hook() = std::move(p_hook);
+}
 
 bool SaveFile::WriteAtomic(const std::string& p_path, std::string_view p_text) {
     const StepHook& hook = Hook();
@@ -58,7 +63,8 @@ bool SaveFile::WriteAtomic(const std::string& p_path, std::string_view p_text) {
 
     auto fail = [&](const char* p_what, int p_fd) {
         std::string reason = ErrorText();
-        if (p_fd >= 0) ::close(p_fd);
+        if (p_fd >= 0)
+            ::close(p_fd);
         ::unlink(temp.c_str());
         Engine::Log::Warning("could not save " + p_path + " (" + p_what + ": " + reason +
                              "); the previous save is kept");
@@ -66,36 +72,52 @@ bool SaveFile::WriteAtomic(const std::string& p_path, std::string_view p_text) {
     };
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("open", -1);
-    if (stopAfter(Step::Open)) return false;
+    if (fd < 0)
+        return fail("open", -1);
+    if (stopAfter(Step::Open))
+        return false;
     std::size_t half = p_text.size() / 2;
-    if (!WriteAll(fd, p_text.data(), half)) return fail("write", fd);
-    if (stopAfter(Step::WritePart)) return false;
-    if (!WriteAll(fd, p_text.data() + half, p_text.size() - half)) return fail("write", fd);
-    if (stopAfter(Step::Write)) return false;
-    if (::fsync(fd) != 0) return fail("flush", fd);
-    if (stopAfter(Step::Flush)) return false;
-    if (::close(fd) != 0) return fail("close", -1);
-    if (stopAfter(Step::Close)) return false;
-    if (::rename(temp.c_str(), p_path.c_str()) != 0) return fail("rename", -1);
-    if (stopAfter(Step::Rename)) return false;
+    if (!WriteAll(fd, p_text.data(), half))
+        return fail("write", fd);
+    if (stopAfter(Step::WritePart))
+        return false;
+    if (!WriteAll(fd, p_text.data() + half, p_text.size() - half))
+        return fail("write", fd);
+    if (stopAfter(Step::Write))
+        return false;
+    if (::fsync(fd) != 0)
+        return fail("flush", fd);
+    if (stopAfter(Step::Flush))
+        return false;
+    if (::close(fd) != 0)
+        return fail("close", -1);
+    if (stopAfter(Step::Close))
+        return false;
+    if (::rename(temp.c_str(), p_path.c_str()) != 0)
+        return fail("rename", -1);
+    if (stopAfter(Step::Rename))
+        return false;
     // The rename itself reaches the disk once the folder is flushed.
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
-    if (stopAfter(Step::SyncFolder)) return false;
+    if (stopAfter(Step::SyncFolder))
+        return false;
     return true;
 }
 
 std::optional<std::string> SaveFile::Read(const std::string& p_path) {
     std::error_code error;
-    if (!std::filesystem::exists(p_path, error)) return std::nullopt;
+    if (!std::filesystem::exists(p_path, error))
+        return std::nullopt;
     std::ifstream in(p_path, std::ios::binary);
-    if (!in) throw SaveFormatError("the file cannot be opened");
+    if (!in)
+        throw SaveFormatError("the file cannot be opened");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw SaveFormatError("the file cannot be read");
+    if (in.bad())
+        throw SaveFormatError("the file cannot be read");
     return text;
 }
 
@@ -108,14 +130,18 @@ std::string SaveFile::KeepBadFile(const std::string& p_path) {
             ::unlink(p_path.c_str());
             return target;
         }
-        if (errno == EEXIST) continue;
+        if (errno == EEXIST)
+            continue;
         // Some file systems have no hard links: rename after checking the name is free.
         std::error_code error;
-        if (std::filesystem::exists(target, error)) continue;
-        if (::rename(p_path.c_str(), target.c_str()) == 0) return target;
+        if (std::filesystem::exists(target, error))
+            continue;
+        if (::rename(p_path.c_str(), target.c_str()) == 0)
+            return target;
         break;
     }
-    Engine::Log::Warning("could not keep the unreadable save " + p_path + " aside (" + ErrorText() + ")");
+    Engine::Log::Warning("could not keep the unreadable save " + p_path + " aside (" + ErrorText() +
+                         ")");
     return {};
 }
 
@@ -127,7 +153,8 @@ void SaveFile::Decode(std::string_view p_text, UserData& p_user, std::string_vie
     SaveCodec::FromJson(CryptoSystem::Decryption(p_text, p_key), p_user);
 }
 
-SaveFile::LoadResult SaveFile::Load(UserData& p_user, const std::string& p_path, std::string_view p_key) {
+SaveFile::LoadResult SaveFile::Load(UserData& p_user, const std::string& p_path,
+                                    std::string_view p_key) {
     std::optional<std::string> input;
     bool fromFile = false;
     try {
@@ -139,8 +166,10 @@ SaveFile::LoadResult SaveFile::Load(UserData& p_user, const std::string& p_path,
         KeepBadFile(p_path);
         return LoadResult::Corrupt;
     }
-    if (!fromFile) input = KeychainWrapper::GetValue(KeychainKey);
-    if (!input || input->empty()) return LoadResult::NoSave;
+    if (!fromFile)
+        input = KeychainWrapper::GetValue(KeychainKey);
+    if (!input || input->empty())
+        return LoadResult::NoSave;
 
     // Read into a copy: a save that fails half-way must not leave a half-filled record.
     UserData loaded = p_user;
@@ -148,7 +177,8 @@ SaveFile::LoadResult SaveFile::Load(UserData& p_user, const std::string& p_path,
         Decode(*input, loaded, p_key);
     } catch (const SaveFormatError& error) {
         std::string kept = fromFile ? KeepBadFile(p_path) : std::string();
-        Engine::Log::Warning("the save " + (fromFile ? p_path : std::string("in the key-value store")) +
+        Engine::Log::Warning("the save " +
+                             (fromFile ? p_path : std::string("in the key-value store")) +
                              " is damaged (" + error.what() + "); starting from a fresh record" +
                              (kept.empty() ? std::string() : ", the bad file is kept as " + kept));
         return LoadResult::Corrupt;

@@ -25,7 +25,8 @@ public:
     // The whole content, or nothing when there is no such file. Throws SaveFormatError when the
     // file exists but cannot be read.
     static std::optional<std::string> Read(const std::string& p_path);
-    // Moves a bad save aside; returns the new name, or empty when that failed (a warning is logged).
+    // Moves a bad save aside; returns the new name, or empty when that failed (a warning is
+    // logged).
     static std::string KeepBadFile(const std::string& p_path);
 
     // The encrypted text of a record (what the file holds).
@@ -34,8 +35,9 @@ public:
     static void Decode(std::string_view p_text, UserData& p_user, std::string_view p_key);
 
     enum class LoadResult { NoSave, Loaded, Corrupt };
-    // Loading: the file if it exists, else the key-value store's "save"; nothing when both are empty.
-    // A save that does not decode leaves p_user as it was, logs one warning, keeps the bad file.
+    // Loading: the file if it exists, else the key-value store's "save"; nothing when both are
+    // empty. A save that does not decode leaves p_user as it was, logs one warning, keeps the bad
+    // file.
     static LoadResult Load(UserData& p_user, const std::string& p_path, std::string_view p_key);
     // Writes the record and mirrors it in the key-value store.
     static bool Save(const UserData& p_user, const std::string& p_path, std::string_view p_key);

@@ -8,7 +8,8 @@
 namespace Tavvik {
 
 std::string Detail::SingletonTypeName(const std::type_info& p_type) {
-    if (const Engine::TypeInfo* info = Engine::Registry::Find(std::type_index(p_type))) return info->name;
+    if (const Engine::TypeInfo* info = Engine::Registry::Find(std::type_index(p_type)))
+        return info->name;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(p_type.name(), nullptr, nullptr, &status), std::free);

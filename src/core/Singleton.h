@@ -20,7 +20,8 @@ std::string SingletonTypeName(const std::type_info& p_type);
 template <class T> class Singleton : public Engine::Component {
 public:
     static T* Instance() {
-        if (T* live = _instance.Get()) return live;
+        if (T* live = _instance.Get())
+            return live;
         auto found = Engine::FindObjectsOfType<T>();
         const std::string name = Detail::SingletonTypeName(typeid(T));
         if (found.size() == 1) {
@@ -29,9 +30,11 @@ public:
             return found.front();
         }
         if (found.size() > 1) {
-            Engine::Log::Error("Class " + name +
-                               " exists multiple times in violation of singleton pattern. Destroying all copies");
-            for (T* copy : found) Engine::Destroy(copy->gameObject());
+            Engine::Log::Error(
+                "Class " + name +
+                " exists multiple times in violation of singleton pattern. Destroying all copies");
+            for (T* copy : found)
+                Engine::Destroy(copy->gameObject());
         }
         Engine::GameObject* object = Engine::GameObject::Create(name);
         T* created = object->AddComponent<T>();

@@ -28,13 +28,15 @@ bool UserData::OwnsSkin(int p_id) const {
 }
 
 const std::string& UserData::Path() {
-    if (_path.empty()) SetDataFolder(Engine::Application::persistentDataPath());
+    if (_path.empty())
+        SetDataFolder(Engine::Application::persistentDataPath());
     return _path;
 }
 
 void UserData::SetDataFolder(const std::string& p_folder) {
     _path = p_folder;
-    if (!_path.empty() && _path.back() == '/') _path.pop_back();
+    if (!_path.empty() && _path.back() == '/')
+        _path.pop_back();
     _path += "/user.dat";
 }
 

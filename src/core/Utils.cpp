@@ -10,7 +10,9 @@ Utils::Clock& Utils::CurrentClock() {
     return clock;
 }
 
-void Utils::SetClock(Clock p_clock) { CurrentClock() = std::move(p_clock); }
+void Utils::SetClock(Clock p_clock) {
+    CurrentClock() = std::move(p_clock);
+}
 
 int Utils::Timestamp() {
     const Clock& clock = CurrentClock();
@@ -21,15 +23,18 @@ int Utils::Timestamp() {
 }
 
 std::string Utils::FormatNumber(int p_value) {
-    if (p_value == 0) return "0";
+    if (p_value == 0)
+        return "0";
     // Widened so that the most negative int can be negated.
     std::int64_t magnitude = std::llabs(static_cast<long long>(p_value));
     std::string digits = std::to_string(magnitude);
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
-    if (p_value < 0) out.push_back('-');
+    if (p_value < 0)
+        out.push_back('-');
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(' ');
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out.push_back(' ');
         out.push_back(digits[i]);
     }
     return out;
@@ -42,13 +47,16 @@ std::string Utils::FormatTime(int p_seconds) {
     int minutes = (total / 60) % 60;
     int seconds = total % 60;
     auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
-    if (hours > 0) return std::to_string(hours) + "h" + two(minutes) + "m";
-    if (minutes > 0) return std::to_string(minutes) + "m" + two(seconds) + "s";
+    if (hours > 0)
+        return std::to_string(hours) + "h" + two(minutes) + "m";
+    if (minutes > 0)
+        return std::to_string(minutes) + "m" + two(seconds) + "s";
     return std::to_string(seconds) + "s";
 }
 
 int Utils::ModPositive(int p_a, int p_b) {
-    if (p_b == 0) return 0;
+    if (p_b == 0)
+        return 0;
     // 64-bit: a * b does not fit an int for large arguments.
     std::int64_t a = p_a, b = p_b;
     std::int64_t product = a * b;

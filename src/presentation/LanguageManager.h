@@ -13,11 +13,49 @@ namespace Tavvik {
 
 // The platform's list of system languages; the names are the English ones used in file names.
 enum class SystemLanguage {
-    Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English,
-    Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian,
-    Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian,
-    SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
-    ChineseSimplified, ChineseTraditional, Unknown
+    Afrikaans,
+    Arabic,
+    Basque,
+    Belarusian,
+    Bulgarian,
+    Catalan,
+    Chinese,
+    Czech,
+    Danish,
+    Dutch,
+    English,
+    Estonian,
+    Faroese,
+    Finnish,
+    French,
+    German,
+    Greek,
+    Hebrew,
+    Hungarian,
+    Icelandic,
+    Indonesian,
+    Italian,
+    Japanese,
+    Korean,
+    Latvian,
+    Lithuanian,
+    Norwegian,
+    Polish,
+    Portuguese,
+    Romanian,
+    Russian,
+    SerboCroatian,
+    Slovak,
+    Slovenian,
+    Spanish,
+    Swedish,
+    Thai,
+    Turkish,
+    Ukrainian,
+    Vietnamese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Unknown
 };
 
 class LanguageManager {
@@ -46,7 +84,8 @@ public:
     // A language from its name ("French", any case) or a locale code ("fr", "pt_BR", "zh-Hant").
     static std::optional<SystemLanguage> ParseLanguage(std::string_view p_text);
     // A locale (ISO 639 language, optional country or script) to a language; Unknown when none.
-    static SystemLanguage LanguageFromLocale(std::string_view p_language, std::string_view p_country = {});
+    static SystemLanguage LanguageFromLocale(std::string_view p_language,
+                                             std::string_view p_country = {});
     // Every name, for messages that list the choices.
     static std::string AllLanguageNames();
 

@@ -17,16 +17,20 @@ ENGINE_REGISTER(LanguageSettings)
 namespace {
 
 int LineAt(const std::string& p_text, std::ptrdiff_t p_offset) {
-    if (p_offset < 0) return 0;
-    auto end = p_text.begin() + std::min<std::ptrdiff_t>(p_offset, static_cast<std::ptrdiff_t>(p_text.size()));
+    if (p_offset < 0)
+        return 0;
+    auto end = p_text.begin() +
+               std::min<std::ptrdiff_t>(p_offset, static_cast<std::ptrdiff_t>(p_text.size()));
     return 1 + static_cast<int>(std::count(p_text.begin(), end, '\n'));
 }
 
 // The text of an element and all its descendants, in document order.
 void AppendText(const pugi::xml_node& p_node, std::string& p_out) {
     for (pugi::xml_node child : p_node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) p_out += child.value();
-        else if (child.type() == pugi::node_element) AppendText(child, p_out);
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            p_out += child.value();
+        else if (child.type() == pugi::node_element)
+            AppendText(child, p_out);
     }
 }
 
@@ -41,13 +45,15 @@ void WarnOnce(const std::string& p_file, int p_line, const std::string& p_what) 
         said.clear();
         generation = Engine::Resources::Generation();
     }
-    if (said.insert(text).second) Engine::Log::Warning(text);
+    if (said.insert(text).second)
+        Engine::Log::Warning(text);
 }
 
 // Stray text starts where the previous tag ended; its line is that of its first visible letter.
 std::ptrdiff_t VisibleOffset(const pugi::xml_node& p_node) {
     std::ptrdiff_t offset = p_node.offset_debug();
-    if (p_node.type() == pugi::node_element || offset < 0) return offset;
+    if (p_node.type() == pugi::node_element || offset < 0)
+        return offset;
     const char* value = p_node.value();
     while (*value == ' ' || *value == '\t' || *value == '\n' || *value == '\r') {
         ++value;
@@ -59,26 +65,31 @@ std::ptrdiff_t VisibleOffset(const pugi::xml_node& p_node) {
 } // namespace
 
 void LanguageSettings::AddKey(const std::string& p_key) {
-    if (std::find(_keys.begin(), _keys.end(), p_key) == _keys.end()) _keys.push_back(p_key);
+    if (std::find(_keys.begin(), _keys.end(), p_key) == _keys.end())
+        _keys.push_back(p_key);
 }
 
-std::optional<LanguageSettings::Table> LanguageSettings::LoadLanguageXML(const std::string& p_language) const {
-    const std::string language = p_language.empty() ? LanguageManager::SelectedLanguage() : p_language;
+std::optional<LanguageSettings::Table>
+LanguageSettings::LoadLanguageXML(const std::string& p_language) const {
+    const std::string language =
+        p_language.empty() ? LanguageManager::SelectedLanguage() : p_language;
     const std::string base = "lang/" + name + "/" + language;
     for (const std::string& file : {base + ".xml", base}) {
-        if (!Engine::Resources::IsSafeName(file) || !Engine::Resources::Find(file)) continue;
+        if (!Engine::Resources::IsSafeName(file) || !Engine::Resources::Find(file))
+            continue;
         return ParseLanguageXML(Engine::Resources::ReadFile(file), file);
     }
     return std::nullopt;
 }
 
-std::optional<LanguageSettings::Table> LanguageSettings::ParseLanguageXML(const std::string& p_text,
-                                                                          const std::string& p_file) {
+std::optional<LanguageSettings::Table>
+LanguageSettings::ParseLanguageXML(const std::string& p_text, const std::string& p_file) {
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(p_text.data(), p_text.size());
     if (!parsed) {
         WarnOnce(p_file, LineAt(p_text, parsed.offset),
-                 std::string("not well-formed XML (") + parsed.description() + "); the file is skipped");
+                 std::string("not well-formed XML (") + parsed.description() +
+                     "); the file is skipped");
         return std::nullopt;
     }
     pugi::xml_node root = document.document_element();
@@ -95,13 +106,16 @@ std::optional<LanguageSettings::Table> LanguageSettings::ParseLanguageXML(const 
         }
         pugi::xml_attribute key = node.attribute("Key");
         if (!key) {
-            WarnOnce(p_file, line, std::string("<") + node.name() + "> has no \"Key\" attribute; the entry is skipped");
+            WarnOnce(p_file, line,
+                     std::string("<") + node.name() +
+                         "> has no \"Key\" attribute; the entry is skipped");
             continue;
         }
         std::string text;
         AppendText(node, text);
         if (!table.emplace(key.value(), std::move(text)).second)
-            WarnOnce(p_file, line, std::string("the key \"") + key.value() + "\" repeats; the first one is kept");
+            WarnOnce(p_file, line,
+                     std::string("the key \"") + key.value() + "\" repeats; the first one is kept");
     }
     return table;
 }

@@ -26,7 +26,8 @@ public:
     std::optional<Table> LoadLanguageXML(const std::string& p_language) const;
 
     // Parses one file's text; p_file names it in warnings.
-    static std::optional<Table> ParseLanguageXML(const std::string& p_text, const std::string& p_file);
+    static std::optional<Table> ParseLanguageXML(const std::string& p_text,
+                                                 const std::string& p_file);
 
     static void Reflect(Engine::TypeBuilder<LanguageSettings>& p_type) {
         p_type.Field("m_selectedLanguage", &LanguageSettings::m_selectedLanguage)

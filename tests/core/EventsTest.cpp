@@ -9,10 +9,14 @@ namespace Tavvik {
 namespace {
 
 TEST(Events, GameOverKeepsWholeSecondsCutTowardZero) {
-    struct Case { float seconds; int whole; };
-    const Case cases[] = {{38.9f, 38}, {0.99f, 0}, {-1.5f, -1}, {120.f, 120},
-                          {NAN, 0}, {1e10f, INT_MAX}, {-1e10f, INT_MIN}};
-    for (const Case& c : cases) EXPECT_EQ(GameOverEvent(1, false, 2, c.seconds).m_timer, c.whole) << c.seconds;
+    struct Case {
+        float seconds;
+        int whole;
+    };
+    const Case cases[] = {{38.9f, 38}, {0.99f, 0},       {-1.5f, -1},      {120.f, 120},
+                          {NAN, 0},    {1e10f, INT_MAX}, {-1e10f, INT_MIN}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GameOverEvent(1, false, 2, c.seconds).m_timer, c.whole) << c.seconds;
     GameOverEvent e(412, true, 7, 38.5f);
     EXPECT_EQ(e.m_score, 412);
     EXPECT_TRUE(e.m_newBestScore);

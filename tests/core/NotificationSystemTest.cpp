@@ -19,13 +19,49 @@ std::atomic<bool> g_countAllocations{false};
 std::atomic<int> g_allocations{0};
 } // namespace
 
-void* operator new(std::size_t p_size) {
-    if (g_countAllocations) ++g_allocations;
-    if (void* p = std::malloc(p_size ? p_size : 1)) return p;
+// Every plain form is replaced so that new and delete always pair up (sanitizers check that).
+namespace {
+void* Allocate(std::size_t p_size) noexcept {
+    if (g_countAllocations)
+        ++g_allocations;
+    return std::malloc(p_size ? p_size : 1);
+}
+void* AllocateOrThrow(std::size_t p_size) {
+    if (void* p = Allocate(p_size))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p_pointer) noexcept { std::free(p_pointer); }
-void operator delete(void* p_pointer, std::size_t) noexcept { std::free(p_pointer); }
+} // namespace
+void* operator new(std::size_t p_size) {
+    return AllocateOrThrow(p_size);
+}
+void* operator new[](std::size_t p_size) {
+    return AllocateOrThrow(p_size);
+}
+void* operator new(std::size_t p_size, const std::nothrow_t&) noexcept {
+    return Allocate(p_size);
+}
+void* operator new[](std::size_t p_size, const std::nothrow_t&) noexcept {
+    return Allocate(p_size);
+}
+void operator delete(void* p_pointer) noexcept {
+    std::free(p_pointer);
+}
+void operator delete[](void* p_pointer) noexcept {
+    std::free(p_pointer);
+}
+void operator delete(void* p_pointer, std::size_t) noexcept {
+    std::free(p_pointer);
+}
+void operator delete[](void* p_pointer, std::size_t) noexcept {
+    std::free(p_pointer);
+}
+void operator delete(void* p_pointer, const std::nothrow_t&) noexcept {
+    std::free(p_pointer);
+}
+void operator delete[](void* p_pointer, const std::nothrow_t&) noexcept {
+    std::free(p_pointer);
+}
 
 namespace Tavvik {
 namespace {
@@ -112,7 +148,8 @@ struct Nester : Engine::Object {
     std::string tag;
     void HandleEvent(const PopupDisplayEvent&) {
         g_calls->push_back(tag + ":display");
-        if (onPopupDisplay) onPopupDisplay();
+        if (onPopupDisplay)
+            onPopupDisplay();
     }
     void HandleEvent(const PopupHideEvent&) { g_calls->push_back(tag + ":hide"); }
 };
@@ -125,7 +162,8 @@ TEST_F(BusTest, NestedDeliveryCompletesBeforeTheOuterGoesOn) {
     NotificationSystem::Subscribe(&low);
     NotificationSystem::Subscribe(&high);
     NotificationSystem::Publish(PopupDisplayEvent{});
-    EXPECT_EQ(calls, (std::vector<std::string>{"high:display", "high:hide", "low:hide", "low:display"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"high:display", "high:hide", "low:hide", "low:display"}));
 }
 
 TEST_F(BusTest, SubscriberCreatedDuringADeliveryWaitsForTheNextOne) {
@@ -160,7 +198,8 @@ TEST_F(BusTest, NestedDeliveryWithDeadEntriesKeepsTheOuterWalkIntact) {
     top.tag = "top";
     bool nested = false;
     top.onPopupDisplay = [&] {
-        if (nested) return;
+        if (nested)
+            return;
         nested = true;
         crowd[0].reset(); // dies below the outer walk's position
         crowd[1].reset();
@@ -168,8 +207,8 @@ TEST_F(BusTest, NestedDeliveryWithDeadEntriesKeepsTheOuterWalkIntact) {
     };
     NotificationSystem::Subscribe(&top);
     NotificationSystem::Publish(PopupDisplayEvent{});
-    EXPECT_EQ(calls, (std::vector<std::string>{"top:display", "top:display", "n3:display", "n2:display",
-                                               "n3:display", "n2:display"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"top:display", "top:display", "n3:display",
+                                               "n2:display", "n3:display", "n2:display"}));
 }
 
 struct Thrower : Engine::Object {

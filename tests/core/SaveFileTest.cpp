@@ -49,9 +49,11 @@ void WriteAll(const fs::path& p_path, const std::string& p_text) {
 std::string RunCommand(const std::string& p_command) {
     std::string out;
     FILE* pipe = ::popen(p_command.c_str(), "r");
-    if (!pipe) return out;
+    if (!pipe)
+        return out;
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
     ::pclose(pipe);
     return out;
 }
@@ -102,7 +104,8 @@ UserData FullRecord() {
 class SaveFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Utils::SetClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(kNow)); });
+        Utils::SetClock(
+            [] { return std::chrono::system_clock::time_point(std::chrono::seconds(kNow)); });
         char pattern[] = "/tmp/tavvik-save-XXXXXX";
         folder = ::mkdtemp(pattern);
         path = (folder / "user.dat").string();
@@ -115,7 +118,8 @@ protected:
     std::vector<fs::path> BadFiles() const {
         std::vector<fs::path> out;
         for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().filename().string().rfind("user.dat.bad-", 0) == 0) out.push_back(e.path());
+            if (e.path().filename().string().rfind("user.dat.bad-", 0) == 0)
+                out.push_back(e.path());
         return out;
     }
     fs::path folder;
@@ -139,23 +143,26 @@ TEST_F(SaveFileTest, OpensslAndIconvReadTheFileBackByteForByte) {
     std::string text = ReadAll(path);
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.back(), '\n');
-    EXPECT_EQ(text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-              std::string::npos);
-    std::string decoded = RunCommand("openssl enc -d -aes-256-ecb -K " + Hex(kKey) + " -a -A -in " + path +
-                                     " | iconv -f UTF-16LE -t UTF-8");
+    EXPECT_EQ(
+        text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+        std::string::npos);
+    std::string decoded = RunCommand("openssl enc -d -aes-256-ecb -K " + Hex(kKey) + " -a -A -in " +
+                                     path + " | iconv -f UTF-16LE -t UTF-8");
     EXPECT_EQ(decoded, kFreshJson);
 
     // Non-ASCII text through the same tools: UTF-16 without a byte-order mark.
     UserData full = FullRecord();
     ASSERT_TRUE(SaveFile::Save(full, path, kKey));
-    std::string raw = RunCommand("openssl enc -d -aes-256-ecb -K " + Hex(kKey) + " -a -A -in " + path);
+    std::string raw =
+        RunCommand("openssl enc -d -aes-256-ecb -K " + Hex(kKey) + " -a -A -in " + path);
     ASSERT_GE(raw.size(), 2u);
     EXPECT_EQ(raw.substr(0, 2), std::string("{\0", 2));
     decoded = RunCommand("openssl enc -d -aes-256-ecb -K " + Hex(kKey) + " -a -A -in " + path +
                          " | iconv -f UTF-16LE -t UTF-8");
     EXPECT_EQ(decoded, SaveCodec::ToJson(full));
     EXPECT_NE(decoded.find(R"("m_text":"mission.été \"vol\" 飞 🐦\\n")"), std::string::npos);
-    EXPECT_NE(decoded.find(R"("m_progression":0.1,"m_progressionPrevious":1234.5,)"), std::string::npos);
+    EXPECT_NE(decoded.find(R"("m_progression":0.1,"m_progressionPrevious":1234.5,)"),
+              std::string::npos);
 }
 
 TEST_F(SaveFileTest, RoundTripKeepsEveryField) {
@@ -186,9 +193,10 @@ TEST_F(SaveFileTest, LoadingFillsTheRecordKeyByKey) {
     u.m_currency = 5;
     u.m_mission = Mission{};
     u.m_mission->m_number = 9;
-    SaveCodec::FromJson(R"({"m_bestScore":77,"m_skins":[4,5],"unknown":{"x":[1]},"m_mission":{"m_gameCount":2},)"
-                        R"("m_missionStack":[{"m_index":3,"m_goal":42}],"m_musicMute":true})",
-                        u);
+    SaveCodec::FromJson(
+        R"({"m_bestScore":77,"m_skins":[4,5],"unknown":{"x":[1]},"m_mission":{"m_gameCount":2},)"
+        R"("m_missionStack":[{"m_index":3,"m_goal":42}],"m_musicMute":true})",
+        u);
     EXPECT_EQ(u.m_bestScore, 77);
     EXPECT_EQ(u.m_currency, 5);
     EXPECT_EQ(u.m_skins, (std::vector<int>{4, 5}));
@@ -204,7 +212,10 @@ TEST_F(SaveFileTest, LoadingFillsTheRecordKeyByKey) {
 // Every damaged save: defaults stand, one warning, the bad file is kept aside, the load goes on.
 TEST_F(SaveFileTest, DamagedSavesStartFromDefaultsAndKeepTheBadFile) {
     const std::string otherKey = "0123456789abcdef0123456789abcdef";
-    struct Case { const char* name; std::string content; };
+    struct Case {
+        const char* name;
+        std::string content;
+    };
     const Case cases[] = {
         {"not Base64", "this is not base64!"},
         {"too short to decrypt", "QUJD"},
@@ -217,7 +228,8 @@ TEST_F(SaveFileTest, DamagedSavesStartFromDefaultsAndKeepTheBadFile) {
         {"float in an int", CryptoSystem::Encryption(R"({"m_currency":1.5})", kKey)},
         {"int out of range", CryptoSystem::Encryption(R"({"m_currency":4294967296})", kKey)},
         {"odd UTF-16", CryptoSystem::Base64Encode(CryptoSystem::EncryptionBytes("{}x", kKey))},
-        {"lone surrogate", CryptoSystem::Base64Encode(CryptoSystem::EncryptionBytes(std::string("\x00\xD8", 2), kKey))},
+        {"lone surrogate", CryptoSystem::Base64Encode(
+                               CryptoSystem::EncryptionBytes(std::string("\x00\xD8", 2), kKey))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +261,8 @@ TEST_F(SaveFileTest, BadFilesAreNeverOverwritten) {
     auto bad = BadFiles();
     ASSERT_EQ(bad.size(), 3u);
     std::vector<std::string> contents;
-    for (const auto& p : bad) contents.push_back(ReadAll(p));
+    for (const auto& p : bad)
+        contents.push_back(ReadAll(p));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"damaged 0", "damaged 1", "damaged 2"}));
 }
@@ -269,9 +282,12 @@ TEST_F(SaveFileTest, NoFileOrEmptyFileIsNoSave) {
 // next save goes through over whatever was left behind.
 TEST_F(SaveFileTest, InterruptedSaveLeavesALoadableFile) {
     using Step = SaveFile::Step;
-    struct Case { Step step; bool newRecord; };
-    const Case cases[] = {{Step::Open, false},  {Step::WritePart, false}, {Step::Write, false},
-                          {Step::Flush, false}, {Step::Close, false},     {Step::Rename, true},
+    struct Case {
+        Step step;
+        bool newRecord;
+    };
+    const Case cases[] = {{Step::Open, false},     {Step::WritePart, false}, {Step::Write, false},
+                          {Step::Flush, false},    {Step::Close, false},     {Step::Rename, true},
                           {Step::SyncFolder, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.step));
@@ -311,11 +327,16 @@ TEST_F(SaveFileTest, FailedWriteKeepsThePreviousSaveAndSaysSo) {
 }
 
 TEST(SaveKey, OnlyAKeyOf32BytesInUtf8IsAccepted) {
-    struct Case { std::string key; bool ok; };
+    struct Case {
+        std::string key;
+        bool ok;
+    };
     std::string accented; // 16 two-byte letters: 32 bytes, 16 characters
-    for (int i = 0; i < 16; ++i) accented += "é";
-    const Case cases[] = {{std::string(32, 'a'), true}, {accented, true},   {std::string(31, 'a'), false},
-                          {std::string(33, 'a'), false}, {"", false},       {std::string(16, 'a'), false}};
+    for (int i = 0; i < 16; ++i)
+        accented += "é";
+    const Case cases[] = {
+        {std::string(32, 'a'), true},  {accented, true}, {std::string(31, 'a'), false},
+        {std::string(33, 'a'), false}, {"", false},      {std::string(16, 'a'), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.size());
         if (c.ok) {
@@ -335,8 +356,12 @@ TEST(SaveKey, OnlyAKeyOf32BytesInUtf8IsAccepted) {
 }
 
 TEST(SaveKey, Base64IsStandardAndToleratesOnlyWhitespace) {
-    struct Case { std::string bytes; const char* text; };
-    const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"\xfb\xff", "+/8="}};
+    struct Case {
+        std::string bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"\xfb\xff", "+/8="}};
     for (const Case& c : cases) {
         EXPECT_EQ(CryptoSystem::Base64Encode(c.bytes), c.text);
         EXPECT_EQ(CryptoSystem::Base64Decode(c.text), c.bytes);
@@ -352,7 +377,13 @@ TEST(Keychain, DesktopHasNoStore) {
 }
 
 TEST(UserRecord, AddCurrencyDoublesWithSkin2001AndClampsTheBalance) {
-    struct Case { int start; int amount; bool doubleSkin; int currency; int total; };
+    struct Case {
+        int start;
+        int amount;
+        bool doubleSkin;
+        int currency;
+        int total;
+    };
     const Case cases[] = {{0, 1, false, 1, 1},
                           {0, 1, true, 2, 2},
                           {99'999'990, 20, false, 99'999'999, 20},
@@ -362,7 +393,8 @@ TEST(UserRecord, AddCurrencyDoublesWithSkin2001AndClampsTheBalance) {
     for (const Case& c : cases) {
         UserData u;
         u.m_currency = c.start;
-        if (c.doubleSkin) u.m_skins.push_back(2001);
+        if (c.doubleSkin)
+            u.m_skins.push_back(2001);
         u.AddCurrency(c.amount);
         EXPECT_EQ(u.m_currency, c.currency) << c.start << " + " << c.amount;
         EXPECT_EQ(u.m_currencyCount, c.total) << c.start << " + " << c.amount;

@@ -38,7 +38,8 @@ protected:
     void Settings(const std::string& p_name) {
         std::ofstream(root / "assets" / (p_name + ".json")) << R"({"type": "LanguageSettings"})";
     }
-    void File(const std::string& p_settings, const std::string& p_language, const std::string& p_xml) {
+    void File(const std::string& p_settings, const std::string& p_language,
+              const std::string& p_xml) {
         fs::create_directories(root / "lang" / p_settings);
         std::ofstream(root / "lang" / p_settings / (p_language + ".xml")) << p_xml;
     }
@@ -84,7 +85,8 @@ TEST_F(LanguageTest, FirstSettingsAssetToDefineAKeyWins) {
 TEST_F(LanguageTest, TextSpansChildElementsAndDecodesReferences) {
     Settings("Texts");
     File("Texts", "French",
-         "<t>\n  <s Key=\"rich\">Gagnez <b>[X]</b> pi&#232;ces &amp; <i>plus <u>encore</u></i>!</s>\n"
+         "<t>\n  <s Key=\"rich\">Gagnez <b>[X]</b> pi&#232;ces &amp; <i>plus "
+         "<u>encore</u></i>!</s>\n"
          "  <s Key=\"cdata\"><![CDATA[<not markup>]]></s>\n  <s Key=\"blank\">  </s>\n</t>");
     EXPECT_EQ(LanguageManager::GetStringForKey("rich"), "Gagnez [X] pièces & plus encore!");
     EXPECT_EQ(LanguageManager::GetStringForKey("cdata"), "<not markup>");
@@ -98,7 +100,8 @@ TEST_F(LanguageTest, BrokenFilesAndEntriesAreSkippedWithTheirLine) {
     Settings("B");
     File("A", "French", "<t>\n<s Key=\"x\">one</s>\n<s Key=\"y\">two</t>");
     File("B", "French",
-         "<t>\n<s Key=\"x\">B x</s>\n<s>no key</s>\nstray\n<s Key=\"x\">again</s>\n<s Key=\"z\">B z</s>\n</t>");
+         "<t>\n<s Key=\"x\">B x</s>\n<s>no key</s>\nstray\n<s Key=\"x\">again</s>\n<s Key=\"z\">B "
+         "z</s>\n</t>");
     Engine::LogCapture log;
     EXPECT_EQ(LanguageManager::GetStringForKey("x"), "B x");
     EXPECT_EQ(LanguageManager::GetStringForKey("z"), "B z");
@@ -119,19 +122,31 @@ TEST_F(LanguageTest, WithNoFilesEveryLookupTriesAgain) {
 }
 
 TEST(LanguageNames, LocalesMapToTheGamesLanguages) {
-    struct Case { const char* language; const char* country; SystemLanguage expected; };
+    struct Case {
+        const char* language;
+        const char* country;
+        SystemLanguage expected;
+    };
     const Case cases[] = {
-        {"fr", "FR", SystemLanguage::French},          {"pt", "BR", SystemLanguage::Portuguese},
-        {"zh", "Hans", SystemLanguage::ChineseSimplified}, {"zh", "CN", SystemLanguage::ChineseSimplified},
-        {"zh", "Hant", SystemLanguage::ChineseTraditional}, {"zh", "TW", SystemLanguage::ChineseTraditional},
-        {"zh", "", SystemLanguage::ChineseSimplified},  {"nb", "NO", SystemLanguage::Norwegian},
-        {"sr", "", SystemLanguage::SerboCroatian},     {"iw", "", SystemLanguage::Hebrew},
-        {"EN", "us", SystemLanguage::English},         {"eo", "", SystemLanguage::Unknown},
+        {"fr", "FR", SystemLanguage::French},
+        {"pt", "BR", SystemLanguage::Portuguese},
+        {"zh", "Hans", SystemLanguage::ChineseSimplified},
+        {"zh", "CN", SystemLanguage::ChineseSimplified},
+        {"zh", "Hant", SystemLanguage::ChineseTraditional},
+        {"zh", "TW", SystemLanguage::ChineseTraditional},
+        {"zh", "", SystemLanguage::ChineseSimplified},
+        {"nb", "NO", SystemLanguage::Norwegian},
+        {"sr", "", SystemLanguage::SerboCroatian},
+        {"iw", "", SystemLanguage::Hebrew},
+        {"EN", "us", SystemLanguage::English},
+        {"eo", "", SystemLanguage::Unknown},
         {"C", "", SystemLanguage::Unknown},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LanguageManager::LanguageFromLocale(c.language, c.country), c.expected) << c.language;
-    EXPECT_EQ(LanguageManager::LanguageName(SystemLanguage::ChineseSimplified), "ChineseSimplified");
+        EXPECT_EQ(LanguageManager::LanguageFromLocale(c.language, c.country), c.expected)
+            << c.language;
+    EXPECT_EQ(LanguageManager::LanguageName(SystemLanguage::ChineseSimplified),
+              "ChineseSimplified");
     EXPECT_EQ(LanguageManager::LanguageName(SystemLanguage::SerboCroatian), "SerboCroatian");
 }
 
@@ -141,7 +156,8 @@ TEST(LanguageNames, CommandLineNamesAndCodes) {
     EXPECT_EQ(LanguageManager::ParseLanguage("fr"), SystemLanguage::French);
     EXPECT_EQ(LanguageManager::ParseLanguage("pt_BR"), SystemLanguage::Portuguese);
     EXPECT_EQ(LanguageManager::ParseLanguage("zh-Hant"), SystemLanguage::ChineseTraditional);
-    EXPECT_EQ(LanguageManager::ParseLanguage("ChineseSimplified"), SystemLanguage::ChineseSimplified);
+    EXPECT_EQ(LanguageManager::ParseLanguage("ChineseSimplified"),
+              SystemLanguage::ChineseSimplified);
     EXPECT_FALSE(LanguageManager::ParseLanguage("Klingon"));
     EXPECT_FALSE(LanguageManager::ParseLanguage("Unknown"));
     EXPECT_FALSE(LanguageManager::ParseLanguage(""));
@@ -158,22 +174,26 @@ TEST(LanguageNames, DeviceLanguageComesFromThePreferredLocales) {
     LanguageManager::SetDeviceLanguageOverride(SystemLanguage::German);
     EXPECT_EQ(LanguageManager::DeviceLanguage(), SystemLanguage::German);
     LanguageManager::SetDeviceLanguageOverride(std::nullopt);
-    if (saved) ::setenv("LANGUAGE", previous.c_str(), 1);
-    else ::unsetenv("LANGUAGE");
+    if (saved)
+        ::setenv("LANGUAGE", previous.c_str(), 1);
+    else
+        ::unsetenv("LANGUAGE");
 }
 
 // The shipped texts: English has every key the game uses, and French translates every one.
 TEST(ShippedTexts, EnglishAndFrenchCoverEveryKey) {
     LanguageManager::Reset();
     Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-    auto known = nlohmann::json::parse(std::ifstream(fs::path(TAVVIK_CONTENT_DIR) / "assets/Texts.json"));
+    auto known =
+        nlohmann::json::parse(std::ifstream(fs::path(TAVVIK_CONTENT_DIR) / "assets/Texts.json"));
     std::set<std::string> keys(known["_keys"].begin(), known["_keys"].end());
     ASSERT_FALSE(keys.empty());
     Engine::LogCapture log;
     for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::French}) {
         LanguageManager::SetLanguage(language);
         for (const std::string& key : keys) {
-            EXPECT_TRUE(LanguageManager::HasStringForKey(key)) << LanguageManager::LanguageName(language) << " " << key;
+            EXPECT_TRUE(LanguageManager::HasStringForKey(key))
+                << LanguageManager::LanguageName(language) << " " << key;
         }
     }
     EXPECT_EQ(log.lines.size(), 0u);

@@ -54,10 +54,6 @@ void ParticleBurst::Reflect(TypeBuilder<ParticleBurst>& t) {
     t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
 }
 
-void ParticleColorKey::Reflect(TypeBuilder<ParticleColorKey>& t) {
-    t.Field("time", &ParticleColorKey::time).Field("color", &ParticleColorKey::color);
-}
-
 void ParticleSystem::Seed() {
     if (_seeded) return;
     _random.seed(randomSeed != 0 ? randomSeed : NextSeed());
@@ -66,20 +62,6 @@ void ParticleSystem::Seed() {
 
 float ParticleSystem::Random01() {
     return float(_random() - _random.min()) / float(_random.max() - _random.min());
-}
-
-Color ParticleSystem::ColorAt(float p_t) const {
-    if (colorOverLifetime.empty()) return Color::white();
-    if (p_t <= colorOverLifetime.front().time) return colorOverLifetime.front().color;
-    for (size_t i = 1; i < colorOverLifetime.size(); ++i) {
-        const auto& a = colorOverLifetime[i - 1];
-        const auto& b = colorOverLifetime[i];
-        if (p_t <= b.time) {
-            float span = b.time - a.time;
-            return Color::Lerp(a.color, b.color, span > 0 ? (p_t - a.time) / span : 1.f);
-        }
-    }
-    return colorOverLifetime.back().color;
 }
 
 void ParticleSystem::Awake() { Seed(); }
@@ -213,7 +195,7 @@ void ParticleSystem::Draw(DrawList& p_list, const Camera&) {
         if (local) c = {m.a * c.x + m.c * c.y + m.tx, m.b * c.x + m.d * c.y + m.ty};
         float r = p.rotation * Mathf::Deg2Rad;
         Vector2 ax{std::cos(r) * half, std::sin(r) * half}, ay{-ax.y, ax.x};
-        Color color = p.color * ColorAt(t);
+        Color color = p.color * colorOverLifetime.Evaluate(t);
         int base = static_cast<int>(_vertices.size());
         _vertices.push_back({c - ax - ay, color, {0, 1}});
         _vertices.push_back({c + ax - ay, color, {1, 1}});
@@ -255,7 +237,6 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 }
 
 ENGINE_REGISTER(ParticleBurst)
-ENGINE_REGISTER(ParticleColorKey)
 ENGINE_REGISTER(ParticleSystem)
 
 } // namespace Engine

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/Gradient.h"
 #include "platform/Renderer.h"
 
 namespace Engine {
@@ -25,13 +26,6 @@ struct ParticleBurst {
     float time = 0.f; // seconds into each cycle
     int count = 10;
     static void Reflect(TypeBuilder<ParticleBurst>& t);
-};
-
-// A key of the colour over a particle's life (time 0 at birth, 1 at death).
-struct ParticleColorKey {
-    float time = 0.f;
-    Color color = Color::white();
-    static void Reflect(TypeBuilder<ParticleColorKey>& t);
 };
 
 enum class ParticleShape { Point, Circle, Cone, Box };
@@ -73,7 +67,7 @@ public:
     float angle = 25.f;
     Vector2 boxSize{1.f, 1.f};
     // Over lifetime
-    std::vector<ParticleColorKey> colorOverLifetime; // empty: the start colour throughout
+    Gradient colorOverLifetime;                     // over 0 (birth) .. 1 (death); no keys: white
     Vector2 sizeOverLifetime{1.f, 1.f};             // size factor at birth and at death
 
     void Play();
@@ -91,8 +85,6 @@ public:
     const std::vector<Particle>& particles() const { return _particles; }
     float time() const { return _time; }
 
-    Color ColorAt(float p_lifeFraction) const;
-
     void Awake() override;
     void OnEnable() override;
     void Update() override;
@@ -101,6 +93,8 @@ public:
 
 private:
     void EmitOne();
+    // Particles draw from a source of their own: the look of an effect must never change the
+    // game's random draws, or a seeded run would play differently with other effects.
     void Seed();
     float Random01();
 

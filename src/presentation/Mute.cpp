@@ -1,0 +1,27 @@
+#include "presentation/Mute.h"
+
+#include "core/Game.h"
+#include "presentation/AudioSystem.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(Mute)
+
+void Mute::Start() {
+    const UserData& user = Game::User();
+    _mute = m_type == MuteType::Music ? user.m_musicMute : user.m_sfxMute;
+    UpdateDisplay();
+}
+
+void Mute::UpdateDisplay() {
+    if (Engine::SpriteRenderer* image = m_image.Get()) image->sprite = _mute ? m_off : m_on;
+}
+
+void Mute::SwitchMute() {
+    _mute = !_mute;
+    UpdateDisplay();
+    if (m_type == MuteType::Music) AudioSystem::MuteMusic(_mute);
+    else AudioSystem::MuteSFX(_mute);
+}
+
+} // namespace Tavvik

@@ -1,0 +1,44 @@
+#pragma once
+// The sound toggles of the settings: one for the music, one for the effects. The button calls
+// SwitchMute; the picture shows whether that sound is on or off.
+#include <cstdint>
+#include <memory>
+
+#include "platform/Component.h"
+#include "platform/Data.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteRenderer.h"
+
+namespace Tavvik {
+
+enum class MuteType : std::int32_t { SFX = 0, Music = 1 };
+
+class Mute : public Engine::Component {
+public:
+    MuteType m_type = MuteType::SFX;
+    // Where the picture is drawn, and the two pictures: sound on, sound off.
+    Engine::Ref<Engine::SpriteRenderer> m_image;
+    std::shared_ptr<Engine::Sprite> m_on;
+    std::shared_ptr<Engine::Sprite> m_off;
+
+    void SwitchMute();
+    void UpdateDisplay();
+    bool muted() const { return _mute; }
+
+    void Start() override;
+
+    static void Reflect(Engine::TypeBuilder<Mute>& p_type) {
+        p_type.Field("m_type", &Mute::m_type)
+            .Field("m_image", &Mute::m_image)
+            .Field("m_on", &Mute::m_on)
+            .Field("m_off", &Mute::m_off);
+        p_type.Method("SwitchMute", &Mute::SwitchMute);
+    }
+
+private:
+    bool _mute = false;
+};
+
+} // namespace Tavvik
+
+ENGINE_REGISTER_ENUM(Tavvik::MuteType, {"SFX", Tavvik::MuteType::SFX}, {"Music", Tavvik::MuteType::Music})

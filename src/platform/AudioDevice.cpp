@@ -158,8 +158,10 @@ void AudioDevice::Close() {
 
 bool AudioDevice::Ensure() {
     if (S().mode == Mode::Closed) {
-        // Headless runs are silent by design: no device, no message.
-        if (Application::isHeadless) {
+        // Headless runs and tests are silent by design: no device, no message. SDL's "dummy"
+        // audio driver is how they say so.
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        if (Application::isHeadless || (driver && std::string(driver) == "dummy")) {
             OpenSilent();
             return false;
         }

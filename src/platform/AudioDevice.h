@@ -23,7 +23,7 @@ public:
     static void Close();
 
     // Opens the default device on first use when nobody chose a mode yet (silence for headless
-    // runs); true when audible.
+    // runs and with SDL_AUDIODRIVER=dummy); true when audible.
     static bool Ensure();
     static Mode GetMode();
     static bool IsAudible(); // a live OpenAL context exists

@@ -1,6 +1,7 @@
 // What an audio source sounds like, heard through the loopback device.
 #include <gtest/gtest.h>
 
+#include "platform/Application.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioMixer.h"
@@ -227,6 +228,19 @@ TEST(AudioSilent, NoDeviceMeansOneLogLineAndQuietCalls) {
     }
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(AudioDevice::Render(100).empty());
+    AudioDevice::Close();
+}
+
+TEST(AudioSilent, HeadlessRunsAreSilentWithoutAWord) {
+    AudioDevice::Close();
+    Application::isHeadless = true;
+    LogCapture log;
+    AudioPlayer player;
+    player.SetClip(Tone(440, 0.05));
+    player.Play();
+    EXPECT_EQ(AudioDevice::GetMode(), AudioDevice::Mode::Silent);
+    EXPECT_TRUE(log.lines.empty());
+    Application::isHeadless = false;
     AudioDevice::Close();
 }
 

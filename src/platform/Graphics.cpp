@@ -130,6 +130,9 @@ void Graphics::Shutdown() {
     g.renderer = nullptr;
     g.window = nullptr;
     g.fullscreen = false;
+    g.headless = false;
+    g.letterbox = {0, 0, 0, 0};
+    g.outputWidth = g.outputHeight = 0;
 }
 
 bool Graphics::initialized() { return g.renderer != nullptr; }

@@ -55,8 +55,9 @@ void ParticleBurst::Reflect(TypeBuilder<ParticleBurst>& t) {
 }
 
 void ParticleSystem::Seed() {
-    if (_seeded) return;
-    _random.seed(randomSeed != 0 ? randomSeed : NextSeed());
+    if (_seeded && (randomSeed == 0 || randomSeed == _seedUsed)) return;
+    _seedUsed = randomSeed != 0 ? randomSeed : NextSeed();
+    _random.seed(_seedUsed);
     _seeded = true;
 }
 

@@ -105,6 +105,7 @@ private:
     float _emitCarry = 0.f;   // fractional particles owed by the rate
     std::minstd_rand _random;
     bool _seeded = false;
+    unsigned _seedUsed = 0;
     std::vector<DrawList::Vertex> _vertices;
     std::vector<int> _indices;
 };

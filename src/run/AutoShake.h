@@ -1,0 +1,37 @@
+#pragma once
+// Shakes its object now and then: a short jitter of its local position, then a random rest.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class AutoShake : public Engine::Component {
+public:
+    float m_minShakeX = 0.f, m_maxShakeX = 0.f;
+    float m_minShakeY = 0.f, m_maxShakeY = 0.f;
+    float m_timeShake = 0.f; // seconds of one shake
+    float m_minCooldown = 0.f, m_maxCooldown = 0.f; // seconds of rest between shakes
+
+    void Shake();
+    void ResetCooldown();
+    float cooldown() const { return _cooldown; }
+
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(Engine::TypeBuilder<AutoShake>& t) {
+        t.Field("m_minShakeX", &AutoShake::m_minShakeX)
+            .Field("m_maxShakeX", &AutoShake::m_maxShakeX)
+            .Field("m_minShakeY", &AutoShake::m_minShakeY)
+            .Field("m_maxShakeY", &AutoShake::m_maxShakeY)
+            .Field("m_timeShake", &AutoShake::m_timeShake)
+            .Field("m_minCooldown", &AutoShake::m_minCooldown)
+            .Field("m_maxCooldown", &AutoShake::m_maxCooldown);
+        t.Method("Shake", &AutoShake::Shake).Method("ResetCooldown", &AutoShake::ResetCooldown);
+    }
+
+private:
+    float _cooldown = 0.f; // seconds left before the next shake
+};
+
+} // namespace Tavvik

@@ -1,0 +1,11 @@
+#include "run/DestroyAfterDelay.h"
+
+#include "platform/Runtime.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(DestroyAfterDelay)
+
+void DestroyAfterDelay::Start() { Engine::Destroy(gameObject(), m_delay); }
+
+} // namespace Tavvik

@@ -1,0 +1,19 @@
+#pragma once
+// Ends a one-off object (a pickup burst, a puff) a fixed time after it first starts.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class DestroyAfterDelay : public Engine::Component {
+public:
+    float m_delay = 2.f; // seconds
+
+    void Start() override;
+
+    static void Reflect(Engine::TypeBuilder<DestroyAfterDelay>& t) {
+        t.Field("m_delay", &DestroyAfterDelay::m_delay);
+    }
+};
+
+} // namespace Tavvik

@@ -1,0 +1,5 @@
+#include "run/PatternElementContainer.h"
+
+namespace Tavvik {
+ENGINE_REGISTER(PatternElementContainer)
+}

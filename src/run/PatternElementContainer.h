@@ -1,0 +1,17 @@
+#pragma once
+// Holds one pattern element on an object while a pattern is laid out by hand; the run never reads it.
+#include "platform/Component.h"
+#include "run/PatternData.h"
+
+namespace Tavvik {
+
+class PatternElementContainer : public Engine::Component {
+public:
+    PatternElement m_element;
+
+    static void Reflect(Engine::TypeBuilder<PatternElementContainer>& t) {
+        t.Field("m_element", &PatternElementContainer::m_element);
+    }
+};
+
+} // namespace Tavvik

@@ -1,0 +1,22 @@
+#pragma once
+// Hands a pooled object (a projectile) back to its pool a fixed time after each spawn.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class ReleaseAfterDelay : public Engine::Component {
+public:
+    float m_delay = 1.f; // seconds
+
+    void Release();
+
+    void OnEnable() override;
+
+    static void Reflect(Engine::TypeBuilder<ReleaseAfterDelay>& t) {
+        t.Field("m_delay", &ReleaseAfterDelay::m_delay);
+        t.Method("Release", &ReleaseAfterDelay::Release);
+    }
+};
+
+} // namespace Tavvik

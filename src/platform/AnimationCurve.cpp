@@ -29,7 +29,8 @@ AnimationCurve AnimationCurve::EaseInOut(float p_t0, float p_v0, float p_t1, flo
 int AnimationCurve::AddKey(const Keyframe& p_key) {
     auto at = std::upper_bound(_keys.begin(), _keys.end(), p_key.time,
                                [](float t, const Keyframe& k) { return t < k.time; });
-    return static_cast<int>(_keys.insert(at, p_key) - _keys.begin());
+    auto inserted = _keys.insert(at, p_key); // insert first: it may move the keys
+    return static_cast<int>(inserted - _keys.begin());
 }
 
 float AnimationCurve::Evaluate(float p_time) const {

@@ -485,8 +485,10 @@ std::string TemplateOf(GameObject* p_object) {
     return r ? r->templateName : std::string();
 }
 
-std::vector<GameObject*> Detail::BuildSceneFile(const std::string& p_file) {
-    Runtime& runtime = Runtime::Get();
+namespace {
+
+// Builds the objects of a scene file inside a construction bracket; the caller cleans up on errors.
+std::vector<Ref<GameObject>> BuildScene(const std::string& p_file, Builder& p_builder, bool p_remember) {
     const Json& json = Resources::LoadJson(p_file);
     LoadContext ctx(p_file);
     if (!json.is_object() || !json.contains("objects"))
@@ -497,23 +499,51 @@ std::vector<GameObject*> Detail::BuildSceneFile(const std::string& p_file) {
         ctx.Fail("expected only \"objects\" at the top of a scene");
     }
     const Json& objects = json["objects"];
+    std::vector<Ref<GameObject>> roots;
+    LoadContext::Segment seg(ctx, "objects");
+    if (!objects.is_array()) ctx.Fail("expected an array of objects");
+    for (size_t i = 0; i < objects.size(); ++i) {
+        LoadContext::Segment item(ctx, std::to_string(i));
+        GameObject* obj = p_builder.Build(objects[i], nullptr, ctx, true, true);
+        roots.emplace_back(obj);
+        if (p_remember) {
+            const Json& o = objects[i];
+            Remember(obj, o.contains("template") ? o["template"].get<std::string>() : "", p_file, ctx.JsonPath());
+        }
+        ctx.root = nullptr;
+    }
+    ctx.RunFixups();
+    return roots;
+}
+
+} // namespace
+
+void Detail::BuildAndDiscard(const std::string& p_file) {
+    Builder builder;
+    Construction construction(Runtime::Get());
+    try {
+        if (p_file.rfind("scenes/", 0) == 0) {
+            BuildScene(p_file, builder, false);
+        } else {
+            const std::string prefix = "templates/", suffix = ".json";
+            builder.BuildTemplate(p_file.substr(prefix.size(), p_file.size() - prefix.size() - suffix.size()), nullptr,
+                                  true);
+        }
+    } catch (...) {
+        builder.DestroyCreated();
+        throw;
+    }
+    builder.DestroyCreated();
+}
+
+std::vector<GameObject*> Detail::BuildSceneFile(const std::string& p_file) {
+    Runtime& runtime = Runtime::Get();
     Builder builder;
     std::vector<Ref<GameObject>> roots;
     {
         Construction construction(runtime);
         try {
-            LoadContext::Segment seg(ctx, "objects");
-            if (!objects.is_array()) ctx.Fail("expected an array of objects");
-            for (size_t i = 0; i < objects.size(); ++i) {
-                LoadContext::Segment item(ctx, std::to_string(i));
-                GameObject* obj = builder.Build(objects[i], nullptr, ctx, true, true);
-                roots.emplace_back(obj);
-                const Json& o = objects[i];
-                std::string templateName = o.contains("template") ? o["template"].get<std::string>() : "";
-                Remember(obj, templateName, p_file, ctx.JsonPath());
-                ctx.root = nullptr;
-            }
-            ctx.RunFixups();
+            roots = BuildScene(p_file, builder, true);
         } catch (...) {
             builder.DestroyCreated();
             throw;

@@ -52,6 +52,8 @@ namespace Detail {
 // Builds the objects of a scene file ({"objects": [...]}) into the current scene and activates
 // them; on broken content destroys what was built and throws ContentError.
 std::vector<GameObject*> BuildSceneFile(const std::string& p_file);
+// Builds a template or scene file without waking anything, then destroys it (content checks).
+void BuildAndDiscard(const std::string& p_file);
 } // namespace Detail
 
 } // namespace Engine

@@ -162,10 +162,15 @@ std::optional<std::string> Resources::LoadText(const std::string& p_name) {
     return std::nullopt;
 }
 
-bool Resources::HasTemplate(const std::string& p_name) { return Exists(TemplateFile(p_name)); }
+bool Resources::HasTemplate(const std::string& p_name) {
+    std::string file = TemplateFile(p_name);
+    return S().json.count(file) || Exists(file);
+}
 
 const Json& Resources::Template(const std::string& p_name) {
     std::string file = TemplateFile(p_name);
+    // Copies are made often (pools, patterns): a parsed template skips the file system.
+    if (auto it = S().json.find(file); it != S().json.end()) return it->second;
     if (!IsSafeName(p_name)) throw ContentError(file, "", kUnsafeName);
     if (!Find(file)) throw ContentError(file, "", "expected an existing file (there is no template \"" + p_name + "\")");
     return LoadJson(file);
@@ -229,9 +234,10 @@ Asset* Resources::LoadAsset(const std::string& p_name, const TypeInfo* p_type, b
 
 Asset* Detail::LoadAssetByName(const std::string& p_name, const TypeInfo* p_type, LoadContext& c) {
     if (!Resources::IsSafeName(p_name)) c.Fail(kUnsafeName);
-    std::string file = Resources::AssetFile(p_name);
-    if (!Resources::Exists(file)) c.Fail("expected the name of an asset; there is no " + file);
     if (S().loadingAssets.count(p_name)) c.Fail("expected an asset that does not refer back to the one being loaded");
+    std::string file = Resources::AssetFile(p_name);
+    if (!S().assets.count(p_name) && !Resources::Exists(file))
+        c.Fail("expected the name of an asset; there is no " + file);
     return Resources::LoadAsset(p_name, p_type, true);
 }
 

@@ -45,7 +45,8 @@ struct Scene {
         cam->transform()->SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->orthographicSize = 5;
         std::vector<std::shared_ptr<Sprite>> kinds;
-        for (int k = 0; k < 5; ++k) kinds.push_back(MakeSprite(static_cast<std::uint8_t>(40 * k)));
+        for (int k = 0; k < 5; ++k)
+            kinds.push_back(MakeSprite(static_cast<std::uint8_t>(40 * k)));
         auto flash = std::make_shared<Material>();
         flash->SetFloat("_FlashAmount", 0.5f);
         auto grey = std::make_shared<Material>();
@@ -64,8 +65,10 @@ struct Scene {
             r->sprite = kinds[kind];
             r->sortingOrder = kind;
             r->color = Color(1, 1, 1, 0.9f);
-            if (i % 50 == 0) r->sharedMaterial = flash;
-            if (i % 50 == 25) r->sharedMaterial = grey;
+            if (i % 50 == 0)
+                r->sharedMaterial = flash;
+            if (i % 50 == 25)
+                r->sharedMaterial = grey;
         }
         GameObject* fx = GameObject::Create("Particles");
         particles = fx->AddComponent<ParticleSystem>();
@@ -111,7 +114,8 @@ BENCHMARK(BM_DrawFrame500Sprites200Particles)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateFrameWithoutDrawing(benchmark::State& state) {
     Scene scene;
-    for (auto _ : state) scene.runtime.Frame(1.f / 60.f);
+    for (auto _ : state)
+        scene.runtime.Frame(1.f / 60.f);
     state.counters["particles"] = scene.particles->particleCount();
 }
 BENCHMARK(BM_UpdateFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);

@@ -28,13 +28,15 @@ DrawList& SharedList() {
 } // namespace
 
 void DrawAllCameras() {
-    for (Camera* camera : Camera::allCameras()) camera->Render();
+    for (Camera* camera : Camera::allCameras())
+        camera->Render();
 }
 
 Camera* Camera::main() {
     auto cameras = allCameras();
     for (Camera* camera : cameras)
-        if (camera->gameObject()->tag == "MainCamera") return camera;
+        if (camera->gameObject()->tag == "MainCamera")
+            return camera;
     return cameras.empty() ? nullptr : cameras.front();
 }
 
@@ -46,26 +48,34 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 void Camera::OnEnable() {
-    if (_registered) return;
+    if (_registered)
+        return;
     Registered().push_back(this);
     _registered = true;
 }
 
 void Camera::OnDisable() {
-    if (!_registered) return;
+    if (!_registered)
+        return;
     auto& list = Registered();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     _registered = false;
 }
 
-void Camera::OnDestroy() { OnDisable(); }
+void Camera::OnDestroy() {
+    OnDisable();
+}
 
 RenderTexture* Camera::target() const {
     return targetTexture ? targetTexture.get() : Graphics::frame();
 }
 
-int Camera::pixelWidth() const { return int(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return int(std::lround(pixelRect().height)); }
+int Camera::pixelWidth() const {
+    return int(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return int(std::lround(pixelRect().height));
+}
 
 float Camera::aspect() const {
     Rect r = pixelRect();
@@ -110,24 +120,28 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 p_screen) const {
 Vector3 Camera::WorldToViewportPoint(Vector3 p_world) const {
     Vector3 s = WorldToScreenPoint(p_world);
     Rect r = pixelRect();
-    return {r.width > 0 ? (s.x - r.x) / r.width : 0.f, r.height > 0 ? (s.y - r.y) / r.height : 0.f, s.z};
+    return {r.width > 0 ? (s.x - r.x) / r.width : 0.f, r.height > 0 ? (s.y - r.y) / r.height : 0.f,
+            s.z};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 p_viewport) const {
     Rect r = pixelRect();
-    return ScreenToWorldPoint({r.x + p_viewport.x * r.width, r.y + p_viewport.y * r.height, p_viewport.z});
+    return ScreenToWorldPoint(
+        {r.x + p_viewport.x * r.width, r.y + p_viewport.y * r.height, p_viewport.z});
 }
 
 void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
     SDL_Renderer* renderer = Graphics::renderer();
-    if (!renderer || !p_target.Handle()) return;
+    if (!renderer || !p_target.Handle())
+        return;
     SDL_SetRenderTarget(renderer, p_target.Handle());
     if (clearFlags == CameraClearFlags::SolidColor) {
         SDL_Rect area{int(std::floor(p_pixelRect.x)), int(std::floor(p_pixelRect.y)),
                       int(std::ceil(p_pixelRect.width)), int(std::ceil(p_pixelRect.height))};
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, Color::ToByte(backgroundColor.r), Color::ToByte(backgroundColor.g),
-                               Color::ToByte(backgroundColor.b), Color::ToByte(backgroundColor.a));
+        SDL_SetRenderDrawColor(renderer, Color::ToByte(backgroundColor.r),
+                               Color::ToByte(backgroundColor.g), Color::ToByte(backgroundColor.b),
+                               Color::ToByte(backgroundColor.a));
         SDL_RenderFillRect(renderer, &area);
     }
     View v = view();
@@ -135,18 +149,21 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
     DrawList& list = SharedList();
     list.Clear();
     for (Renderer* r : Renderer::all())
-        if (cullingMask.Contains(r->gameObject()->layer)) r->Draw(list, *this);
+        if (cullingMask.Contains(r->gameObject()->layer))
+            r->Draw(list, *this);
     Graphics::AddDrawCalls(list.Draw(renderer, v));
     list.Clear();
 }
 
 void Camera::Render() {
     RenderTexture* out = target();
-    if (!out) return;
+    if (!out)
+        return;
     View v = view();
     std::vector<ImageEffect*> effects;
     for (const auto& c : gameObject()->components())
-        if (auto* effect = dynamic_cast<ImageEffect*>(c.get()); effect && c->enabled()) effects.push_back(effect);
+        if (auto* effect = dynamic_cast<ImageEffect*>(c.get()); effect && c->enabled())
+            effects.push_back(effect);
     if (effects.empty()) {
         DrawScene(*out, v.pixelRect);
         return;

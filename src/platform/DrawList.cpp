@@ -14,7 +14,9 @@ namespace {
 // Splitting a huge tiling into thousands of quads is never what the art wants.
 constexpr int MaxTilesPerAxis = 64;
 
-float Luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float Luminance(const Color& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 SDL_Color ToSDL(const Color& c) {
     return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
@@ -22,15 +24,18 @@ SDL_Color ToSDL(const Color& c) {
 
 SDL_BlendMode ToSDL(BlendMode p_mode) {
     switch (p_mode) {
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::Multiply: return SDL_BLENDMODE_MUL;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+        return SDL_BLENDMODE_MUL;
     case BlendMode::Premultiplied: {
         static const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
             SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         return premultiplied;
     }
-    case BlendMode::Alpha: break;
+    case BlendMode::Alpha:
+        break;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -41,13 +46,16 @@ void WrapBreaks(float p_offset, float p_scale, std::vector<float>& p_out) {
     p_out.push_back(0.f);
     float lo = std::min(p_offset, p_offset + p_scale), hi = std::max(p_offset, p_offset + p_scale);
     if (p_scale != 0.f && hi - lo <= MaxTilesPerAxis) {
-        for (float k = std::floor(lo) + 1.f; k < hi; k += 1.f) p_out.push_back((k - p_offset) / p_scale);
+        for (float k = std::floor(lo) + 1.f; k < hi; k += 1.f)
+            p_out.push_back((k - p_offset) / p_scale);
         std::sort(p_out.begin(), p_out.end());
     }
     p_out.push_back(1.f);
 }
 
-float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+float Clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
 
 } // namespace
 
@@ -56,12 +64,14 @@ DrawEffects ResolveEffects(const Material* p_material, const MaterialPropertyBlo
     DrawEffects effects;
     auto color = [&](int id) -> const Color* {
         if (p_block)
-            if (const Color* c = p_block->FindColor(id)) return c;
+            if (const Color* c = p_block->FindColor(id))
+                return c;
         return p_material ? p_material->FindColor(id) : nullptr;
     };
     auto number = [&](int id) -> float {
         if (p_block)
-            if (const float* f = p_block->FindFloat(id)) return *f;
+            if (const float* f = p_block->FindFloat(id))
+                return *f;
         const float* f = p_material ? p_material->FindFloat(id) : nullptr;
         return f ? *f : 0.f;
     };
@@ -77,20 +87,27 @@ DrawEffects ResolveEffects(const Material* p_material, const MaterialPropertyBlo
     effects.flash = Clamp01(number(Shader::FlashAmount));
     effects.desaturate = Clamp01(number(Shader::EffectAmount));
     const Vector2* offset = p_block ? p_block->FindTextureOffset(Shader::MainTex) : nullptr;
-    if (!offset && p_material) offset = p_material->FindTextureOffset(Shader::MainTex);
-    if (offset) effects.offset = *offset;
+    if (!offset && p_material)
+        offset = p_material->FindTextureOffset(Shader::MainTex);
+    if (offset)
+        effects.offset = *offset;
     const Vector2* scale = p_block ? p_block->FindTextureScale(Shader::MainTex) : nullptr;
-    if (!scale && p_material) scale = p_material->FindTextureScale(Shader::MainTex);
-    if (scale) effects.scale = *scale;
-    if (p_material) effects.blend = p_material->blend;
+    if (!scale && p_material)
+        scale = p_material->FindTextureScale(Shader::MainTex);
+    if (scale)
+        effects.scale = *scale;
+    if (p_material)
+        effects.blend = p_material->blend;
     return effects;
 }
 
 Texture* ResolveMainTexture(const Material* p_material, const MaterialPropertyBlock* p_block) {
     if (p_block)
-        if (const auto* t = p_block->FindTexture(Shader::MainTex); t && *t) return t->get();
+        if (const auto* t = p_block->FindTexture(Shader::MainTex); t && *t)
+            return t->get();
     if (p_material)
-        if (const auto* t = p_material->FindTexture(Shader::MainTex); t && *t) return t->get();
+        if (const auto* t = p_material->FindTexture(Shader::MainTex); t && *t)
+            return t->get();
     return nullptr;
 }
 
@@ -147,7 +164,8 @@ void DrawList::PushQuad(Item& p_item, const Vector2 p_corners[4], UVRegion p_reg
     _vertices.push_back({at(s1, t0), color(t0), uv(fu1, fv0)});
     _vertices.push_back({at(s1, t1), color(t1), uv(fu1, fv1)});
     _vertices.push_back({at(s0, t1), color(t1), uv(fu0, fv1)});
-    for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        _indices.push_back(base + i);
     p_item.vertexCount += 4;
     p_item.indexCount += 6;
 }
@@ -167,11 +185,13 @@ void DrawList::AddQuad(SortKey p_key, Texture* p_texture, const Vector2 p_corner
     auto V = [&](float t) { return p_effects.offset.y + t * p_effects.scale.y; };
     for (size_t i = 0; i + 1 < sBreaks.size(); ++i) {
         float s0 = sBreaks[i], s1 = sBreaks[i + 1];
-        if (s1 <= s0) continue;
+        if (s1 <= s0)
+            continue;
         float cellU = std::floor(U((s0 + s1) * 0.5f));
         for (size_t j = 0; j + 1 < tBreaks.size(); ++j) {
             float t0 = tBreaks[j], t1 = tBreaks[j + 1];
-            if (t1 <= t0) continue;
+            if (t1 <= t0)
+                continue;
             float cellV = std::floor(V((t0 + t1) * 0.5f));
             PushQuad(item, p_corners, p_region, p_effects, s0, s1, t0, t1, U(s0) - cellU,
                      U(s1) - cellU, V(t0) - cellV, V(t1) - cellV);
@@ -181,7 +201,8 @@ void DrawList::AddQuad(SortKey p_key, Texture* p_texture, const Vector2 p_corner
 
 void DrawList::AddMesh(SortKey p_key, Texture* p_texture, const Affine& p_m, const Mesh& p_mesh,
                        const DrawEffects& p_effects) {
-    if (p_mesh.vertices.empty() || p_mesh.triangles.size() < 3 || !p_mesh.IsValid()) return;
+    if (p_mesh.vertices.empty() || p_mesh.triangles.size() < 3 || !p_mesh.IsValid())
+        return;
     Item& item = Begin(p_key, p_texture, p_effects);
     Rect bounds = p_effects.gradient ? p_mesh.bounds() : Rect{};
     bool hasUV = !p_mesh.uv.empty(), hasColors = !p_mesh.colors.empty();
@@ -198,7 +219,8 @@ void DrawList::AddMesh(SortKey p_key, Texture* p_texture, const Affine& p_m, con
         if (hasUV) {
             // Mesh coordinates have v up like the art; SDL has v down.
             Vector2 uv = p_mesh.uv[i];
-            uv = {uv.x * p_effects.scale.x + p_effects.offset.x, uv.y * p_effects.scale.y + p_effects.offset.y};
+            uv = {uv.x * p_effects.scale.x + p_effects.offset.x,
+                  uv.y * p_effects.scale.y + p_effects.offset.y};
             out.uv = {Clamp01(uv.x), Clamp01(1.f - uv.y)};
         } else {
             out.uv = {0, 0};
@@ -210,9 +232,11 @@ void DrawList::AddMesh(SortKey p_key, Texture* p_texture, const Affine& p_m, con
     item.indexCount = static_cast<std::uint32_t>(p_mesh.triangles.size());
 }
 
-void DrawList::AddTriangles(SortKey p_key, Texture* p_texture, const std::vector<Vertex>& p_vertices,
+void DrawList::AddTriangles(SortKey p_key, Texture* p_texture,
+                            const std::vector<Vertex>& p_vertices,
                             const std::vector<int>& p_indices, const DrawEffects& p_effects) {
-    if (p_vertices.empty() || p_indices.empty()) return;
+    if (p_vertices.empty() || p_indices.empty())
+        return;
     Item& item = Begin(p_key, p_texture, p_effects);
     for (Vertex v : p_vertices) {
         v.color = v.color * p_effects.tint;
@@ -220,19 +244,23 @@ void DrawList::AddTriangles(SortKey p_key, Texture* p_texture, const std::vector
         _vertices.push_back(v);
     }
     int n = static_cast<int>(p_vertices.size());
-    for (int index : p_indices) _indices.push_back(index >= 0 && index < n ? index : 0);
+    for (int index : p_indices)
+        _indices.push_back(index >= 0 && index < n ? index : 0);
     item.vertexCount = static_cast<std::uint32_t>(p_vertices.size());
     item.indexCount = static_cast<std::uint32_t>(p_indices.size());
 }
 
 int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
-    if (!p_renderer) return 0;
+    if (!p_renderer)
+        return 0;
     _order.resize(_items.size());
-    for (std::uint32_t i = 0; i < _order.size(); ++i) _order[i] = i;
+    for (std::uint32_t i = 0; i < _order.size(); ++i)
+        _order[i] = i;
     std::stable_sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const Item& x = _items[a];
         const Item& y = _items[b];
-        if (x.key.order != y.key.order) return x.key.order < y.key.order;
+        if (x.key.order != y.key.order)
+            return x.key.order < y.key.order;
         return x.key.z > y.key.z;
     });
 
@@ -259,7 +287,8 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
     };
     enum class Pass { Base, Grey, White };
     auto emit = [&](const Item& item, SDL_Texture* handle, SDL_BlendMode blend, Pass pass) {
-        if (!handle) return;
+        if (!handle)
+            return;
         if (handle != batchTexture || blend != batchBlend) {
             flush();
             batchTexture = handle;
@@ -295,7 +324,8 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
             minY = std::min(minY, p.y);
             maxY = std::max(maxY, p.y);
         }
-        if (maxX < x0 || minX > x1 || maxY < y0 || minY > y1) continue; // off screen
+        if (maxX < x0 || minX > x1 || maxY < y0 || minY > y1)
+            continue; // off screen
         emit(item, item.texture->Handle(), ToSDL(item.blend), Pass::Base);
         if (item.desaturate > 0.f)
             emit(item, item.texture->GreyHandle(), SDL_BLENDMODE_BLEND, Pass::Grey);

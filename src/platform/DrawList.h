@@ -43,7 +43,7 @@ Texture* ResolveMainTexture(const Material* p_material, const MaterialPropertyBl
 // How the world maps onto pixels of a render target.
 struct View {
     Vector2 center{0, 0};
-    float orthographicSize = 5.f; // half the view's height in world units
+    float orthographicSize = 5.f;   // half the view's height in world units
     Rect pixelRect{0, 0, 540, 960}; // in target pixels, origin top left
 
     float pixelsPerUnit() const { return pixelRect.height / (2.f * orthographicSize); }
@@ -60,8 +60,8 @@ struct UVRegion {
 };
 
 struct SortKey {
-    int order = 0;   // sorting order: higher draws later
-    float z = 0;     // world z: farther (higher) draws first within an order
+    int order = 0; // sorting order: higher draws later
+    float z = 0;   // world z: farther (higher) draws first within an order
 };
 
 class DrawList {
@@ -69,7 +69,7 @@ public:
     struct Vertex {
         Vector2 position; // world
         Color color;
-        Vector2 uv;       // texture coordinates in [0, 1]
+        Vector2 uv; // texture coordinates in [0, 1]
     };
 
     void Clear();
@@ -80,7 +80,9 @@ public:
     void AddQuad(SortKey p_key, Texture* p_texture, const Vector2 p_corners[4], UVRegion p_region,
                  const DrawEffects& p_effects);
     // A mesh through a 2D affine map (x' = a x + c y + tx, y' = b x + d y + ty).
-    struct Affine { float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0; };
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    };
     void AddMesh(SortKey p_key, Texture* p_texture, const Affine& p_toWorld, const Mesh& p_mesh,
                  const DrawEffects& p_effects);
     // Ready-made world-space triangles (particles, text); colours are multiplied by the tint.

@@ -6,7 +6,8 @@
 //   texture fields:   a sprite name;
 //   atlas fields:     "SkinAtlas" (content/atlases/SkinAtlas.json);
 //   mesh fields:      "Quad" (a unit square centred on the origin) or
-//                     {"vertices": [[x, y, z]...], "triangles": [...], "uv": [[u, v]...], "colors": [...]};
+//                     {"vertices": [[x, y, z]...], "triangles": [...], "uv": [[u, v]...], "colors":
+//                     [...]};
 //   render textures:  {"width": 256, "height": 256}.
 #include <memory>
 

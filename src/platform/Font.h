@@ -29,7 +29,8 @@ public:
     // The face at a pixel size (clamped to 4..512), opened on first use.
     TTF_Font* AtSize(int p_pixels);
     // White text with alpha; lines split at '\n'. nullptr for empty text or on failure.
-    std::shared_ptr<Texture> Render(const std::string& p_text, int p_pixels, TextAlignment p_alignment);
+    std::shared_ptr<Texture> Render(const std::string& p_text, int p_pixels,
+                                    TextAlignment p_alignment);
     int LineHeight(int p_pixels);
 
 private:

@@ -13,7 +13,7 @@
 
 namespace Engine {
 
-void DrawAllCameras(); // Camera.cpp
+void DrawAllCameras();       // Camera.cpp
 void ReleaseTextResources(); // Font.cpp
 
 namespace {
@@ -41,13 +41,16 @@ public:
 };
 
 void UpdateLayout() {
-    if (!g.renderer) return;
+    if (!g.renderer)
+        return;
     SDL_GetRendererOutputSize(g.renderer, &g.outputWidth, &g.outputHeight);
     int w = g.outputWidth, h = g.outputHeight;
     if (!g.headless) {
         // The largest rectangle of the game's aspect that fits, centred.
-        if (float(w) / float(std::max(h, 1)) > g.aspect) w = int(std::lround(h * g.aspect));
-        else h = int(std::lround(w / g.aspect));
+        if (float(w) / float(std::max(h, 1)) > g.aspect)
+            w = int(std::lround(h * g.aspect));
+        else
+            h = int(std::lround(w / g.aspect));
     }
     w = std::max(w, 1);
     h = std::max(h, 1);
@@ -61,7 +64,8 @@ void UpdateLayout() {
 // Window points per output pixel differ on HiDPI screens.
 void WindowScale(float& p_x, float& p_y) {
     int ww = 0, wh = 0;
-    if (g.window) SDL_GetWindowSize(g.window, &ww, &wh);
+    if (g.window)
+        SDL_GetWindowSize(g.window, &ww, &wh);
     p_x = ww > 0 ? float(g.outputWidth) / ww : 1.f;
     p_y = wh > 0 ? float(g.outputHeight) / wh : 1.f;
 }
@@ -69,7 +73,8 @@ void WindowScale(float& p_x, float& p_y) {
 } // namespace
 
 bool Graphics::Init(bool p_headless, int p_width, int p_height) {
-    if (g.renderer) Shutdown();
+    if (g.renderer)
+        Shutdown();
     if (p_width <= 0 || p_height <= 0) {
         Log::Error("The frame size must be positive, not " + std::to_string(p_width) + "x" +
                    std::to_string(p_height));
@@ -77,7 +82,8 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
     }
     g.headless = p_headless;
     g.aspect = float(p_width) / float(p_height);
-    if (p_headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (p_headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
@@ -92,14 +98,17 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    if (!p_headless) SDL_SetWindowMinimumSize(g.window, 90, 160);
+    if (!p_headless)
+        SDL_SetWindowMinimumSize(g.window, 90, 160);
     Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (!p_headless) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    if (!p_headless)
+        rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
     g.renderer = SDL_CreateRenderer(g.window, -1, rendererFlags);
     if (!g.renderer) {
         Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
                      "); drawing in software");
-        g.renderer = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        g.renderer =
+            SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!g.renderer) {
         Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -109,7 +118,8 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
         return false;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(g.renderer, &info) == 0) g.rendererName = info.name;
+    if (SDL_GetRendererInfo(g.renderer, &info) == 0)
+        g.rendererName = info.name;
     IMG_Init(IMG_INIT_PNG);
     if (!TTF_WasInit() && TTF_Init() != 0)
         Log::Warning(std::string("No text drawing: ") + TTF_GetError());
@@ -124,9 +134,12 @@ void Graphics::Shutdown() {
     Texture::ReleaseAllHandles();
     g.frame.reset();
     g.pendingScreenshots.clear();
-    if (g.renderer) SDL_DestroyRenderer(g.renderer);
-    if (g.window) SDL_DestroyWindow(g.window);
-    if (g.renderer || g.window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (g.renderer)
+        SDL_DestroyRenderer(g.renderer);
+    if (g.window)
+        SDL_DestroyWindow(g.window);
+    if (g.renderer || g.window)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g.renderer = nullptr;
     g.window = nullptr;
     g.fullscreen = false;
@@ -135,35 +148,74 @@ void Graphics::Shutdown() {
     g.outputWidth = g.outputHeight = 0;
 }
 
-bool Graphics::initialized() { return g.renderer != nullptr; }
-bool Graphics::headless() { return g.headless; }
-SDL_Renderer* Graphics::renderer() { return g.renderer; }
-SDL_Window* Graphics::window() { return g.window; }
-std::string Graphics::rendererName() { return g.rendererName; }
-RenderTexture* Graphics::frame() { return g.frame.get(); }
-int Graphics::width() { return g.frame ? g.frame->width() : DefaultWidth; }
-int Graphics::height() { return g.frame ? g.frame->height() : DefaultHeight; }
-int Graphics::lastDrawCalls() { return g.lastDrawCalls; }
-void Graphics::AddDrawCalls(int p_calls) { g.drawCalls += p_calls; }
-void Graphics::SetSceneDrawer(std::function<void()> p_drawer) { g.drawer = std::move(p_drawer); }
+bool Graphics::initialized() {
+    return g.renderer != nullptr;
+}
+bool Graphics::headless() {
+    return g.headless;
+}
+SDL_Renderer* Graphics::renderer() {
+    return g.renderer;
+}
+SDL_Window* Graphics::window() {
+    return g.window;
+}
+std::string Graphics::rendererName() {
+    return g.rendererName;
+}
+RenderTexture* Graphics::frame() {
+    return g.frame.get();
+}
+int Graphics::width() {
+    return g.frame ? g.frame->width() : DefaultWidth;
+}
+int Graphics::height() {
+    return g.frame ? g.frame->height() : DefaultHeight;
+}
+int Graphics::lastDrawCalls() {
+    return g.lastDrawCalls;
+}
+void Graphics::AddDrawCalls(int p_calls) {
+    g.drawCalls += p_calls;
+}
+void Graphics::SetSceneDrawer(std::function<void()> p_drawer) {
+    g.drawer = std::move(p_drawer);
+}
 
 void Graphics::BeginFrame() {
     g.drawCalls = 0;
-    if (g.frame) g.frame->Clear(Color::black());
+    if (g.frame)
+        g.frame->Clear(Color::black());
 }
 
+// Function-local so overlays can be added from static initialisers of other files.
+static std::vector<std::function<void()>>& Overlays() {
+    static std::vector<std::function<void()>> overlays;
+    return overlays;
+}
+
+void Graphics::AddOverlay(std::function<void()> p_draw) { Overlays().push_back(std::move(p_draw)); }
+
 void Graphics::DrawCameras() {
-    if (!g.renderer) return;
-    if (g.drawer) g.drawer();
-    else DrawAllCameras();
+    if (!g.renderer)
+        return;
+    if (g.drawer)
+        g.drawer();
+    else
+        DrawAllCameras();
+    for (const auto& overlay : Overlays())
+        overlay();
 }
 
 void Graphics::EndFrame() {
     g.lastDrawCalls = g.drawCalls;
-    if (!g.renderer || !g.frame) return;
-    for (const auto& path : g.pendingScreenshots) SaveScreenshot(path);
+    if (!g.renderer || !g.frame)
+        return;
+    for (const auto& path : g.pendingScreenshots)
+        SaveScreenshot(path);
     g.pendingScreenshots.clear();
-    if (g.headless) return; // nobody looks at an offscreen window
+    if (g.headless)
+        return; // nobody looks at an offscreen window
     SDL_SetRenderTarget(g.renderer, nullptr);
     SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g.renderer);
@@ -175,7 +227,8 @@ void Graphics::EndFrame() {
 }
 
 void Graphics::RenderFrame() {
-    if (!g.renderer) return;
+    if (!g.renderer)
+        return;
     BeginFrame();
     DrawCameras();
     EndFrame();
@@ -194,31 +247,39 @@ bool Graphics::ReadFrame(std::vector<std::uint8_t>& p_rgba, int& p_width, int& p
 bool Graphics::SaveScreenshot(const std::string& p_path) {
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
-    if (!ReadFrame(pixels, w, h)) return false;
+    if (!ReadFrame(pixels, w, h))
+        return false;
     // The frame is opaque; clear alpha left by translucent drawing must not show in the file.
-    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     return SavePNG(p_path, w, h, pixels);
 }
 
-void Graphics::RequestScreenshot(const std::string& p_path) { g.pendingScreenshots.push_back(p_path); }
+void Graphics::RequestScreenshot(const std::string& p_path) {
+    g.pendingScreenshots.push_back(p_path);
+}
 
 RuntimeSystem* Graphics::system() {
     static DrawingSystem system;
     return &system;
 }
 
-void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tint, const Rect* p_pixelRect) {
-    if (!g.renderer) return;
+void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tint,
+                    const Rect* p_pixelRect) {
+    if (!g.renderer)
+        return;
     SDL_Texture* from = p_source.Handle();
     SDL_Texture* to = p_destination.Handle();
-    if (!from || !to) return;
+    if (!from || !to)
+        return;
     SDL_SetRenderTarget(g.renderer, to);
     SDL_Rect area{0, 0, p_destination.width(), p_destination.height()};
     if (p_pixelRect)
         area = {int(std::lround(p_pixelRect->x)), int(std::lround(p_pixelRect->y)),
                 int(std::lround(p_pixelRect->width)), int(std::lround(p_pixelRect->height))};
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(from, Color::ToByte(p_tint.r), Color::ToByte(p_tint.g), Color::ToByte(p_tint.b));
+    SDL_SetTextureColorMod(from, Color::ToByte(p_tint.r), Color::ToByte(p_tint.g),
+                           Color::ToByte(p_tint.b));
     SDL_SetTextureAlphaMod(from, Color::ToByte(p_tint.a));
     SDL_RenderCopy(g.renderer, from, nullptr, &area);
     SDL_SetTextureColorMod(from, 255, 255, 255);
@@ -227,7 +288,8 @@ void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tin
 }
 
 void Graphics::ToggleFullscreen() {
-    if (!g.window || g.headless) return;
+    if (!g.window || g.headless)
+        return;
     g.fullscreen = !g.fullscreen;
     if (SDL_SetWindowFullscreen(g.window, g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("Cannot switch full screen: ") + SDL_GetError());
@@ -236,9 +298,13 @@ void Graphics::ToggleFullscreen() {
     HandleResize();
 }
 
-bool Graphics::fullscreen() { return g.fullscreen; }
+bool Graphics::fullscreen() {
+    return g.fullscreen;
+}
 
-void Graphics::HandleResize() { UpdateLayout(); }
+void Graphics::HandleResize() {
+    UpdateLayout();
+}
 
 Vector2 Graphics::WindowToScreen(Vector2 p_window) {
     float sx, sy;

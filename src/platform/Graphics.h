@@ -74,6 +74,9 @@ public:
 
     // Replaces what DrawCameras draws (tests of the low-level renderer); nullptr draws cameras.
     static void SetSceneDrawer(std::function<void()> p_drawer);
+    // Screen-space drawing over the cameras' picture (the user interface): overlays run after the
+    // cameras, in the order added, and set their own render target.
+    static void AddOverlay(std::function<void()> p_draw);
 
     // RenderFrame as the drawing step of the runtime's frame (after LateUpdate).
     static RuntimeSystem* system();
@@ -87,6 +90,11 @@ public:
 struct Screen {
     static int width() { return Graphics::width(); }
     static int height() { return Graphics::height(); }
+    // The part of the game area clear of a phone's cut-outs, in pixels from the bottom left: the
+    // whole area unless SetSafeAreaInsets simulates a cut-out (defined in UIScreen.cpp).
+    static Rect safeArea();
+    // Simulated cut-outs in reference pixels of a 1080 x 1920 screen (--safe-area T,B,L,R).
+    static void SetSafeAreaInsets(float p_top, float p_bottom, float p_left, float p_right);
 };
 
 } // namespace Engine

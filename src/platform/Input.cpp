@@ -67,25 +67,34 @@ struct KeyName {
 const std::vector<KeyName>& KeyTable() {
     static const std::vector<KeyName> table = [] {
         std::vector<KeyName> t = {
-            {KeyCode::Space, "Space", SDLK_SPACE},         {KeyCode::Return, "Return", SDLK_RETURN},
-            {KeyCode::Escape, "Escape", SDLK_ESCAPE},      {KeyCode::Backspace, "Backspace", SDLK_BACKSPACE},
-            {KeyCode::Tab, "Tab", SDLK_TAB},               {KeyCode::Delete, "Delete", SDLK_DELETE},
-            {KeyCode::LeftArrow, "LeftArrow", SDLK_LEFT},  {KeyCode::RightArrow, "RightArrow", SDLK_RIGHT},
-            {KeyCode::UpArrow, "UpArrow", SDLK_UP},        {KeyCode::DownArrow, "DownArrow", SDLK_DOWN},
-            {KeyCode::LeftShift, "LeftShift", SDLK_LSHIFT}, {KeyCode::RightShift, "RightShift", SDLK_RSHIFT},
+            {KeyCode::Space, "Space", SDLK_SPACE},
+            {KeyCode::Return, "Return", SDLK_RETURN},
+            {KeyCode::Escape, "Escape", SDLK_ESCAPE},
+            {KeyCode::Backspace, "Backspace", SDLK_BACKSPACE},
+            {KeyCode::Tab, "Tab", SDLK_TAB},
+            {KeyCode::Delete, "Delete", SDLK_DELETE},
+            {KeyCode::LeftArrow, "LeftArrow", SDLK_LEFT},
+            {KeyCode::RightArrow, "RightArrow", SDLK_RIGHT},
+            {KeyCode::UpArrow, "UpArrow", SDLK_UP},
+            {KeyCode::DownArrow, "DownArrow", SDLK_DOWN},
+            {KeyCode::LeftShift, "LeftShift", SDLK_LSHIFT},
+            {KeyCode::RightShift, "RightShift", SDLK_RSHIFT},
             {KeyCode::LeftControl, "LeftControl", SDLK_LCTRL},
             {KeyCode::RightControl, "RightControl", SDLK_RCTRL},
-            {KeyCode::LeftAlt, "LeftAlt", SDLK_LALT},      {KeyCode::RightAlt, "RightAlt", SDLK_RALT},
+            {KeyCode::LeftAlt, "LeftAlt", SDLK_LALT},
+            {KeyCode::RightAlt, "RightAlt", SDLK_RALT},
         };
-        static const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-                                        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+        static const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                        "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                        "S", "T", "U", "V", "W", "X", "Y", "Z"};
         for (int i = 0; i < 26; ++i)
             t.push_back({static_cast<KeyCode>(int(KeyCode::A) + i), letters[i], SDLK_a + i});
         static const char* digits[] = {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
                                        "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
         for (int i = 0; i < 10; ++i)
             t.push_back({static_cast<KeyCode>(int(KeyCode::Alpha0) + i), digits[i], SDLK_0 + i});
-        static const char* functions[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+        static const char* functions[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                          "F7", "F8", "F9", "F10", "F11", "F12"};
         for (int i = 0; i < 12; ++i)
             t.push_back({static_cast<KeyCode>(int(KeyCode::F1) + i), functions[i], SDLK_F1 + i});
         return t;
@@ -94,16 +103,20 @@ const std::vector<KeyName>& KeyTable() {
 }
 
 KeyCode FromSDL(SDL_Keycode p_key) {
-    if (p_key == SDLK_AC_BACK) return KeyCode::Escape; // the phone's back key
-    if (p_key == SDLK_KP_ENTER) return KeyCode::Return;
+    if (p_key == SDLK_AC_BACK)
+        return KeyCode::Escape; // the phone's back key
+    if (p_key == SDLK_KP_ENTER)
+        return KeyCode::Return;
     for (const auto& entry : KeyTable())
-        if (entry.sdl == p_key) return entry.key;
+        if (entry.sdl == p_key)
+            return entry.key;
     return KeyCode::None;
 }
 
 SDL_Keycode ToSDL(KeyCode p_key) {
     for (const auto& entry : KeyTable())
-        if (entry.key == p_key) return entry.sdl;
+        if (entry.key == p_key)
+            return entry.sdl;
     return SDLK_UNKNOWN;
 }
 
@@ -114,11 +127,14 @@ int Index(KeyCode p_key) {
 
 void SetPaused() {
     bool paused = g.minimized || g.unfocused || g.background;
-    if (paused == g.paused) return;
+    if (paused == g.paused)
+        return;
     g.paused = paused;
     Application::isFocused = !paused;
-    if (g.pauseHandler) g.pauseHandler(paused);
-    else if (Runtime::Exists()) Runtime::Get().SendApplicationPause(paused);
+    if (g.pauseHandler)
+        g.pauseHandler(paused);
+    else if (Runtime::Exists())
+        Runtime::Get().SendApplicationPause(paused);
 }
 
 void RequestQuit() {
@@ -137,7 +153,8 @@ void NewFrame() {
     g.buttonUp.fill(false);
     g.touches.erase(std::remove_if(g.touches.begin(), g.touches.end(),
                                    [](const Touch& t) {
-                                       return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+                                       return t.phase == TouchPhase::Ended ||
+                                              t.phase == TouchPhase::Canceled;
                                    }),
                     g.touches.end());
     for (auto& touch : g.touches) {
@@ -148,31 +165,42 @@ void NewFrame() {
 
 Vector2 FingerToScreen(float p_x, float p_y) {
     int w = Graphics::DefaultWidth, h = Graphics::DefaultHeight;
-    if (Graphics::window()) SDL_GetWindowSize(Graphics::window(), &w, &h);
+    if (Graphics::window())
+        SDL_GetWindowSize(Graphics::window(), &w, &h);
     return Graphics::WindowToScreen({p_x * w, p_y * h});
 }
 
 void SetKey(KeyCode p_key, bool p_pressed) {
     int i = Index(p_key);
-    if (i < 0) return;
-    if (p_pressed && !g.held[i]) g.down[i] = true;
-    if (!p_pressed && g.held[i]) g.up[i] = true;
+    if (i < 0)
+        return;
+    if (p_pressed && !g.held[i])
+        g.down[i] = true;
+    if (!p_pressed && g.held[i])
+        g.up[i] = true;
     g.held[i] = p_pressed;
 }
 
 void SetButton(int p_button, bool p_pressed) {
-    if (p_button < 0 || p_button >= ButtonCount) return;
-    if (p_pressed && !g.buttonHeld[p_button]) g.buttonDown[p_button] = true;
-    if (!p_pressed && g.buttonHeld[p_button]) g.buttonUp[p_button] = true;
+    if (p_button < 0 || p_button >= ButtonCount)
+        return;
+    if (p_pressed && !g.buttonHeld[p_button])
+        g.buttonDown[p_button] = true;
+    if (!p_pressed && g.buttonHeld[p_button])
+        g.buttonUp[p_button] = true;
     g.buttonHeld[p_button] = p_pressed;
 }
 
 int ButtonIndex(Uint8 p_sdlButton) {
     switch (p_sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -204,11 +232,13 @@ SDL_Event KeyEvent(Uint32 p_type, KeyCode p_key) {
 // Runs due script actions; one action a frame.
 void RunScript(double p_seconds) {
     if (!g.releaseNextFrame.empty()) {
-        for (const auto& e : g.releaseNextFrame) Input::HandleEvent(e);
+        for (const auto& e : g.releaseNextFrame)
+            Input::HandleEvent(e);
         g.releaseNextFrame.clear();
         return;
     }
-    if (g.next >= g.script.size() || g.script[g.next].seconds > p_seconds + 1e-9) return;
+    if (g.next >= g.script.size() || g.script[g.next].seconds > p_seconds + 1e-9)
+        return;
     const ScriptLine& line = g.script[g.next++];
     switch (line.kind) {
     case ScriptLine::Kind::Tap: {
@@ -223,15 +253,20 @@ void RunScript(double p_seconds) {
         Input::HandleEvent(KeyEvent(SDL_KEYDOWN, line.key));
         g.releaseNextFrame.push_back(KeyEvent(SDL_KEYUP, line.key));
         break;
-    case ScriptLine::Kind::Screenshot: Graphics::RequestScreenshot(line.file); break;
-    case ScriptLine::Kind::Quit: RequestQuit(); break;
+    case ScriptLine::Kind::Screenshot:
+        Graphics::RequestScreenshot(line.file);
+        break;
+    case ScriptLine::Kind::Quit:
+        RequestQuit();
+        break;
     }
 }
 
 class InputSystem final : public RuntimeSystem {
 public:
     void BeginFrame() override {
-        if (Input::Poll()) Application::Quit();
+        if (Input::Poll())
+            Application::Quit();
     }
 };
 
@@ -240,28 +275,38 @@ public:
 KeyCode KeyCodeFromName(const std::string& p_name) {
     std::string name = Lower(p_name);
     static const std::pair<const char*, KeyCode> aliases[] = {
-        {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow}, {"up", KeyCode::UpArrow},
-        {"down", KeyCode::DownArrow}, {"enter", KeyCode::Return},     {"esc", KeyCode::Escape},
-        {"back", KeyCode::Escape},    {"shift", KeyCode::LeftShift},  {"ctrl", KeyCode::LeftControl},
-        {"alt", KeyCode::LeftAlt}};
+        {"left", KeyCode::LeftArrow},   {"right", KeyCode::RightArrow},
+        {"up", KeyCode::UpArrow},       {"down", KeyCode::DownArrow},
+        {"enter", KeyCode::Return},     {"esc", KeyCode::Escape},
+        {"back", KeyCode::Escape},      {"shift", KeyCode::LeftShift},
+        {"ctrl", KeyCode::LeftControl}, {"alt", KeyCode::LeftAlt}};
     for (const auto& [alias, key] : aliases)
-        if (name == alias) return key;
+        if (name == alias)
+            return key;
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
         return static_cast<KeyCode>(int(KeyCode::Alpha0) + (name[0] - '0'));
     for (const auto& entry : KeyTable())
-        if (Lower(entry.name) == name) return entry.key;
+        if (Lower(entry.name) == name)
+            return entry.key;
     return KeyCode::None;
 }
 
 std::string KeyCodeName(KeyCode p_key) {
     for (const auto& entry : KeyTable())
-        if (entry.key == p_key) return entry.name;
+        if (entry.key == p_key)
+            return entry.name;
     return "None";
 }
 
-bool Input::GetKey(KeyCode p_key) { return Index(p_key) >= 0 && g.held[Index(p_key)]; }
-bool Input::GetKeyDown(KeyCode p_key) { return Index(p_key) >= 0 && g.down[Index(p_key)]; }
-bool Input::GetKeyUp(KeyCode p_key) { return Index(p_key) >= 0 && g.up[Index(p_key)]; }
+bool Input::GetKey(KeyCode p_key) {
+    return Index(p_key) >= 0 && g.held[Index(p_key)];
+}
+bool Input::GetKeyDown(KeyCode p_key) {
+    return Index(p_key) >= 0 && g.down[Index(p_key)];
+}
+bool Input::GetKeyUp(KeyCode p_key) {
+    return Index(p_key) >= 0 && g.up[Index(p_key)];
+}
 bool Input::anyKey() {
     return std::find(g.held.begin(), g.held.end(), true) != g.held.end() ||
            std::find(g.buttonHeld.begin(), g.buttonHeld.end(), true) != g.buttonHeld.end();
@@ -280,25 +325,35 @@ bool Input::GetMouseButtonDown(int p_button) {
 bool Input::GetMouseButtonUp(int p_button) {
     return p_button >= 0 && p_button < ButtonCount && g.buttonUp[p_button];
 }
-Vector2 Input::mousePosition() { return g.mouse; }
+Vector2 Input::mousePosition() {
+    return g.mouse;
+}
 
 Vector2 Input::mouseWorldPosition() {
     Camera* camera = Camera::main();
-    if (!camera) return g.mouse;
+    if (!camera)
+        return g.mouse;
     Vector3 world = camera->ScreenToWorldPoint({g.mouse.x, g.mouse.y, 0});
     return {world.x, world.y};
 }
 
-int Input::touchCount() { return static_cast<int>(g.touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(g.touches.size());
+}
 Touch Input::GetTouch(int p_index) {
-    if (p_index < 0 || p_index >= touchCount()) return {};
+    if (p_index < 0 || p_index >= touchCount())
+        return {};
     return g.touches[static_cast<size_t>(p_index)];
 }
-const std::vector<Touch>& Input::touches() { return g.touches; }
+const std::vector<Touch>& Input::touches() {
+    return g.touches;
+}
 
 void Input::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: RequestQuit(); break;
+    case SDL_QUIT:
+        RequestQuit();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
         g.background = true;
@@ -309,34 +364,59 @@ void Input::HandleEvent(const SDL_Event& e) {
         g.background = false;
         SetPaused();
         break;
-    case SDL_APP_TERMINATING: RequestQuit(); break;
+    case SDL_APP_TERMINATING:
+        RequestQuit();
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: RequestQuit(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            RequestQuit();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: Graphics::HandleResize(); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESIZED:
+            Graphics::HandleResize();
+            break;
+        default:
+            break;
         }
         // Nobody watches a headless window: its focus must not pause the game.
-        if (Graphics::headless()) break;
+        if (Graphics::headless())
+            break;
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED: g.minimized = true; SetPaused(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            g.minimized = true;
+            SetPaused();
+            break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: g.minimized = false; SetPaused(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: g.unfocused = true; SetPaused(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: g.unfocused = false; g.minimized = false; SetPaused(); break;
-        default: break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            g.minimized = false;
+            SetPaused();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            g.unfocused = true;
+            SetPaused();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            g.unfocused = false;
+            g.minimized = false;
+            SetPaused();
+            break;
+        default:
+            break;
         }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         KeyCode key = FromSDL(e.key.keysym.sym);
         bool pressed = e.type == SDL_KEYDOWN;
-        if (key == KeyCode::F11 && pressed && !e.key.repeat) Graphics::ToggleFullscreen();
+        if (key == KeyCode::F11 && pressed && !e.key.repeat)
+            Graphics::ToggleFullscreen();
         SetKey(key, pressed);
         break;
     }
-    case SDL_MOUSEMOTION: g.mouse = Graphics::WindowToScreen({float(e.motion.x), float(e.motion.y)}); break;
+    case SDL_MOUSEMOTION:
+        g.mouse = Graphics::WindowToScreen({float(e.motion.x), float(e.motion.y)});
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         g.mouse = Graphics::WindowToScreen({float(e.button.x), float(e.button.y)});
@@ -353,15 +433,19 @@ void Input::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
         for (auto& touch : g.touches) {
-            if (touch.fingerId != static_cast<long long>(e.tfinger.fingerId)) continue;
+            if (touch.fingerId != static_cast<long long>(e.tfinger.fingerId))
+                continue;
             Vector2 position = FingerToScreen(e.tfinger.x, e.tfinger.y);
             touch.deltaPosition += position - touch.position;
             touch.position = position;
-            if (e.type == SDL_FINGERUP) touch.phase = TouchPhase::Ended;
-            else if (touch.phase != TouchPhase::Began) touch.phase = TouchPhase::Moved;
+            if (e.type == SDL_FINGERUP)
+                touch.phase = TouchPhase::Ended;
+            else if (touch.phase != TouchPhase::Began)
+                touch.phase = TouchPhase::Moved;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -369,13 +453,16 @@ bool Input::Poll(double p_seconds) {
     NewFrame();
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) HandleEvent(e);
+        while (SDL_PollEvent(&e))
+            HandleEvent(e);
     }
     RunScript(p_seconds);
     return g.quit;
 }
 
-bool Input::Poll() { return Poll(Time::unscaledTime); }
+bool Input::Poll() {
+    return Poll(Time::unscaledTime);
+}
 
 void Input::LoadScriptText(const std::string& p_text, const std::string& p_name) {
     std::vector<ScriptLine> lines;
@@ -385,43 +472,52 @@ void Input::LoadScriptText(const std::string& p_text, const std::string& p_name)
     double last = 0;
     while (std::getline(in, text)) {
         ++number;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
         auto fail = [&](const std::string& p_what) {
-            throw InputScriptError(p_name + ":" + std::to_string(number) + ": " + p_what + " in \"" + text + "\"");
+            throw InputScriptError(p_name + ":" + std::to_string(number) + ": " + p_what +
+                                   " in \"" + text + "\"");
         };
         std::istringstream words(text);
         std::string first;
-        if (!(words >> first) || first[0] == '#') continue;
+        if (!(words >> first) || first[0] == '#')
+            continue;
         ScriptLine line{};
         line.reference = {ReferenceWidth / 2, ReferenceHeight / 2};
         try {
             size_t used = 0;
             line.seconds = std::stod(first, &used);
-            if (used != first.size()) throw std::invalid_argument(first);
+            if (used != first.size())
+                throw std::invalid_argument(first);
         } catch (const std::exception&) {
             fail("expected a time in seconds first");
         }
-        if (!std::isfinite(line.seconds) || line.seconds < 0) fail("expected a time of 0 seconds or more");
-        if (line.seconds < last) fail("expected times in order (this one is before the line above)");
+        if (!std::isfinite(line.seconds) || line.seconds < 0)
+            fail("expected a time of 0 seconds or more");
+        if (line.seconds < last)
+            fail("expected times in order (this one is before the line above)");
         last = line.seconds;
         std::string verb;
-        if (!(words >> verb)) fail("expected an action (tap, key, screenshot or quit) after the time");
+        if (!(words >> verb))
+            fail("expected an action (tap, key, screenshot or quit) after the time");
         verb = Lower(verb);
         std::string extra;
         if (verb == "tap") {
             line.kind = ScriptLine::Kind::Tap;
             std::vector<std::string> args;
-            for (std::string a; words >> a;) args.push_back(a);
+            for (std::string a; words >> a;)
+                args.push_back(a);
             if (args.size() == 2) {
                 try {
                     size_t ux = 0, uy = 0;
                     line.reference = {std::stof(args[0], &ux), std::stof(args[1], &uy)};
-                    if (ux != args[0].size() || uy != args[1].size()) throw std::invalid_argument("xy");
+                    if (ux != args[0].size() || uy != args[1].size())
+                        throw std::invalid_argument("xy");
                 } catch (const std::exception&) {
                     fail("expected tap x y as numbers");
                 }
-                if (!(line.reference.x >= 0 && line.reference.x <= ReferenceWidth && line.reference.y >= 0 &&
-                      line.reference.y <= ReferenceHeight))
+                if (!(line.reference.x >= 0 && line.reference.x <= ReferenceWidth &&
+                      line.reference.y >= 0 && line.reference.y <= ReferenceHeight))
                     fail("expected tap x from 0 to 1080 and y from 0 to 1920");
             } else if (!args.empty()) {
                 fail("expected \"tap\" alone or \"tap x y\"");
@@ -429,19 +525,24 @@ void Input::LoadScriptText(const std::string& p_text, const std::string& p_name)
         } else if (verb == "key") {
             line.kind = ScriptLine::Kind::Key;
             std::string name;
-            if (!(words >> name)) fail("expected a key name after \"key\"");
+            if (!(words >> name))
+                fail("expected a key name after \"key\"");
             line.key = KeyCodeFromName(name);
-            if (line.key == KeyCode::None) fail("unknown key \"" + name + "\"");
-            if (words >> extra) fail("expected one key name");
+            if (line.key == KeyCode::None)
+                fail("unknown key \"" + name + "\"");
+            if (words >> extra)
+                fail("expected one key name");
         } else if (verb == "screenshot") {
             line.kind = ScriptLine::Kind::Screenshot;
             std::getline(words, line.file);
             line.file.erase(0, line.file.find_first_not_of(" \t"));
             line.file.erase(line.file.find_last_not_of(" \t") + 1);
-            if (line.file.empty()) fail("expected a file name after \"screenshot\"");
+            if (line.file.empty())
+                fail("expected a file name after \"screenshot\"");
         } else if (verb == "quit") {
             line.kind = ScriptLine::Kind::Quit;
-            if (words >> extra) fail("expected nothing after \"quit\"");
+            if (words >> extra)
+                fail("expected nothing after \"quit\"");
         } else {
             fail("unknown action \"" + verb + "\" (expected tap, key, screenshot or quit)");
         }
@@ -455,23 +556,34 @@ void Input::LoadScriptText(const std::string& p_text, const std::string& p_name)
 
 void Input::LoadScript(const std::string& p_path) {
     std::ifstream in(p_path, std::ios::binary);
-    if (!in) throw InputScriptError(p_path + ": cannot be read");
+    if (!in)
+        throw InputScriptError(p_path + ": cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
     LoadScriptText(text.str(), p_path);
 }
 
-bool Input::hasScript() { return g.loaded; }
-bool Input::scriptFinished() { return g.loaded && g.next >= g.script.size() && g.releaseNextFrame.empty(); }
+bool Input::hasScript() {
+    return g.loaded;
+}
+bool Input::scriptFinished() {
+    return g.loaded && g.next >= g.script.size() && g.releaseNextFrame.empty();
+}
 
-void Input::SetPauseHandler(std::function<void(bool)> p_handler) { g.pauseHandler = std::move(p_handler); }
-bool Input::paused() { return g.paused; }
+void Input::SetPauseHandler(std::function<void(bool)> p_handler) {
+    g.pauseHandler = std::move(p_handler);
+}
+bool Input::paused() {
+    return g.paused;
+}
 
 RuntimeSystem* Input::system() {
     static InputSystem system;
     return &system;
 }
 
-void Input::Reset() { g = State{}; }
+void Input::Reset() {
+    g = State{};
+}
 
 } // namespace Engine

@@ -35,9 +35,13 @@ extern const int Color, TopColor, BottomColor, FlashAmount, EffectAmount, MainTe
 class MaterialProperties {
 public:
     void SetColor(int p_id, Color p_value);
-    void SetColor(const std::string& p_name, Color p_value) { SetColor(Shader::PropertyToID(p_name), p_value); }
+    void SetColor(const std::string& p_name, Color p_value) {
+        SetColor(Shader::PropertyToID(p_name), p_value);
+    }
     void SetFloat(int p_id, float p_value);
-    void SetFloat(const std::string& p_name, float p_value) { SetFloat(Shader::PropertyToID(p_name), p_value); }
+    void SetFloat(const std::string& p_name, float p_value) {
+        SetFloat(Shader::PropertyToID(p_name), p_value);
+    }
     void SetTexture(int p_id, std::shared_ptr<Texture> p_value);
     void SetTexture(const std::string& p_name, std::shared_ptr<Texture> p_value) {
         SetTexture(Shader::PropertyToID(p_name), std::move(p_value));
@@ -53,9 +57,13 @@ public:
 
     // Missing properties read as white, 0, none, (0, 0) and (1, 1).
     Color GetColor(int p_id) const;
-    Color GetColor(const std::string& p_name) const { return GetColor(Shader::PropertyToID(p_name)); }
+    Color GetColor(const std::string& p_name) const {
+        return GetColor(Shader::PropertyToID(p_name));
+    }
     float GetFloat(int p_id) const;
-    float GetFloat(const std::string& p_name) const { return GetFloat(Shader::PropertyToID(p_name)); }
+    float GetFloat(const std::string& p_name) const {
+        return GetFloat(Shader::PropertyToID(p_name));
+    }
     std::shared_ptr<Texture> GetTexture(int p_id) const;
     std::shared_ptr<Texture> GetTexture(const std::string& p_name) const {
         return GetTexture(Shader::PropertyToID(p_name));
@@ -77,12 +85,17 @@ public:
     const Vector2* FindTextureScale(int p_id) const;
 
     bool HasProperty(int p_id) const;
-    bool HasProperty(const std::string& p_name) const { return HasProperty(Shader::PropertyToID(p_name)); }
+    bool HasProperty(const std::string& p_name) const {
+        return HasProperty(Shader::PropertyToID(p_name));
+    }
     bool isEmpty() const;
     void Clear();
 
 protected:
-    template <class T> struct Entry { int id; T value; };
+    template <class T> struct Entry {
+        int id;
+        T value;
+    };
     std::vector<Entry<Engine::Color>> _colors;
     std::vector<Entry<float>> _floats;
     std::vector<Entry<std::shared_ptr<Texture>>> _textures;
@@ -106,7 +119,8 @@ public:
     // Reads a material file; throws std::runtime_error naming the file, the key and the problem.
     static std::shared_ptr<Material> LoadFile(const std::string& p_path);
     // Reads a material from JSON in the file's form; p_where names it in messages.
-    static std::shared_ptr<Material> FromJson(const std::string& p_json, const std::string& p_where);
+    static std::shared_ptr<Material> FromJson(const std::string& p_json,
+                                              const std::string& p_where);
     // What sprites draw with when they name no material: plain alpha blending.
     static std::shared_ptr<Material> Default();
     static void ClearCache();
@@ -120,7 +134,9 @@ public:
     void SetColor(Engine::Color p_value) { MaterialProperties::SetColor(Shader::Color, p_value); }
     using MaterialProperties::SetColor;
     std::shared_ptr<Texture> mainTexture() const { return GetTexture(Shader::MainTex); }
-    void SetMainTexture(std::shared_ptr<Texture> p_value) { SetTexture(Shader::MainTex, std::move(p_value)); }
+    void SetMainTexture(std::shared_ptr<Texture> p_value) {
+        SetTexture(Shader::MainTex, std::move(p_value));
+    }
     Vector2 mainTextureOffset() const { return GetTextureOffset(Shader::MainTex); }
     void SetMainTextureOffset(Vector2 p_value) { SetTextureOffset(Shader::MainTex, p_value); }
     Vector2 mainTextureScale() const { return GetTextureScale(Shader::MainTex); }

@@ -55,7 +55,8 @@ void ParticleBurst::Reflect(TypeBuilder<ParticleBurst>& t) {
 }
 
 void ParticleSystem::Seed() {
-    if (_seeded && (randomSeed == 0 || randomSeed == _seedUsed)) return;
+    if (_seeded && (randomSeed == 0 || randomSeed == _seedUsed))
+        return;
     _seedUsed = randomSeed != 0 ? randomSeed : NextSeed();
     _random.seed(_seedUsed);
     _seeded = true;
@@ -65,15 +66,19 @@ float ParticleSystem::Random01() {
     return float(_random() - _random.min()) / float(_random.max() - _random.min());
 }
 
-void ParticleSystem::Awake() { Seed(); }
+void ParticleSystem::Awake() {
+    Seed();
+}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
-    if (playOnAwake) Play();
+    if (playOnAwake)
+        Play();
 }
 
 void ParticleSystem::Play() {
-    if (_playing && _emitting) return;
+    if (_playing && _emitting)
+        return;
     _playing = true;
     _emitting = true;
     _time = 0.f;
@@ -85,15 +90,19 @@ void ParticleSystem::Stop() {
     _emitting = false;
 }
 
-void ParticleSystem::Clear() { _particles.clear(); }
+void ParticleSystem::Clear() {
+    _particles.clear();
+}
 
 void ParticleSystem::Emit(int p_count) {
     Seed();
-    for (int i = 0; i < p_count; ++i) EmitOne();
+    for (int i = 0; i < p_count; ++i)
+        EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
-    if (static_cast<int>(_particles.size()) >= std::max(0, maxParticles)) return;
+    if (static_cast<int>(_particles.size()) >= std::max(0, maxParticles))
+        return;
     Particle p;
     Vector2 position{0, 0}, direction{0, 1};
     switch (shape) {
@@ -121,8 +130,11 @@ void ParticleSystem::EmitOne() {
     float speed = startSpeed.Evaluate(Random01());
     if (simulationSpace == ParticleSimulationSpace::World) {
         Transform::Affine m = transform()->LocalToWorld();
-        position = {m.a * position.x + m.c * position.y + m.tx, m.b * position.x + m.d * position.y + m.ty};
-        direction = Vector2{m.a * direction.x + m.c * direction.y, m.b * direction.x + m.d * direction.y}.normalized();
+        position = {m.a * position.x + m.c * position.y + m.tx,
+                    m.b * position.x + m.d * position.y + m.ty};
+        direction =
+            Vector2{m.a * direction.x + m.c * direction.y, m.b * direction.x + m.d * direction.y}
+                .normalized();
     }
     p.position = position;
     p.velocity = direction * speed;
@@ -134,7 +146,9 @@ void ParticleSystem::EmitOne() {
     _particles.push_back(p);
 }
 
-void ParticleSystem::Update() { Simulate(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+}
 
 void ParticleSystem::Simulate(float p_seconds) {
     Seed();
@@ -149,7 +163,8 @@ void ParticleSystem::Simulate(float p_seconds) {
     _particles.erase(std::remove_if(_particles.begin(), _particles.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      _particles.end());
-    if (!_playing) return;
+    if (!_playing)
+        return;
     float previous = _time - startDelay;
     _time += dt;
     float current = _time - startDelay;
@@ -160,29 +175,36 @@ void ParticleSystem::Simulate(float p_seconds) {
             _emitCarry += std::max(0.f, rateOverTime) * (to - from);
             int count = static_cast<int>(_emitCarry);
             _emitCarry -= float(count);
-            for (int i = 0; i < count; ++i) EmitOne();
+            for (int i = 0; i < count; ++i)
+                EmitOne();
             // Bursts fire once per cycle, at the first frame whose time span holds them.
             for (const auto& burst : bursts) {
-                if (burst.time < 0.f || (duration > 0.f && burst.time >= duration)) continue;
+                if (burst.time < 0.f || (duration > 0.f && burst.time >= duration))
+                    continue;
                 int fires = 0;
                 if (looping && duration > 0.f) {
                     float k = std::ceil((from - burst.time) / duration);
                     for (float t = burst.time + std::max(0.f, k) * duration; t < to; t += duration)
-                        if (t >= from) ++fires;
+                        if (t >= from)
+                            ++fires;
                 } else if (burst.time >= from && burst.time < to) {
                     fires = 1;
                 }
                 for (int f = 0; f < fires; ++f)
-                    for (int i = 0; i < burst.count; ++i) EmitOne();
+                    for (int i = 0; i < burst.count; ++i)
+                        EmitOne();
             }
         }
-        if (!looping && current >= duration) _emitting = false;
+        if (!looping && current >= duration)
+            _emitting = false;
     }
-    if (!_emitting && _particles.empty()) _playing = false;
+    if (!_emitting && _particles.empty())
+        _playing = false;
 }
 
 void ParticleSystem::Draw(DrawList& p_list, const Camera&) {
-    if (_particles.empty()) return;
+    if (_particles.empty())
+        return;
     Transform::Affine m = transform()->LocalToWorld();
     bool local = simulationSpace == ParticleSimulationSpace::Local;
     float scale = local ? std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) : 1.f;
@@ -190,10 +212,13 @@ void ParticleSystem::Draw(DrawList& p_list, const Camera&) {
     _indices.clear();
     for (const auto& p : _particles) {
         float t = p.age / p.lifetime;
-        float half = 0.5f * p.size * Mathf::LerpUnclamped(sizeOverLifetime.x, sizeOverLifetime.y, t) * scale;
-        if (half <= 0.f) continue;
+        float half =
+            0.5f * p.size * Mathf::LerpUnclamped(sizeOverLifetime.x, sizeOverLifetime.y, t) * scale;
+        if (half <= 0.f)
+            continue;
         Vector2 c = p.position;
-        if (local) c = {m.a * c.x + m.c * c.y + m.tx, m.b * c.x + m.d * c.y + m.ty};
+        if (local)
+            c = {m.a * c.x + m.c * c.y + m.tx, m.b * c.x + m.d * c.y + m.ty};
         float r = p.rotation * Mathf::Deg2Rad;
         Vector2 ax{std::cos(r) * half, std::sin(r) * half}, ay{-ax.y, ax.x};
         Color color = p.color * colorOverLifetime.Evaluate(t);
@@ -202,12 +227,13 @@ void ParticleSystem::Draw(DrawList& p_list, const Camera&) {
         _vertices.push_back({c + ax - ay, color, {1, 1}});
         _vertices.push_back({c + ax + ay, color, {1, 0}});
         _vertices.push_back({c - ax + ay, color, {0, 0}});
-        for (int i : {0, 1, 2, 0, 2, 3}) _indices.push_back(base + i);
+        for (int i : {0, 1, 2, 0, 2, 3})
+            _indices.push_back(base + i);
     }
     const Material* material = drawMaterial();
     Texture* texture = ResolveMainTexture(material, propertyBlock());
-    p_list.AddTriangles({sortingOrder, m.z}, texture ? texture : DefaultParticleTexture(), _vertices, _indices,
-                        effects(Color::white()));
+    p_list.AddTriangles({sortingOrder, m.z}, texture ? texture : DefaultParticleTexture(),
+                        _vertices, _indices, effects(Color::white()));
 }
 
 void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {

@@ -67,8 +67,8 @@ public:
     float angle = 25.f;
     Vector2 boxSize{1.f, 1.f};
     // Over lifetime
-    Gradient colorOverLifetime;                     // over 0 (birth) .. 1 (death); no keys: white
-    Vector2 sizeOverLifetime{1.f, 1.f};             // size factor at birth and at death
+    Gradient colorOverLifetime;         // over 0 (birth) .. 1 (death); no keys: white
+    Vector2 sizeOverLifetime{1.f, 1.f}; // size factor at birth and at death
 
     void Play();
     // Stops emitting; live particles finish their lives.
@@ -101,8 +101,8 @@ private:
     std::vector<Particle> _particles;
     bool _playing = false;
     bool _emitting = false;
-    float _time = 0.f;        // seconds since Play, delay included
-    float _emitCarry = 0.f;   // fractional particles owed by the rate
+    float _time = 0.f;      // seconds since Play, delay included
+    float _emitCarry = 0.f; // fractional particles owed by the rate
     std::minstd_rand _random;
     bool _seeded = false;
     unsigned _seedUsed = 0;
@@ -113,7 +113,8 @@ private:
 } // namespace Engine
 
 ENGINE_REGISTER_ENUM(Engine::ParticleShape, {"Point", Engine::ParticleShape::Point},
-                     {"Circle", Engine::ParticleShape::Circle}, {"Cone", Engine::ParticleShape::Cone},
-                     {"Box", Engine::ParticleShape::Box})
-ENGINE_REGISTER_ENUM(Engine::ParticleSimulationSpace, {"Local", Engine::ParticleSimulationSpace::Local},
+                     {"Circle", Engine::ParticleShape::Circle},
+                     {"Cone", Engine::ParticleShape::Cone}, {"Box", Engine::ParticleShape::Box})
+ENGINE_REGISTER_ENUM(Engine::ParticleSimulationSpace,
+                     {"Local", Engine::ParticleSimulationSpace::Local},
                      {"World", Engine::ParticleSimulationSpace::World})

@@ -41,25 +41,33 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int p_width, int p_he
 }
 
 void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& p_texture) {
-    if (p_texture) Pool().free.push_back(p_texture);
+    if (p_texture)
+        Pool().free.push_back(p_texture);
 }
 
-void RenderTexture::ClearTemporaries() { Pool().free.clear(); }
+void RenderTexture::ClearTemporaries() {
+    Pool().free.clear();
+}
 
-RenderTexture::~RenderTexture() { RenderTexture::ReleaseHandles(); }
+RenderTexture::~RenderTexture() {
+    RenderTexture::ReleaseHandles();
+}
 
 void RenderTexture::ReleaseHandles() {
-    if (_texture) SDL_DestroyTexture(_texture);
+    if (_texture)
+        SDL_DestroyTexture(_texture);
     _texture = nullptr;
     Texture::ReleaseHandles();
 }
 
 SDL_Texture* RenderTexture::Handle() {
-    if (_texture) return _texture;
+    if (_texture)
+        return _texture;
     SDL_Renderer* renderer = Graphics::renderer();
-    if (!renderer) return nullptr;
-    _texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                 _width, _height);
+    if (!renderer)
+        return nullptr;
+    _texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, _width,
+                                 _height);
     if (!_texture) {
         Log::Warning("Cannot create a render texture of " + std::to_string(_width) + "x" +
                      std::to_string(_height) + ": " + SDL_GetError());
@@ -75,7 +83,8 @@ SDL_Texture* RenderTexture::Handle() {
 void RenderTexture::Clear(Color p_color) {
     SDL_Renderer* renderer = Graphics::renderer();
     SDL_Texture* handle = Handle();
-    if (!renderer || !handle) return;
+    if (!renderer || !handle)
+        return;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, handle);
     SDL_SetRenderDrawColor(renderer, Color::ToByte(p_color.r), Color::ToByte(p_color.g),
@@ -94,7 +103,8 @@ bool RenderTexture::ReadPixels(std::vector<std::uint8_t>& p_rgba) {
     p_rgba.resize(static_cast<size_t>(_width) * _height * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, handle);
-    int result = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p_rgba.data(), _width * 4);
+    int result =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p_rgba.data(), _width * 4);
     SDL_SetRenderTarget(renderer, previous);
     if (result != 0) {
         Log::Warning(std::string("Cannot read pixels back: ") + SDL_GetError());
@@ -105,7 +115,8 @@ bool RenderTexture::ReadPixels(std::vector<std::uint8_t>& p_rgba) {
 
 bool RenderTexture::WritePixels(const std::vector<std::uint8_t>& p_rgba) {
     SDL_Texture* handle = Handle();
-    if (!handle || p_rgba.size() < static_cast<size_t>(_width) * _height * 4) return false;
+    if (!handle || p_rgba.size() < static_cast<size_t>(_width) * _height * 4)
+        return false;
     return SDL_UpdateTexture(handle, nullptr, p_rgba.data(), _width * 4) == 0;
 }
 
@@ -114,11 +125,13 @@ bool RenderTexture::SavePNG(const std::string& p_path) {
     return ReadPixels(pixels) && Engine::SavePNG(p_path, _width, _height, pixels);
 }
 
-bool SavePNG(const std::string& p_path, int p_width, int p_height, const std::vector<std::uint8_t>& p_rgba) {
-    if (p_rgba.size() < static_cast<size_t>(p_width) * p_height * 4) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(p_rgba.data()), p_width, p_height, 32, p_width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+bool SavePNG(const std::string& p_path, int p_width, int p_height,
+             const std::vector<std::uint8_t>& p_rgba) {
+    if (p_rgba.size() < static_cast<size_t>(p_width) * p_height * 4)
+        return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p_rgba.data()), p_width,
+                                           p_height, 32, p_width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error("Cannot save " + p_path + ": " + SDL_GetError());
         return false;

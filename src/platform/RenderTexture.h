@@ -35,6 +35,7 @@ private:
 };
 
 // Saves RGBA bytes (rows from the top) as a PNG; false and a log line on failure.
-bool SavePNG(const std::string& p_path, int p_width, int p_height, const std::vector<std::uint8_t>& p_rgba);
+bool SavePNG(const std::string& p_path, int p_width, int p_height,
+             const std::vector<std::uint8_t>& p_rgba);
 
 } // namespace Engine

@@ -14,7 +14,9 @@ std::vector<Renderer*>& Registered() {
 }
 } // namespace
 
-const std::vector<Renderer*>& Renderer::all() { return Registered(); }
+const std::vector<Renderer*>& Renderer::all() {
+    return Registered();
+}
 
 Material* Renderer::material() {
     if (!_instanced) {
@@ -27,21 +29,27 @@ Material* Renderer::material() {
 }
 
 void Renderer::OnEnable() {
-    if (_registered) return;
+    if (_registered)
+        return;
     Registered().push_back(this);
     _registered = true;
 }
 
 void Renderer::OnDisable() {
-    if (!_registered) return;
+    if (!_registered)
+        return;
     auto& list = Registered();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     _registered = false;
 }
 
-void Renderer::OnDestroy() { Renderer::OnDisable(); }
+void Renderer::OnDestroy() {
+    Renderer::OnDisable();
+}
 
-SortKey Renderer::sortKey() const { return {sortingOrder, transform()->LocalToWorld().z}; }
+SortKey Renderer::sortKey() const {
+    return {sortingOrder, transform()->LocalToWorld().z};
+}
 
 DrawList::Affine Renderer::worldMatrix() const {
     Transform::Affine m = transform()->LocalToWorld();

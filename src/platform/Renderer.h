@@ -22,7 +22,9 @@ public:
     // This renderer's own copy of its material, made on first use, as games expect of
     // renderer.material: changing it changes only this renderer.
     Material* material();
-    void SetMaterial(std::shared_ptr<Material> p_material) { sharedMaterial = std::move(p_material); }
+    void SetMaterial(std::shared_ptr<Material> p_material) {
+        sharedMaterial = std::move(p_material);
+    }
     const Material* drawMaterial() const {
         return sharedMaterial ? sharedMaterial.get() : Material::Default().get();
     }
@@ -30,7 +32,9 @@ public:
     void SetPropertyBlock(const MaterialPropertyBlock& p_block) { _block = p_block; }
     void GetPropertyBlock(MaterialPropertyBlock& p_block) const { p_block = _block; }
     bool HasPropertyBlock() const { return !_block.isEmpty(); }
-    const MaterialPropertyBlock* propertyBlock() const { return _block.isEmpty() ? nullptr : &_block; }
+    const MaterialPropertyBlock* propertyBlock() const {
+        return _block.isEmpty() ? nullptr : &_block;
+    }
 
     // Adds what this renderer shows to a camera's list.
     virtual void Draw(DrawList& p_list, const Camera& p_camera) = 0;

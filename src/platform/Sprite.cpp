@@ -17,18 +17,23 @@ ContentCache<Sprite>& Sprites() {
     static ContentCache<Sprite> cache;
     return cache;
 }
-std::unordered_map<std::string, std::shared_ptr<Sprite>>& Cache() { return Sprites().Get(); }
+std::unordered_map<std::string, std::shared_ptr<Sprite>>& Cache() {
+    return Sprites().Get();
+}
 
 // Reads the optional sidecar; a broken one is reported and the defaults stay.
 void ReadSidecar(Sprite& p_sprite, const std::string& p_path) {
     std::ifstream in(p_path);
-    if (!in) return;
+    if (!in)
+        return;
     try {
         auto json = nlohmann::json::parse(in);
         if (json.contains("ppu")) {
             float ppu = json.at("ppu").get<float>();
-            if (ppu > 0) p_sprite.pixelsPerUnit = ppu;
-            else Log::Warning(p_path + ": \"ppu\" must be above 0");
+            if (ppu > 0)
+                p_sprite.pixelsPerUnit = ppu;
+            else
+                Log::Warning(p_path + ": \"ppu\" must be above 0");
         }
         if (json.contains("pivot")) {
             auto pivot = json.at("pivot");
@@ -49,7 +54,8 @@ void ReadSidecar(Sprite& p_sprite, const std::string& p_path) {
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> p_texture, Rect p_rect,
                                        Vector2 p_pivot, float p_pixelsPerUnit) {
     auto sprite = std::make_shared<Sprite>();
-    if (p_texture) sprite->name = p_texture->name;
+    if (p_texture)
+        sprite->name = p_texture->name;
     sprite->texture = std::move(p_texture);
     sprite->rect = p_rect;
     sprite->pivot = p_pivot;
@@ -59,7 +65,8 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> p_texture, Rect 
 
 std::shared_ptr<Sprite> Sprite::Find(const std::string& p_name) {
     auto& cache = Cache();
-    if (auto found = cache.find(p_name); found != cache.end()) return found->second;
+    if (auto found = cache.find(p_name); found != cache.end())
+        return found->second;
     std::shared_ptr<Sprite> sprite;
     if (auto texture = Texture::Load(p_name)) {
         sprite = Create(texture, {0, 0, float(texture->width()), float(texture->height())});
@@ -70,6 +77,8 @@ std::shared_ptr<Sprite> Sprite::Find(const std::string& p_name) {
     return sprite;
 }
 
-void Sprite::ClearCache() { Cache().clear(); }
+void Sprite::ClearCache() {
+    Cache().clear();
+}
 
 } // namespace Engine

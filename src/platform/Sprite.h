@@ -31,8 +31,8 @@ public:
 
     std::string name;
     std::shared_ptr<Texture> texture;
-    Rect rect;                  // pixels in the texture, origin top left
-    Vector2 pivot{0.5f, 0.5f};  // fraction of the rect from its bottom left
+    Rect rect;                 // pixels in the texture, origin top left
+    Vector2 pivot{0.5f, 0.5f}; // fraction of the rect from its bottom left
     float pixelsPerUnit = DefaultPixelsPerUnit;
     SpriteBorder border;
 

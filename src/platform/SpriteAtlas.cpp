@@ -26,20 +26,23 @@ std::string& FolderOverride() {
 }
 
 std::string Folder() {
-    return FolderOverride().empty() ? (Resources::ContentRoot() / "atlases").string() : FolderOverride();
+    return FolderOverride().empty() ? (Resources::ContentRoot() / "atlases").string()
+                                    : FolderOverride();
 }
 
 std::vector<std::string> ReadNames(const nlohmann::json& p_value, const std::string& p_path,
                                    const char* p_key) {
     std::vector<std::string> out;
-    if (p_value.is_string()) out.push_back(p_value.get<std::string>());
+    if (p_value.is_string())
+        out.push_back(p_value.get<std::string>());
     else if (p_value.is_array())
         for (const auto& item : p_value) {
             if (!item.is_string())
                 throw std::runtime_error(p_path + ": /" + p_key + ": expected a list of names");
             out.push_back(item.get<std::string>());
         }
-    else throw std::runtime_error(p_path + ": /" + p_key + ": expected a name or a list of names");
+    else
+        throw std::runtime_error(p_path + ": /" + p_key + ": expected a name or a list of names");
     return out;
 }
 
@@ -47,18 +50,22 @@ std::vector<std::string> ReadNames(const nlohmann::json& p_value, const std::str
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFile(const std::string& p_path) {
     std::ifstream in(p_path);
-    if (!in) throw std::runtime_error(p_path + ": cannot be read");
+    if (!in)
+        throw std::runtime_error(p_path + ": cannot be read");
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(in);
     } catch (const std::exception& e) {
         throw std::runtime_error(p_path + ": not valid JSON: " + e.what());
     }
-    if (!json.is_object()) throw std::runtime_error(p_path + ": expected an object");
+    if (!json.is_object())
+        throw std::runtime_error(p_path + ": expected an object");
     auto atlas = std::make_shared<SpriteAtlas>();
     atlas->name = std::filesystem::path(p_path).stem().string();
-    if (json.contains("prefix")) atlas->prefixes = ReadNames(json["prefix"], p_path, "prefix");
-    if (json.contains("sprites")) atlas->names = ReadNames(json["sprites"], p_path, "sprites");
+    if (json.contains("prefix"))
+        atlas->prefixes = ReadNames(json["prefix"], p_path, "prefix");
+    if (json.contains("sprites"))
+        atlas->names = ReadNames(json["sprites"], p_path, "sprites");
     if (atlas->prefixes.empty() && atlas->names.empty())
         throw std::runtime_error(p_path + ": expected \"prefix\" or \"sprites\"");
     return atlas;
@@ -66,7 +73,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::LoadFile(const std::string& p_path) {
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::FindOrThrow(const std::string& p_name) {
     auto& cache = Cache();
-    if (auto found = cache.find(p_name); found != cache.end() && found->second) return found->second;
+    if (auto found = cache.find(p_name); found != cache.end() && found->second)
+        return found->second;
     if (!IsSafeContentName(p_name))
         throw std::runtime_error("the atlas name \"" + p_name + "\" leaves the atlas folder");
     std::string path = Folder() + "/" + p_name + ".json";
@@ -80,7 +88,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::FindOrThrow(const std::string& p_name)
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Find(const std::string& p_name) {
     auto& cache = Cache();
-    if (auto found = cache.find(p_name); found != cache.end()) return found->second;
+    if (auto found = cache.find(p_name); found != cache.end())
+        return found->second;
     try {
         return FindOrThrow(p_name);
     } catch (const std::exception& e) {
@@ -90,7 +99,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Find(const std::string& p_name) {
     }
 }
 
-void SpriteAtlas::ClearCache() { Cache().clear(); }
+void SpriteAtlas::ClearCache() {
+    Cache().clear();
+}
 
 void SpriteAtlas::SetFolder(const std::string& p_folder) {
     FolderOverride() = p_folder;
@@ -98,14 +109,16 @@ void SpriteAtlas::SetFolder(const std::string& p_folder) {
 }
 
 bool SpriteAtlas::Contains(const std::string& p_spriteName) const {
-    if (std::find(names.begin(), names.end(), p_spriteName) != names.end()) return true;
+    if (std::find(names.begin(), names.end(), p_spriteName) != names.end())
+        return true;
     return std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) {
         return p_spriteName.compare(0, p.size(), p) == 0;
     });
 }
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& p_spriteName) const {
-    if (!Contains(p_spriteName)) return nullptr;
+    if (!Contains(p_spriteName))
+        return nullptr;
     return Sprite::Find(p_spriteName);
 }
 
@@ -114,16 +127,20 @@ std::vector<std::shared_ptr<Sprite>> SpriteAtlas::GetSprites() const {
     std::vector<std::string> matched;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(Texture::ArtFolder(), error)) {
-        if (entry.path().extension() != ".png") continue;
+        if (entry.path().extension() != ".png")
+            continue;
         std::string stem = entry.path().stem().string();
-        if (std::find(all.begin(), all.end(), stem) != all.end()) continue;
-        if (Contains(stem)) matched.push_back(stem);
+        if (std::find(all.begin(), all.end(), stem) != all.end())
+            continue;
+        if (Contains(stem))
+            matched.push_back(stem);
     }
     std::sort(matched.begin(), matched.end());
     all.insert(all.end(), matched.begin(), matched.end());
     std::vector<std::shared_ptr<Sprite>> out;
     for (const auto& spriteName : all)
-        if (auto sprite = Sprite::Find(spriteName)) out.push_back(sprite);
+        if (auto sprite = Sprite::Find(spriteName))
+            out.push_back(sprite);
     return out;
 }
 

@@ -15,7 +15,8 @@ bool SpriteRenderer::Source(Texture*& p_texture, Rect& p_local, UVRegion& p_regi
                     (sprite->rect.x + sprite->rect.width) / tw, sprite->rect.y / th};
     } else {
         p_texture = ResolveMainTexture(drawMaterial(), propertyBlock());
-        if (!p_texture) return false;
+        if (!p_texture)
+            return false;
         float w = p_texture->width() / Sprite::DefaultPixelsPerUnit;
         float h = p_texture->height() / Sprite::DefaultPixelsPerUnit;
         p_local = {-w / 2, -h / 2, w, h};
@@ -23,10 +24,14 @@ bool SpriteRenderer::Source(Texture*& p_texture, Rect& p_local, UVRegion& p_regi
     }
     // Flipping mirrors the picture about the pivot: the rectangle is mirrored and its texture
     // coordinates run the other way.
-    if (flipX) p_local.x = -p_local.x - p_local.width;
-    if (flipY) p_local.y = -p_local.y - p_local.height;
-    if (flipX) std::swap(p_region.u0, p_region.u1);
-    if (flipY) std::swap(p_region.v0, p_region.v1);
+    if (flipX)
+        p_local.x = -p_local.x - p_local.width;
+    if (flipY)
+        p_local.y = -p_local.y - p_local.height;
+    if (flipX)
+        std::swap(p_region.u0, p_region.u1);
+    if (flipY)
+        std::swap(p_region.v0, p_region.v1);
     return true;
 }
 
@@ -34,11 +39,14 @@ Rect SpriteRenderer::bounds() const {
     Texture* texture = nullptr;
     Rect local;
     UVRegion region;
-    if (!Source(texture, local, region)) return {};
+    if (!Source(texture, local, region))
+        return {};
     DrawList::Affine m = worldMatrix();
     float xs[4], ys[4];
-    const Vector2 corners[4] = {{local.xMin(), local.yMin()}, {local.xMax(), local.yMin()},
-                                {local.xMax(), local.yMax()}, {local.xMin(), local.yMax()}};
+    const Vector2 corners[4] = {{local.xMin(), local.yMin()},
+                                {local.xMax(), local.yMin()},
+                                {local.xMax(), local.yMax()},
+                                {local.xMin(), local.yMax()}};
     for (int i = 0; i < 4; ++i) {
         xs[i] = m.a * corners[i].x + m.c * corners[i].y + m.tx;
         ys[i] = m.b * corners[i].x + m.d * corners[i].y + m.ty;
@@ -52,10 +60,13 @@ void SpriteRenderer::Draw(DrawList& p_list, const Camera&) {
     Texture* texture = nullptr;
     Rect local;
     UVRegion region;
-    if (!Source(texture, local, region)) return;
+    if (!Source(texture, local, region))
+        return;
     Transform::Affine m = transform()->LocalToWorld();
-    const Vector2 localCorners[4] = {{local.xMin(), local.yMin()}, {local.xMax(), local.yMin()},
-                                     {local.xMax(), local.yMax()}, {local.xMin(), local.yMax()}};
+    const Vector2 localCorners[4] = {{local.xMin(), local.yMin()},
+                                     {local.xMax(), local.yMin()},
+                                     {local.xMax(), local.yMax()},
+                                     {local.xMin(), local.yMax()}};
     Vector2 corners[4];
     for (int i = 0; i < 4; ++i) {
         const Vector2& p = localCorners[i];

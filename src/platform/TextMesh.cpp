@@ -30,12 +30,14 @@ bool TextMesh::Refresh() {
 }
 
 Vector2 TextMesh::size() {
-    if (!Refresh()) return {0, 0};
+    if (!Refresh())
+        return {0, 0};
     return {_texture->width() * _unitsPerPixel, _texture->height() * _unitsPerPixel};
 }
 
 void TextMesh::Draw(DrawList& p_list, const Camera&) {
-    if (characterSize <= 0.f || fontSize <= 0 || !Refresh()) return;
+    if (characterSize <= 0.f || fontSize <= 0 || !Refresh())
+        return;
     Vector2 s = size();
     int column = int(anchor) % 3, row = int(anchor) / 3;
     float x0 = column == 0 ? 0.f : (column == 1 ? -s.x / 2 : -s.x);
@@ -45,7 +47,8 @@ void TextMesh::Draw(DrawList& p_list, const Camera&) {
     const Vector2 local[4] = {{x0, y0}, {x0 + s.x, y0}, {x0 + s.x, y1}, {x0, y1}};
     Vector2 corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = {m.a * local[i].x + m.c * local[i].y + m.tx, m.b * local[i].x + m.d * local[i].y + m.ty};
+        corners[i] = {m.a * local[i].x + m.c * local[i].y + m.tx,
+                      m.b * local[i].x + m.d * local[i].y + m.ty};
     p_list.AddQuad({sortingOrder, m.z}, _texture.get(), corners, {}, effects(color));
 }
 

@@ -10,15 +10,21 @@
 namespace Engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 class TextMesh : public Renderer {
 public:
     std::string text;
-    std::string font;          // a font of the generated fonts folder; "" for the game's font
+    std::string font; // a font of the generated fonts folder; "" for the game's font
     int fontSize = 32;
     float characterSize = 0.1f;
     TextAnchor anchor = TextAnchor::MiddleCenter;

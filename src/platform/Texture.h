@@ -22,7 +22,8 @@ public:
     // Any PNG file; nullptr and a log line when it cannot be read.
     static std::shared_ptr<Texture> FromFile(const std::string& p_path);
     // RGBA bytes, row by row from the top; p_rgba may be null for a transparent picture.
-    static std::shared_ptr<Texture> FromPixels(int p_width, int p_height, const std::uint8_t* p_rgba);
+    static std::shared_ptr<Texture> FromPixels(int p_width, int p_height,
+                                               const std::uint8_t* p_rgba);
     // Takes ownership of the surface (converted to RGBA when needed).
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* p_surface);
     // A 1x1 opaque white picture: what untextured quads and meshes are drawn with.

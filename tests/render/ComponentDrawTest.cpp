@@ -252,8 +252,10 @@ TEST_F(ComponentDrawTest, TextMeshDrawsTintedTextAroundItsAnchor) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             RGBA p = frame.At(x, y);
-            if (p.r > 128) ++lit;
-            if (p.r > 200 && p.g > 200 && p.b < 40) ++yellow;
+            if (p.r > 128)
+                ++lit;
+            if (p.r > 200 && p.g > 200 && p.b < 40)
+                ++yellow;
         }
     EXPECT_GT(lit, 30);
     EXPECT_GT(yellow, 10);
@@ -263,7 +265,8 @@ TEST_F(ComponentDrawTest, TextMeshDrawsTintedTextAroundItsAnchor) {
     frame = Render();
     int litTopLeft = 0;
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 30; ++x) litTopLeft += frame.At(x, y).r > 128;
+        for (int x = 0; x < 30; ++x)
+            litTopLeft += frame.At(x, y).r > 128;
     EXPECT_EQ(litTopLeft, 0);
     text->text.clear();
     EXPECT_EQ(text->size().x, 0.f);

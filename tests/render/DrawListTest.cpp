@@ -16,7 +16,8 @@ struct Square {
     Square(float x0, float y0, float x1, float y1) : c{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}} {}
 };
 
-std::shared_ptr<Texture> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+std::shared_ptr<Texture> Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                               std::uint8_t a = 255) {
     std::vector<std::uint8_t> px(4 * 4 * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         px[i] = r;
@@ -48,23 +49,44 @@ TEST_F(DrawListTest, MaterialEffectsOnARedSprite) {
     const EffectCase cases[] = {
         {"plain", [](Material&) {}, {0, 0, 0}, {255, 0, 0}},
         {"a tint cannot add what the picture lacks",
-         [](Material& m) { m.SetColor(Color(1, 0.5f, 0.5f)); }, {0, 0, 0}, {255, 0, 0}},
-        {"tint darkens red", [](Material& m) { m.SetColor(Color(0.5f, 1, 1)); }, {0, 0, 0}, {128, 0, 0}},
+         [](Material& m) { m.SetColor(Color(1, 0.5f, 0.5f)); },
+         {0, 0, 0},
+         {255, 0, 0}},
+        {"tint darkens red",
+         [](Material& m) { m.SetColor(Color(0.5f, 1, 1)); },
+         {0, 0, 0},
+         {128, 0, 0}},
         {"tint alpha blends over the background",
-         [](Material& m) { m.SetColor(Color(1, 1, 1, 0.5f)); }, {0, 0, 255}, {128, 0, 128}},
-        {"full flash is white", [](Material& m) { m.SetFloat("_FlashAmount", 1); }, {0, 0, 0}, {255, 255, 255}},
-        {"half flash", [](Material& m) { m.SetFloat("_FlashAmount", 0.5f); }, {0, 0, 0}, {255, 128, 128}},
+         [](Material& m) { m.SetColor(Color(1, 1, 1, 0.5f)); },
+         {0, 0, 255},
+         {128, 0, 128}},
+        {"full flash is white",
+         [](Material& m) { m.SetFloat("_FlashAmount", 1); },
+         {0, 0, 0},
+         {255, 255, 255}},
+        {"half flash",
+         [](Material& m) { m.SetFloat("_FlashAmount", 0.5f); },
+         {0, 0, 0},
+         {255, 128, 128}},
         {"full desaturation is the grey of red",
-         [](Material& m) { m.SetFloat("_EffectAmount", 1); }, {0, 0, 0}, {76, 76, 76}},
+         [](Material& m) { m.SetFloat("_EffectAmount", 1); },
+         {0, 0, 0},
+         {76, 76, 76}},
         {"half desaturation cross-fades",
-         [](Material& m) { m.SetFloat("_EffectAmount", 0.5f); }, {0, 0, 0}, {166, 38, 38}},
+         [](Material& m) { m.SetFloat("_EffectAmount", 0.5f); },
+         {0, 0, 0},
+         {166, 38, 38}},
         {"desaturation, then flash on top",
          [](Material& m) {
              m.SetFloat("_EffectAmount", 1);
              m.SetFloat("_FlashAmount", 0.5f);
          },
-         {0, 0, 0}, {166, 166, 166}},
-        {"amounts above 1 are clamped", [](Material& m) { m.SetFloat("_FlashAmount", 3); }, {0, 0, 0}, {255, 255, 255}},
+         {0, 0, 0},
+         {166, 166, 166}},
+        {"amounts above 1 are clamped",
+         [](Material& m) { m.SetFloat("_FlashAmount", 3); },
+         {0, 0, 0},
+         {255, 255, 255}},
     };
     auto red = Solid(255, 0, 0);
     Square quad(-1, -1, 1, 1);
@@ -74,7 +96,8 @@ TEST_F(DrawListTest, MaterialEffectsOnARedSprite) {
         c.setup(material);
         DrawList list;
         list.AddQuad({}, red.get(), quad.c, {}, ResolveEffects(&material, nullptr, Color::white()));
-        auto frame = DrawAndRead(list, Color(c.background.r / 255.f, c.background.g / 255.f, c.background.b / 255.f));
+        auto frame = DrawAndRead(
+            list, Color(c.background.r / 255.f, c.background.g / 255.f, c.background.b / 255.f));
         EXPECT_TRUE(Near(frame.At(32, 32), c.expected));
     }
 }
@@ -125,10 +148,10 @@ TEST_F(DrawListTest, MeshDrawsTrianglesWithVertexColoursAndUVs) {
     list.AddMesh({}, nullptr, {}, left, {});
     list.AddMesh({}, picture.get(), {}, right, {});
     auto frame = DrawAndRead(list);
-    EXPECT_TRUE(Near(frame.At(4, 60), {0, 0, 255}));   // inside the triangle
-    EXPECT_TRUE(Near(frame.At(28, 4), {0, 0, 0}));     // above its diagonal
-    EXPECT_TRUE(Near(frame.At(40, 32), {255, 0, 0}));  // left half of the picture
-    EXPECT_TRUE(Near(frame.At(56, 32), {0, 255, 0}));  // right half
+    EXPECT_TRUE(Near(frame.At(4, 60), {0, 0, 255}));  // inside the triangle
+    EXPECT_TRUE(Near(frame.At(28, 4), {0, 0, 0}));    // above its diagonal
+    EXPECT_TRUE(Near(frame.At(40, 32), {255, 0, 0})); // left half of the picture
+    EXPECT_TRUE(Near(frame.At(56, 32), {0, 255, 0})); // right half
 
     // An invalid mesh (index out of range) draws nothing rather than garbage.
     DrawList broken;
@@ -210,7 +233,8 @@ TEST_F(DrawListTest, SortingOrderThenDepthThenSubmission) {
     }
     // Many quads of one picture are one draw call.
     DrawList many;
-    for (int i = 0; i < 100; ++i) many.AddQuad({}, blue.get(), quad.c, {}, {});
+    for (int i = 0; i < 100; ++i)
+        many.AddQuad({}, blue.get(), quad.c, {}, {});
     auto* frame = Graphics::frame();
     SDL_SetRenderTarget(Graphics::renderer(), frame->Handle());
     EXPECT_EQ(many.Draw(Graphics::renderer(), FullView()), 1);

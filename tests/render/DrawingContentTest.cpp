@@ -71,7 +71,7 @@ TEST_F(DrawingContentTest, SpritesByNameWithSidecars) {
     EXPECT_EQ(sprite->size(), Vector2(2, 1));
     EXPECT_EQ(sprite->pivot, Vector2(0, 1));
     EXPECT_EQ(sprite->border, (SpriteBorder{1, 0, 1, 0}));
-    EXPECT_EQ(Sprite::Find("pic"), sprite); // cached
+    EXPECT_EQ(Sprite::Find("pic"), sprite);                           // cached
     EXPECT_EQ(Sprite::Find("bird_a")->size(), Vector2(0.02f, 0.02f)); // 100 pixels a unit
 
     LogCapture log;
@@ -84,12 +84,14 @@ TEST_F(DrawingContentTest, SpritesByNameWithSidecars) {
     EXPECT_EQ(Sprite::Find("../art/pic"), nullptr);
     EXPECT_EQ(Sprite::Find("/etc/passwd"), nullptr);
     int missing = 0;
-    for (const auto& line : log.lines) missing += line.text.find("\"missing\"") != std::string::npos;
+    for (const auto& line : log.lines)
+        missing += line.text.find("\"missing\"") != std::string::npos;
     EXPECT_EQ(missing, 1); // reported once
 }
 
 TEST_F(DrawingContentTest, AtlasesListSpritesByPrefixAndName) {
-    Write(root / "content" / "atlases" / "Birds.json", R"({"prefix": "bird_", "sprites": ["pic"]})");
+    Write(root / "content" / "atlases" / "Birds.json",
+          R"({"prefix": "bird_", "sprites": ["pic"]})");
     Write(root / "content" / "atlases" / "Bad.json", R"({"prefix": 3})");
     auto atlas = SpriteAtlas::Find("Birds");
     ASSERT_NE(atlas, nullptr);
@@ -98,7 +100,8 @@ TEST_F(DrawingContentTest, AtlasesListSpritesByPrefixAndName) {
     EXPECT_EQ(atlas->GetSprite("broken_side"), nullptr); // exists, but not in this atlas
     EXPECT_EQ(atlas->GetSprite("bird_zz"), nullptr);     // in the atlas's names, no picture
     std::vector<std::string> names;
-    for (const auto& s : atlas->GetSprites()) names.push_back(s->name);
+    for (const auto& s : atlas->GetSprites())
+        names.push_back(s->name);
     EXPECT_EQ(names, (std::vector<std::string>{"pic", "bird_a", "bird_b"}));
     try {
         SpriteAtlas::FindOrThrow("Bad");
@@ -112,8 +115,9 @@ TEST_F(DrawingContentTest, AtlasesListSpritesByPrefixAndName) {
 }
 
 TEST_F(DrawingContentTest, MaterialFilesAndTheirErrors) {
-    Write(root / "content" / "materials" / "Sky.json",
-          R"({"blend": "additive", "colors": {"_TopColor": "#ff0000", "_BottomColor": [0, 0, 1, 0.5]},
+    Write(
+        root / "content" / "materials" / "Sky.json",
+        R"({"blend": "additive", "colors": {"_TopColor": "#ff0000", "_BottomColor": [0, 0, 1, 0.5]},
               "floats": {"_EffectAmount": 0.25}, "textures": {"_MainTex": "pic"},
               "offsets": {"_MainTex": [0.5, 0]}, "scales": {"_MainTex": [2, 1]}})");
     auto sky = Material::LoadOrThrow("Sky");
@@ -217,12 +221,15 @@ TEST_F(DrawingContentTest, BrokenDrawingFieldsNameFileAndPath) {
         {R"({"type": "SpriteRenderer", "sprite": "nope"})", "no picture \"nope\""},
         {R"({"type": "SpriteRenderer", "sprite": "../secret"})", "inside the content folder"},
         {R"({"type": "SpriteRenderer", "material": "Nowhere"})", "no material named \"Nowhere\""},
-        {R"({"type": "SpriteRenderer", "material": {"floats": {"_Color": [1, 1]}}})", "expected a number"},
-        {R"({"type": "Camera", "cullingMask": ["Bird", "Ghosts"]})", "no layer is called \"Ghosts\""},
+        {R"({"type": "SpriteRenderer", "material": {"floats": {"_Color": [1, 1]}}})",
+         "expected a number"},
+        {R"({"type": "Camera", "cullingMask": ["Bird", "Ghosts"]})",
+         "no layer is called \"Ghosts\""},
         {R"({"type": "Camera", "clearFlags": "Sometimes"})", "\"SolidColor\""},
         {R"({"type": "Camera", "targetTexture": {"width": 0, "height": 5}})", "1 to 4096"},
         {R"({"type": "MeshFilter", "mesh": "Teapot"})", "\"Quad\""},
-        {R"({"type": "MeshFilter", "mesh": {"vertices": [[0, 0]], "triangles": [0, 1, 2]}})", "index its vertices"},
+        {R"({"type": "MeshFilter", "mesh": {"vertices": [[0, 0]], "triangles": [0, 1, 2]}})",
+         "index its vertices"},
         {R"({"type": "ParticleSystem", "startSize": "big"})", "[min, max]"},
     };
     int n = 0;

@@ -28,11 +28,14 @@ struct Picture {
     SDL_Surface* surface = nullptr;
     explicit Picture(const std::string& p_path) {
         SDL_Surface* loaded = IMG_Load(p_path.c_str());
-        if (loaded) surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        if (loaded) SDL_FreeSurface(loaded);
+        if (loaded)
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (loaded)
+            SDL_FreeSurface(loaded);
     }
     ~Picture() {
-        if (surface) SDL_FreeSurface(surface);
+        if (surface)
+            SDL_FreeSurface(surface);
     }
     const std::uint8_t* At(int x, int y) const {
         return static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
@@ -70,8 +73,10 @@ TEST_F(FixtureSceneTest, ScriptedRunDrawsSpritesTextMeshAndParticles) {
     std::string shot = (folder / "fixture.png").string();
     Input::LoadScriptText("# the fixture, a second in\n"
                           "0.5 tap 540 960\n"
-                          "1.0 screenshot " + shot + "\n"
-                          "1.0 quit\n",
+                          "1.0 screenshot " +
+                              shot +
+                              "\n"
+                              "1.0 quit\n",
                           "demo.txt");
     runtime.LoadSceneImmediate("FixtureDraw");
     ASSERT_NE(Camera::main(), nullptr);
@@ -80,14 +85,16 @@ TEST_F(FixtureSceneTest, ScriptedRunDrawsSpritesTextMeshAndParticles) {
     while (!Application::quitRequested() && frames < 200) {
         runtime.Frame(1.f / 60.f);
         ++frames;
-        if (Input::GetMouseButtonDown(0)) tapFrames.push_back(frames);
+        if (Input::GetMouseButtonDown(0))
+            tapFrames.push_back(frames);
     }
     EXPECT_TRUE(Application::quitRequested());
     EXPECT_EQ(frames, 61); // the screenshot takes the frame at 1.0 s, the quit the next one
     ASSERT_EQ(tapFrames.size(), 1u);
     EXPECT_EQ(tapFrames[0], 30);
     ASSERT_TRUE(fs::exists(shot));
-    if (const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOT"))
+        fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
 
     Picture picture(shot);
     ASSERT_NE(picture.surface, nullptr);

@@ -18,14 +18,16 @@ protected:
         GameObject* go = GameObject::Create("Particles");
         auto* particles = go->AddComponent<ParticleSystem>();
         particles->playOnAwake = p_playOnAwake;
-        if (!p_playOnAwake) particles->Stop(); // it played when enabled
+        if (!p_playOnAwake)
+            particles->Stop(); // it played when enabled
         particles->startLifetime = 100;
         particles->startSpeed = 0;
         particles->rateOverTime = 0;
         return particles;
     }
     static void Run(ParticleSystem* p, int p_steps, float p_step = 0.1f) {
-        for (int i = 0; i < p_steps; ++i) p->Simulate(p_step);
+        for (int i = 0; i < p_steps; ++i)
+            p->Simulate(p_step);
     }
     Runtime runtime;
 };

@@ -19,16 +19,18 @@ struct RGBA {
 };
 
 inline std::string ToString(RGBA c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
-           std::to_string(c.a) + ")";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ", " + std::to_string(c.a) + ")";
 }
 
 // Colours match when every channel is within 2.
 inline ::testing::AssertionResult Near(RGBA p_actual, RGBA p_expected, int p_tolerance = 2) {
-    if (std::abs(p_actual.r - p_expected.r) <= p_tolerance && std::abs(p_actual.g - p_expected.g) <= p_tolerance &&
+    if (std::abs(p_actual.r - p_expected.r) <= p_tolerance &&
+        std::abs(p_actual.g - p_expected.g) <= p_tolerance &&
         std::abs(p_actual.b - p_expected.b) <= p_tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel " << ToString(p_actual) << ", expected " << ToString(p_expected);
+    return ::testing::AssertionFailure()
+           << "pixel " << ToString(p_actual) << ", expected " << ToString(p_expected);
 }
 
 class Frame {
@@ -58,7 +60,8 @@ protected:
         return view;
     }
     // Draws the list over a cleared frame and reads the frame back.
-    Frame DrawAndRead(Engine::DrawList& p_list, Engine::Color p_background = Engine::Color::black()) {
+    Frame DrawAndRead(Engine::DrawList& p_list,
+                      Engine::Color p_background = Engine::Color::black()) {
         auto* frame = Engine::Graphics::frame();
         frame->Clear(p_background);
         SDL_SetRenderTarget(Engine::Graphics::renderer(), frame->Handle());

@@ -1,0 +1,185 @@
+#include "run/GameController.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/GameData.h"
+#include "core/Game.h"
+#include "core/NotificationSystem.h"
+#include "platform/Application.h"
+#include "platform/Camera.h"
+#include "platform/Instantiate.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+#include "presentation/AudioSystem.h"
+#include "skins/RandomSkin.h"
+#include "skins/SkinSetting.h"
+
+namespace Tavvik {
+
+namespace {
+// The app root saves coins at once only when no run is going on.
+const bool kGameOverHook = [] {
+    Game::isGameOver = &GameController::IsGameOver;
+    return true;
+}();
+} // namespace
+
+bool GameController::IsStarted() {
+    GameController* c = Instance();
+    return c && c->_started;
+}
+bool GameController::IsGameOver() {
+    GameController* c = Instance();
+    return !c || c->_gameOver;
+}
+bool GameController::IsPaused() {
+    GameController* c = Instance();
+    return c && c->_paused;
+}
+bool GameController::IsResuming() {
+    GameController* c = Instance();
+    return c && c->_resuming;
+}
+bool GameController::IsBestScore() {
+    GameController* c = Instance();
+    return c && c->_bestScore;
+}
+void GameController::SetIsPaused(bool p_paused) {
+    if (GameController* c = Instance()) c->_paused = p_paused;
+}
+void GameController::SetIsResuming(bool p_resuming) {
+    if (GameController* c = Instance()) c->_resuming = p_resuming;
+}
+
+int GameController::Score() {
+    GameController* c = Instance();
+    if (!c) return 0;
+    // Cut toward zero; a score past the int range stays at its end.
+    float score = c->_score;
+    if (std::isnan(score)) return 0;
+    if (score >= 2147483520.f) return std::numeric_limits<int>::max();
+    if (score <= -2147483520.f) return std::numeric_limits<int>::min();
+    return static_cast<int>(score);
+}
+
+float GameController::CurrentTime() {
+    GameController* c = Instance();
+    return c ? c->_currentTime : 0.f;
+}
+
+int GameController::CurrencyEarned() {
+    GameController* c = Instance();
+    return c ? c->_currencyEarned : 0;
+}
+
+const SkinSetting* GameController::Skin() {
+    GameController* c = Instance();
+    if (!c) return nullptr;
+    if (!c->_skinChosen) {
+        c->_currentSkin = Game::User().SkinSelected();
+        if (!c->_currentSkin) c->_currentSkin = RandomSkin::GetRandom(false, false);
+        c->_skinChosen = true;
+    }
+    return c->_currentSkin;
+}
+
+void GameController::StartGame() {
+    GameController* c = Instance();
+    if (!c || IsStarted() || IsGameOver()) return;
+    _previousBestScore = Game::User().m_bestScore;
+    c->_bestScore = false;
+    c->_score = 0.f;
+    c->_currentTime = 0.f;
+    c->_started = true;
+    c->_gameOver = false;
+    c->_paused = false;
+    // Earnings count from the balance at the first tap: rewards claimed in the menu are not earned
+    // by the run.
+    c->_currencyAtStart = Game::User().m_currency;
+    c->_currencyEarned = 0;
+    NotificationSystem::Publish(StartGameEvent(true));
+    NotificationSystem::Publish(StartGameEvent(false));
+}
+
+void GameController::GameOver() {
+    GameController* c = Instance();
+    if (!c || IsGameOver()) return;
+    c->_gameOver = true;
+    c->Invoke(&GameController::DisplayGameOver, DisplayGameOverDelay);
+}
+
+void GameController::IncrementScore(float p_increment) {
+    if (GameController* c = Instance()) c->_score += p_increment;
+}
+
+void GameController::Blood(bool p_shakeCamera) {
+    GameController* c = Instance();
+    if (!c) return;
+    if (p_shakeCamera)
+        if (Engine::Camera* camera = Engine::Camera::main())
+            Engine::Tween::ShakePosition(camera->gameObject(), {ShakeAmplitude, ShakeAmplitude}, ShakeDuration);
+}
+
+void GameController::Resume() {
+    // The pause screen comes with its own component; until then resuming is a plain unpause.
+    _paused = false;
+}
+
+void GameController::DisplayGameOver() {
+    // A device that could not keep up during the run plays the menus at 30 frames per second.
+    float rate = _currentTime > 0.f ? static_cast<float>(_frameCount) / _currentTime : 0.f;
+    Engine::Application::targetFrameRate = rate > 45.f ? 60 : 30;
+    _bestScore = Score() > _previousBestScore;
+    if (m_gameOver) Engine::Instantiate(m_gameOver);
+    NotificationSystem::Publish(GameOverEvent(Score(), _bestScore, _currencyEarned, _currentTime));
+}
+
+void GameController::HandleEvent(const CollectEvent&) {
+    AudioSystem::PlaySFX("Currency");
+    Game::User().AddCurrency(1);
+    NotificationSystem::Publish(CurrencyUpdateEvent());
+}
+
+void GameController::HandleEvent(const CurrencyUpdateEvent&) {
+    _currencyEarned = Game::User().m_currency - _currencyAtStart;
+}
+
+void GameController::HandleEvent(const MissionSuccessEvent&) {
+    // The mission bar arrives with the mission screens.
+}
+
+void GameController::Awake() {
+    _gameOver = false;
+    _started = false;
+    _instance.Reset(this);
+    NotificationSystem::Subscribe(this);
+    _frameCount = 0;
+}
+
+void GameController::Update() {
+    if (_paused || !_started || _gameOver || _resuming) return;
+    float step = Engine::Time::deltaTime;
+    _currentTime += step;
+    ++_frameCount;
+    if (Engine::SpriteRenderer* tuto = m_tuto.Get(); tuto && tuto->gameObject()->activeSelf()) {
+        Engine::Color color = tuto->color;
+        color.a -= step;
+        tuto->color = color;
+        if (color.a <= 0.f) tuto->gameObject()->SetActive(false);
+    }
+}
+
+void GameController::OnDestroy() {
+    if (_instance.Get() == this) _instance.Reset(nullptr);
+}
+
+void GameController::Reflect(Engine::TypeBuilder<GameController>& t) {
+    t.Field("m_gameOver", &GameController::m_gameOver).Field("m_tuto", &GameController::m_tuto);
+    t.Method("Resume", &GameController::Resume);
+}
+
+ENGINE_REGISTER(GameController)
+
+} // namespace Tavvik

@@ -1,0 +1,378 @@
+#include "run/GameplayController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/NotificationSystem.h"
+#include "platform/Application.h"
+#include "platform/AudioListener.h"
+#include "platform/Instantiate.h"
+#include "platform/ObjectPool.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Random.h"
+#include "platform/Rigidbody2D.h"
+#include "platform/Runtime.h"
+#include "platform/TextMesh.h"
+#include "platform/Time.h"
+#include "presentation/AudioSystem.h"
+#include "run/Bird.h"
+#include "run/CameraFocus.h"
+#include "run/FollowTarget.h"
+#include "run/GameController.h"
+#include "run/JoinGroup.h"
+#include "run/PlayerController.h"
+#include "skins/SkinDisplay.h"
+#include "skins/SkinSetting.h"
+
+namespace Tavvik {
+
+using Engine::Vector2;
+using Engine::Vector3;
+
+// ---- FlockGrid ----------------------------------------------------------------------------------
+
+namespace {
+// Cells are one separation distance wide. Coordinates far outside the world are folded onto the
+// outermost cells: that only brings points closer together, so no close pair is ever missed.
+constexpr double kCellLimit = 1.0e9;
+
+bool Close(Vector2 p_a, Vector2 p_b) { return Vector2::Distance(p_a, p_b) < Bird::SeparationDistance; }
+
+Vector2 Push(Vector2 p_self, Vector2 p_other) {
+    return {Engine::Mathf::Sign(p_other.x - p_self.x) * -Bird::SeparationPush,
+            Engine::Mathf::Sign(p_other.y - p_self.y) * -Bird::SeparationPush};
+}
+
+std::int64_t CellCoordinate(float p_value) {
+    double cell = std::floor(static_cast<double>(p_value) / Bird::SeparationDistance);
+    return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+}
+} // namespace
+
+std::int64_t FlockGrid::CellOf(Vector2 p_position, bool& p_valid) {
+    // A point that is not a number is close to nothing, as in the pairwise comparison.
+    p_valid = !std::isnan(p_position.x) && !std::isnan(p_position.y);
+    if (!p_valid) return 0;
+    return Key(CellCoordinate(p_position.x), CellCoordinate(p_position.y));
+}
+
+void FlockGrid::Clear() {
+    _entries.clear();
+    _cells.clear();
+}
+
+void FlockGrid::Build(const std::vector<Entry>& p_entries) {
+    Clear();
+    _scratchKeys.resize(p_entries.size());
+    _cells.reserve(p_entries.size() * 2);
+    // Count per cell, then place the entries cell by cell.
+    for (size_t i = 0; i < p_entries.size(); ++i) {
+        bool valid = false;
+        std::int64_t key = CellOf(p_entries[i].position, valid);
+        _scratchKeys[i] = valid ? key : INT64_MIN;
+        if (valid) ++_cells[key].second;
+    }
+    int begin = 0;
+    for (auto& [key, range] : _cells) {
+        int count = range.second;
+        range = {begin, begin};
+        begin += count;
+    }
+    _entries.resize(static_cast<size_t>(begin));
+    for (size_t i = 0; i < p_entries.size(); ++i) {
+        if (_scratchKeys[i] == INT64_MIN) continue;
+        auto& range = _cells[_scratchKeys[i]];
+        _entries[static_cast<size_t>(range.second++)] = p_entries[i];
+    }
+}
+
+Vector2 FlockGrid::Separation(Vector2 p_position, const Bird* p_self) const {
+    Vector2 sum;
+    bool valid = false;
+    CellOf(p_position, valid);
+    if (!valid) return sum;
+    const std::int64_t cx = CellCoordinate(p_position.x);
+    const std::int64_t cy = CellCoordinate(p_position.y);
+    for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
+        for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
+            auto it = _cells.find(Key(x, y));
+            if (it == _cells.end()) continue;
+            for (int i = it->second.first; i < it->second.second; ++i) {
+                const Entry& other = _entries[static_cast<size_t>(i)];
+                if (other.bird == p_self || !Close(p_position, other.position)) continue;
+                sum += Push(p_position, other.position);
+            }
+        }
+    }
+    return sum;
+}
+
+Vector2 FlockGrid::SeparationBruteForce(const std::vector<Entry>& p_entries, Vector2 p_position,
+                                        const Bird* p_self) {
+    Vector2 sum;
+    for (const Entry& other : p_entries) {
+        if (other.bird == p_self || !Close(p_position, other.position)) continue;
+        sum += Push(p_position, other.position);
+    }
+    return sum;
+}
+
+// ---- GameplayController -------------------------------------------------------------------------
+
+const std::vector<Engine::Ref<Bird>>* GameplayController::Birds() {
+    GameplayController* c = Instance();
+    return c ? &c->m_birds : nullptr;
+}
+
+int GameplayController::BirdCount() {
+    GameplayController* c = Instance();
+    return c ? static_cast<int>(c->m_birds.size()) : 1;
+}
+
+Bird* GameplayController::BirdLeader() {
+    GameplayController* c = Instance();
+    return c ? c->_leader.Get() : nullptr;
+}
+
+Vector3 GameplayController::PlayerPosition() {
+    GameplayController* c = Instance();
+    if (!c) return Vector3::zero();
+    if (Bird* leader = c->_leader.Get()) c->_playerPos = leader->transform()->position();
+    return c->_playerPos;
+}
+
+float GameplayController::CoefSpeed() {
+    GameplayController* c = Instance();
+    if (!c) return 1.f;
+    // A run length of zero would divide by zero: the run is then at the end of its curve.
+    float t = c->m_maxDuration > 0.f ? GameController::CurrentTime() / c->m_maxDuration : 1.f;
+    return c->m_coefSpeed.Evaluate(t);
+}
+
+float GameplayController::CoefGravity() {
+    GameplayController* c = Instance();
+    if (!c) return 1.f;
+    return c->m_coefGravity.Evaluate(CoefSpeed());
+}
+
+bool GameplayController::BirdContains(const Bird* p_bird) {
+    GameplayController* c = Instance();
+    if (!c || !p_bird) return false;
+    return std::any_of(c->m_birds.begin(), c->m_birds.end(),
+                       [p_bird](const Engine::Ref<Bird>& b) { return b.Get() == p_bird; });
+}
+
+bool GameplayController::BirdContains(int p_skinId) {
+    GameplayController* c = Instance();
+    if (!c) return false;
+    return std::any_of(c->m_birds.begin(), c->m_birds.end(), [p_skinId](const Engine::Ref<Bird>& b) {
+        return b && b->Skin() && b->Skin()->m_id == p_skinId;
+    });
+}
+
+void GameplayController::BuildGrid(FlockGrid& p_grid) const {
+    std::vector<FlockGrid::Entry> entries;
+    entries.reserve(m_birds.size());
+    const Bird* leader = _leader.Get();
+    for (const Engine::Ref<Bird>& ref : m_birds) {
+        const Bird* bird = ref.Get();
+        if (!bird || bird == leader) continue;
+        entries.push_back({bird->transform()->position(), bird});
+    }
+    p_grid.Build(entries);
+}
+
+Vector2 GameplayController::Separation(const Bird& p_bird) {
+    GameplayController* c = Instance();
+    if (!c) return {};
+    Vector2 position = p_bird.transform()->position();
+    if (c->_gridValid) return c->_grid.Separation(position, &p_bird);
+    // A lone call (not from a tap): one pass over the flock.
+    std::vector<FlockGrid::Entry> entries;
+    const Bird* leader = c->_leader.Get();
+    for (const Engine::Ref<Bird>& ref : c->m_birds)
+        if (const Bird* bird = ref.Get(); bird && bird != leader)
+            entries.push_back({bird->transform()->position(), bird});
+    return FlockGrid::SeparationBruteForce(entries, position, &p_bird);
+}
+
+void GameplayController::Flap(Vector2 p_flapCoef) {
+    GameplayController* c = Instance();
+    if (!c || GameController::IsPaused() || GameController::IsGameOver()) return;
+    AudioSystem::PlaySFX("Flap" + std::to_string(Engine::Random::Range(1, 3)));
+    // Every bird is corrected against the flock as it stands at the tap; the flaps only queue, so
+    // the positions cannot change during the walk and one grid serves every bird.
+    c->BuildGrid(c->_grid);
+    c->_gridValid = true;
+    const Vector2 flap{0.f, p_flapCoef.y};
+    for (size_t i = c->m_birds.size(); i-- > 0;) {
+        Bird* bird = c->m_birds[i].Get();
+        if (!bird) {
+            c->m_birds.erase(c->m_birds.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        bird->Flap(flap);
+    }
+    c->_gridValid = false;
+    c->_grid.Clear();
+    NotificationSystem::Publish(FlapEvent());
+}
+
+void GameplayController::UpdateLeader() {
+    _leader.Reset(nullptr);
+    Bird* leader = nullptr;
+    for (size_t i = m_birds.size(); i-- > 0;) {
+        Bird* bird = m_birds[i].Get();
+        if (!bird) {
+            m_birds.erase(m_birds.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // Between birds level in x, the later one in the list leads.
+        if (!leader || bird->transform()->position().x > leader->transform()->position().x) leader = bird;
+    }
+    if (!leader) return;
+    _leader.Reset(leader);
+    const float leaderX = leader->transform()->position().x;
+    for (const Engine::Ref<Bird>& ref : m_birds) {
+        Bird* bird = ref.Get();
+        bird->SetDelay(bird == leader ? 0.f : (leaderX - bird->transform()->position().x) * DelayPerUnit);
+    }
+    _playerPos = leader->transform()->position();
+    if (CameraFocus* focus = m_cameraFocus.Get()) focus->SetTarget(leader->gameObject());
+}
+
+void GameplayController::Restart() {
+    Engine::ObjectPool::Clear();
+    Engine::Runtime::Get().LoadScene("SceneGame");
+}
+
+void GameplayController::HandleEvent(const StartGameEvent& p_event) {
+    if (!p_event.m_delay) return;
+    Engine::Transform* frame = m_movePlayer.Get();
+    for (const Engine::Ref<Bird>& ref : m_birds) {
+        Bird* bird = ref.Get();
+        if (!bird) continue;
+        // Flock birds never offer themselves for joining.
+        if (JoinGroup* sensor = bird->GetComponentInChildren<JoinGroup>(true))
+            Engine::Destroy(sensor->gameObject());
+        bird->SetGravityScale(m_gravityScale);
+        if (Engine::Rigidbody2D* body = bird->m_physicsBody.Get()) body->SetSimulated(true);
+        if (frame) bird->transform()->SetParent(frame);
+        if (SkinDisplay* display = bird->m_skinDisplay.Get()) display->SetSleep(false);
+    }
+}
+
+void GameplayController::HandleEvent(const PauseEvent&) {
+    // The level animation freezes with the pause; it arrives with the scenery.
+}
+
+void GameplayController::HandleEvent(const JoinEvent& p_event) {
+    Bird* bird = p_event.m_bird;
+    if (!bird || !bird->IsAlive() || !bird->m_physicsBody || !bird->transform()) return;
+    // A bird already in the flock would flap and count twice.
+    if (BirdContains(bird)) return;
+    m_birds.emplace_back(bird);
+    if (Engine::Transform* frame = m_movePlayer.Get()) bird->transform()->SetParent(frame);
+    Engine::Rigidbody2D* body = bird->m_physicsBody.Get();
+    Bird* leader = _leader.Get();
+    Engine::Rigidbody2D* leaderBody = leader ? leader->m_physicsBody.Get() : nullptr;
+    body->SetVelocity(leaderBody ? leaderBody->velocity() : Vector2::zero());
+    bird->SetGravityScale(m_gravityScale);
+    UpdateLeader();
+
+    if (m_feedbackCapture) {
+        Engine::GameObject* feedback =
+            Engine::Instantiate(m_feedbackCapture, bird->transform()->position(), 0.f);
+        if (feedback) {
+            if (auto* text = feedback->GetComponentInChildren<Engine::TextMesh>(true))
+                text->text = "x" + std::to_string(m_birds.size());
+            if (auto* follow = feedback->GetComponent<FollowTarget>()) follow->SetTarget(bird->gameObject());
+        }
+    }
+}
+
+void GameplayController::HandleEvent(const KillEvent& p_event) {
+    Bird* bird = p_event.m_bird;
+    if (!bird || !bird->IsAlive()) return;
+    const bool member = BirdContains(bird);
+    const bool wasLeader = _leader.Get() == bird;
+    if (member) {
+        AudioSystem::PlaySFX("BirdHit");
+        GameController::Blood(true);
+        std::erase_if(m_birds, [bird](const Engine::Ref<Bird>& b) { return b.Get() == bird; });
+    }
+    if (m_feedbackDeath) {
+        Engine::GameObject* feedback =
+            Engine::Instantiate(m_feedbackDeath, bird->transform()->position(), 0.f);
+        SkinDisplay* display = bird->m_skinDisplay.Get();
+        Engine::ParticleSystem* feathers = display ? display->m_particles.Get() : nullptr;
+        if (feedback && feathers)
+            for (auto* burst : feedback->GetComponentsInChildren<Engine::ParticleSystem>(true))
+                burst->SetMaterial(std::make_shared<Engine::Material>(*feathers->material()));
+    }
+    if (m_birds.empty()) GameController::GameOver();
+    else if (wasLeader) UpdateLeader();
+    Engine::ObjectPool::Release(bird->gameObject());
+}
+
+void GameplayController::Start() {
+    _audioListener.Reset(Engine::FindObjectOfType<Engine::AudioListener>());
+    UpdateLeader();
+    // Undoes the lower rate a slow device chose at the end of the previous run.
+    Engine::Application::targetFrameRate = 60;
+    NotificationSystem::Subscribe(this);
+    _instance.Reset(this);
+    const SkinSetting* skin = GameController::Skin();
+    for (const Engine::Ref<Bird>& ref : m_birds) {
+        Bird* bird = ref.Get();
+        if (!bird) continue;
+        bird->SetSkin(skin);
+        if (SkinDisplay* display = bird->m_skinDisplay.Get()) display->SetSleep(true);
+    }
+}
+
+void GameplayController::Update() {
+    if (!GameController::IsStarted() || GameController::IsPaused() || GameController::IsGameOver()) return;
+    const float step = Engine::Time::deltaTime;
+    const float coefSpeed = CoefSpeed();
+    if (Engine::Transform* frame = m_movePlayer.Get()) {
+        PlayerController* player = PlayerController::Instance();
+        Vector3 position = frame->localPosition();
+        position.x += step * (player ? player->m_flapCoef.x : 0.f) * coefSpeed;
+        frame->SetLocalPosition(position);
+    }
+    GameController::IncrementScore(step * coefSpeed * static_cast<float>(BirdCount()));
+    Bird* leader = _leader.Get();
+    if (Engine::Transform* background = m_background.Get(); background && leader) {
+        Vector3 position = background->localPosition();
+        position.x = Engine::Mathf::Lerp(position.x, leader->transform()->localPosition().x, step);
+        background->SetLocalPosition(position);
+    }
+    if (Engine::AudioListener* listener = _audioListener.Get()) {
+        listener->transform()->SetPosition(PlayerPosition());
+        listener->Follow();
+    }
+}
+
+void GameplayController::OnDestroy() {
+    if (_instance.Get() == this) _instance.Reset(nullptr);
+}
+
+void GameplayController::Reflect(Engine::TypeBuilder<GameplayController>& t) {
+    t.Field("m_birds", &GameplayController::m_birds)
+        .Field("m_movePlayer", &GameplayController::m_movePlayer)
+        .Field("m_gravityScale", &GameplayController::m_gravityScale)
+        .Field("m_maxDuration", &GameplayController::m_maxDuration)
+        .Field("m_coefSpeed", &GameplayController::m_coefSpeed)
+        .Field("m_coefGravity", &GameplayController::m_coefGravity)
+        .Field("m_cameraFocus", &GameplayController::m_cameraFocus)
+        .Field("m_background", &GameplayController::m_background)
+        .Field("m_feedbackCapture", &GameplayController::m_feedbackCapture)
+        .Field("m_feedbackDeath", &GameplayController::m_feedbackDeath);
+    t.Method("Restart", &GameplayController::Restart);
+}
+
+ENGINE_REGISTER(GameplayController)
+
+} // namespace Tavvik

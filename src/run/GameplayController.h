@@ -1,0 +1,114 @@
+#pragma once
+// The flock: the ordered list of birds that fly together, its leader (the front-most bird), the
+// frame that carries it to the right, and the two curves that speed the run up. It launches the
+// flock on the first tap, relays every tap to every bird, takes in free birds, lets dead ones go,
+// ends the run when nobody is left, and tells everybody where the flock is through its static
+// properties (neutral values when no game scene is loaded).
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Events.h"
+#include "platform/AnimationCurve.h"
+#include "platform/Component.h"
+#include "platform/Data.h"
+#include "platform/Math.h"
+
+namespace Engine {
+class AudioListener;
+} // namespace Engine
+
+namespace Tavvik {
+
+class Bird;
+class CameraFocus;
+
+// The close neighbours of a flap in about constant time per bird: birds are sorted into square
+// cells of the separation distance, so a bird only looks at the nine cells around its own. The
+// sums are the same as comparing every pair (the pushes are multiples of a quarter, so their order
+// does not matter).
+class FlockGrid {
+public:
+    struct Entry {
+        Engine::Vector2 position;
+        const Bird* bird;
+    };
+    // Sorts the points into cells; the previous content is dropped.
+    void Build(const std::vector<Entry>& p_entries);
+    void Clear();
+    bool empty() const { return _entries.empty(); }
+    // The summed separation pushes on p_self at p_position from every other entry closer than the
+    // separation distance.
+    Engine::Vector2 Separation(Engine::Vector2 p_position, const Bird* p_self) const;
+    // The same by comparing with every entry (for checking the grid).
+    static Engine::Vector2 SeparationBruteForce(const std::vector<Entry>& p_entries,
+                                                Engine::Vector2 p_position, const Bird* p_self);
+
+private:
+    static std::int64_t CellOf(Engine::Vector2 p_position, bool& p_valid);
+    static std::int64_t Key(std::int64_t p_x, std::int64_t p_y) { return (p_x << 32) ^ (p_y & 0xffffffff); }
+    std::vector<Entry> _entries;                          // sorted by cell
+    std::unordered_map<std::int64_t, std::pair<int, int>> _cells; // cell -> [begin, end)
+    std::vector<std::int64_t> _scratchKeys;
+};
+
+class GameplayController : public Engine::Component {
+public:
+    std::vector<Engine::Ref<Bird>> m_birds;
+    Engine::Ref<Engine::Transform> m_movePlayer;
+    float m_gravityScale = 2.f;
+    float m_maxDuration = 120.f;
+    Engine::AnimationCurve m_coefSpeed;
+    Engine::AnimationCurve m_coefGravity;
+    Engine::Ref<CameraFocus> m_cameraFocus;
+    Engine::Ref<Engine::Transform> m_background;
+    Engine::TemplateRef m_feedbackCapture;
+    Engine::TemplateRef m_feedbackDeath;
+
+    static GameplayController* Instance() { return _instance.Get(); }
+
+    // The flock list, or nullptr without a controller.
+    static const std::vector<Engine::Ref<Bird>>* Birds();
+    static int BirdCount();
+    static Bird* BirdLeader();
+    static Engine::Vector3 PlayerPosition();
+    static float CoefSpeed();
+    static float CoefGravity();
+    static bool BirdContains(const Bird* p_bird);
+    static bool BirdContains(int p_skinId);
+
+    // Relays a tap to every bird of the flock; the horizontal part drives the flock frame instead.
+    static void Flap(Engine::Vector2 p_flapCoef);
+    // The summed pushes of a bird's close flock neighbours (the leader pushes nobody).
+    static Engine::Vector2 Separation(const Bird& p_bird);
+
+    void UpdateLeader();
+    // Bound to a control: empties the pool and loads the game scene at once.
+    void Restart();
+
+    void HandleEvent(const StartGameEvent& p_event);
+    void HandleEvent(const PauseEvent& p_event);
+    void HandleEvent(const JoinEvent& p_event);
+    void HandleEvent(const KillEvent& p_event);
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Reflect(Engine::TypeBuilder<GameplayController>& t);
+
+    static constexpr float DelayPerUnit = 0.1f;
+
+private:
+    void BuildGrid(FlockGrid& p_grid) const;
+
+    static inline Engine::Ref<GameplayController> _instance;
+    static inline Engine::Vector3 _playerPos;
+
+    Engine::Ref<Bird> _leader;
+    Engine::Ref<Engine::AudioListener> _audioListener;
+    FlockGrid _grid;
+    bool _gridValid = false;
+};
+
+} // namespace Tavvik

@@ -1,0 +1,26 @@
+#pragma once
+// The joining sensor of a free bird: a flock bird that touches it on screen brings the free bird
+// into the flock. Flock birds lose this sensor at the launch, so they never offer themselves.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class Bird;
+
+class JoinGroup : public Engine::Component {
+public:
+    Engine::Ref<Bird> m_bird; // the free bird this sensor belongs to
+
+    bool Joined() const { return _group; }
+
+    void OnEnable() override;
+    void OnTriggerEnter2D(Engine::Collider2D& p_other) override;
+
+    static void Reflect(Engine::TypeBuilder<JoinGroup>& t);
+
+private:
+    bool _group = false;
+};
+
+} // namespace Tavvik

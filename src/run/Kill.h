@@ -1,0 +1,17 @@
+#pragma once
+// A deadly obstacle: any bird it touches on screen dies, flock member or free bird.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class Kill : public Engine::Component {
+public:
+    bool m_destroyOnHit = false; // back to the pool after the first hit
+
+    void OnTriggerEnter2D(Engine::Collider2D& p_other) override;
+
+    static void Reflect(Engine::TypeBuilder<Kill>& t);
+};
+
+} // namespace Tavvik

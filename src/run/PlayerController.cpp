@@ -1,0 +1,41 @@
+#include "run/PlayerController.h"
+
+#include "core/NotificationSystem.h"
+#include "platform/Input.h"
+#include "run/GameController.h"
+#include "run/GameplayController.h"
+
+namespace Tavvik {
+
+void PlayerController::Touch() {
+    if (m_restartOnTap && _gameOverShown) {
+        if (GameplayController* flock = GameplayController::Instance()) flock->Restart();
+        return;
+    }
+    GameController::StartGame();
+    if (GameController::IsStarted() && !GameController::IsGameOver()) GameplayController::Flap(m_flapCoef);
+}
+
+void PlayerController::HandleEvent(const GameOverEvent&) { _gameOverShown = true; }
+
+void PlayerController::Awake() {
+    _instance.Reset(this);
+    NotificationSystem::Subscribe(this);
+}
+
+void PlayerController::Update() {
+    if (Engine::Input::GetMouseButtonDown(0) || Engine::Input::GetKeyDown(Engine::KeyCode::Space)) Touch();
+}
+
+void PlayerController::OnDestroy() {
+    if (_instance.Get() == this) _instance.Reset(nullptr);
+}
+
+void PlayerController::Reflect(Engine::TypeBuilder<PlayerController>& t) {
+    t.Field("m_flapCoef", &PlayerController::m_flapCoef).Field("m_restartOnTap", &PlayerController::m_restartOnTap);
+    t.Method("Touch", &PlayerController::Touch);
+}
+
+ENGINE_REGISTER(PlayerController)
+
+} // namespace Tavvik

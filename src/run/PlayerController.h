@@ -1,0 +1,35 @@
+#pragma once
+// The input surface of the game scene: a press on its area, or the space key, is a tap. The first
+// tap starts the run and flaps at once; every tap after it flaps.
+#include "core/Events.h"
+#include "platform/Component.h"
+#include "platform/Data.h"
+#include "platform/Math.h"
+
+namespace Tavvik {
+
+class PlayerController : public Engine::Component {
+public:
+    // x: the flock's speed in units per second at speed coefficient 1; y: the upward speed of a flap.
+    Engine::Vector2 m_flapCoef;
+    // Until the game-over screen takes over, a tap after the run's result reloads the game scene.
+    bool m_restartOnTap = false;
+
+    static PlayerController* Instance() { return _instance.Get(); }
+
+    void Touch();
+
+    void HandleEvent(const GameOverEvent& p_event);
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Reflect(Engine::TypeBuilder<PlayerController>& t);
+
+private:
+    static inline Engine::Ref<PlayerController> _instance;
+    bool _gameOverShown = false;
+};
+
+} // namespace Tavvik

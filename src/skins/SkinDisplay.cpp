@@ -1,0 +1,148 @@
+#include "skins/SkinDisplay.h"
+
+#include "core/GameData.h"
+#include "core/Game.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Random.h"
+#include "platform/SpriteAtlas.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Time.h"
+#include "presentation/AudioEmitter.h"
+#include "run/GameController.h"
+#include "skins/SkinSetting.h"
+
+namespace Tavvik {
+
+namespace {
+constexpr const char* kDefaultSqueak = "Bird";
+
+std::shared_ptr<Engine::Sprite> FindSkinSprite(const std::string& p_name) {
+    const GameData& data = Game::Data();
+    if (data.m_skinAtlas) return data.m_skinAtlas->GetSprite(p_name);
+    return Engine::Sprite::Find(p_name);
+}
+} // namespace
+
+std::array<std::string, SkinDisplay::SpriteCount> SkinDisplay::SpriteNames(int p_id) {
+    const std::string prefix = "bird_sprite_" + SkinSetting::IdText(p_id);
+    return {prefix + "_body_01", prefix + "_body_02", prefix + "_body_03", prefix + "_wing_01",
+            prefix + "_wing_02"};
+}
+
+std::string SkinDisplay::ParticleTextureName(int p_id) { return "particle_bird_" + SkinSetting::IdText(p_id); }
+
+void SkinDisplay::SetSkin(const SkinSetting* p_skin) {
+    if (p_skin == _skin) return;
+    _skin = p_skin;
+    if (!p_skin) {
+        _sprites = {};
+        _particleTexture.reset();
+        UpdateDisplay();
+        return;
+    }
+    _particleTexture = Engine::Texture::Load(ParticleTextureName(p_skin->m_id));
+    const auto names = SpriteNames(p_skin->m_id);
+    for (int i = 0; i < SpriteCount; ++i) _sprites[static_cast<size_t>(i)] = FindSkinSprite(names[static_cast<size_t>(i)]);
+    UpdateDisplay();
+    ResetCooldownSqueak();
+    if (AudioEmitter* audio = m_audio.Get()) audio->m_key = p_skin->m_audioKey.empty() ? kDefaultSqueak : p_skin->m_audioKey;
+}
+
+void SkinDisplay::SetTintColor(Engine::Color p_color) {
+    _color = p_color;
+    UpdateDisplay();
+}
+
+void SkinDisplay::SetActive(bool p_active) { gameObject()->SetActive(p_active); }
+
+void SkinDisplay::SetEat(bool p_eat) {
+    m_eat = p_eat;
+    UpdateDisplay();
+}
+
+void SkinDisplay::SetSleep(bool p_sleep) {
+    _sleep = p_sleep;
+    UpdateDisplay();
+    if (!p_sleep) Squeak();
+}
+
+void SkinDisplay::Squeak() {
+    if (AudioEmitter* audio = m_audio.Get()) audio->Trigger();
+    ShowBody(Body2);
+    _timeSqueak = m_eat ? SqueakHoldTimeEating : SqueakHoldTime;
+}
+
+void SkinDisplay::Flash() { _timeFlash = FlashTime; }
+
+void SkinDisplay::ResetCooldownSqueak() {
+    _cooldown = m_eat ? Engine::Random::Range(CooldownMinEating, CooldownMaxEating)
+                      : Engine::Random::Range(CooldownMin, CooldownMax);
+}
+
+void SkinDisplay::ShowBody(int p_index) {
+    if (Engine::SpriteRenderer* body = m_spriteBody.Get()) body->sprite = _sprites[static_cast<size_t>(p_index)];
+}
+
+void SkinDisplay::UpdateDisplay() {
+    if (Engine::ParticleSystem* particles = m_particles.Get())
+        particles->material()->SetMainTexture(_particleTexture);
+    ShowBody(_sleep ? Body3 : Body1);
+    // Only screen pictures take the tint; world sprites keep their own colours.
+    if (Engine::SpriteRenderer* wing = m_spriteWing1.Get()) wing->sprite = _sprites[Wing1];
+    if (Engine::SpriteRenderer* wing = m_spriteWing2.Get()) wing->sprite = _sprites[Wing2];
+}
+
+void SkinDisplay::WriteFlash(Engine::SpriteRenderer* p_renderer, float p_amount) {
+    if (!p_renderer) return;
+    p_renderer->GetPropertyBlock(_blockFlash);
+    _blockFlash.SetFloat(Engine::Shader::FlashAmount, p_amount);
+    p_renderer->SetPropertyBlock(_blockFlash);
+}
+
+void SkinDisplay::Awake() {
+    _blockFlash = Engine::MaterialPropertyBlock();
+    if (m_useSkinSelected) SetSkin(GameController::Skin());
+}
+
+void SkinDisplay::Start() {
+    if (m_useSkinSelected) SetSkin(GameController::Skin());
+    if (m_eat) SetEat(true);
+}
+
+void SkinDisplay::Update() {
+    const float step = Engine::Time::deltaTime;
+    if (_timeFlash > 0.f) {
+        _timeFlash -= step;
+        WriteFlash(m_spriteBody.Get(), _timeFlash);
+        WriteFlash(m_spriteWing1.Get(), _timeFlash);
+        WriteFlash(m_spriteWing2.Get(), _timeFlash);
+    }
+    if (!_sleep) {
+        if (_cooldown > 0.f && !GameController::IsPaused()) {
+            _cooldown -= step;
+            if (_cooldown <= 0.f) Squeak();
+        }
+        if (_timeSqueak > 0.f) {
+            _timeSqueak -= step;
+            if (_timeSqueak <= 0.f) {
+                ShowBody(Body1);
+                ResetCooldownSqueak();
+            }
+        }
+    }
+}
+
+void SkinDisplay::Reflect(Engine::TypeBuilder<SkinDisplay>& t) {
+    t.Field("m_particles", &SkinDisplay::m_particles)
+        .Field("m_spriteBody", &SkinDisplay::m_spriteBody)
+        .Field("m_spriteWing1", &SkinDisplay::m_spriteWing1)
+        .Field("m_spriteWing2", &SkinDisplay::m_spriteWing2)
+        .Field("m_useSkinSelected", &SkinDisplay::m_useSkinSelected)
+        .Field("m_audio", &SkinDisplay::m_audio)
+        .Field("m_eat", &SkinDisplay::m_eat);
+}
+
+ENGINE_REGISTER(SkinDisplay)
+
+} // namespace Tavvik

@@ -22,7 +22,9 @@ namespace {
 class BenchMover : public Component {
 public:
     Vector3 m_speed{0.5f, 0, 0};
-    void Update() override { transform()->SetLocalPosition(transform()->localPosition() + m_speed * Time::deltaTime); }
+    void Update() override {
+        transform()->SetLocalPosition(transform()->localPosition() + m_speed * Time::deltaTime);
+    }
     static void Reflect(TypeBuilder<BenchMover>& t) { t.Field("m_speed", &BenchMover::m_speed); }
 };
 
@@ -30,7 +32,9 @@ class BenchSpinner : public Component {
 public:
     float m_degreesPerSecond = 90;
     void Update() override { transform()->Rotate(m_degreesPerSecond * Time::deltaTime); }
-    static void Reflect(TypeBuilder<BenchSpinner>& t) { t.Field("m_degreesPerSecond", &BenchSpinner::m_degreesPerSecond); }
+    static void Reflect(TypeBuilder<BenchSpinner>& t) {
+        t.Field("m_degreesPerSecond", &BenchSpinner::m_degreesPerSecond);
+    }
 };
 
 class BenchCounter : public Component {
@@ -39,9 +43,12 @@ public:
     int ticks = 0;
     void FixedUpdate() override { ++ticks; }
     void LateUpdate() override {
-        if (m_mover) ++ticks;
+        if (m_mover)
+            ++ticks;
     }
-    static void Reflect(TypeBuilder<BenchCounter>& t) { t.Field("m_mover", &BenchCounter::m_mover); }
+    static void Reflect(TypeBuilder<BenchCounter>& t) {
+        t.Field("m_mover", &BenchCounter::m_mover);
+    }
 };
 
 ENGINE_REGISTER(BenchMover)
@@ -59,7 +66,8 @@ void BM_FramePerComponent(benchmark::State& state) {
         go->AddComponent<BenchCounter>()->m_mover = mover;
     }
     runtime.Frame(1.f / 60); // Start runs once, outside the measurement
-    for (auto _ : state) runtime.Frame(1.f / 60);
+    for (auto _ : state)
+        runtime.Frame(1.f / 60);
     const double components = 3.0 * objects;
     state.counters["components"] = components;
     state.counters["per_component"] =

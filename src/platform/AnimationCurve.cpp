@@ -6,11 +6,14 @@
 
 namespace Engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> p_keys) { SetKeys(std::move(p_keys)); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> p_keys) {
+    SetKeys(std::move(p_keys));
+}
 
 void AnimationCurve::SetKeys(std::vector<Keyframe> p_keys) {
     _keys = std::move(p_keys);
-    std::stable_sort(_keys.begin(), _keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(_keys.begin(), _keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::Linear(float p_t0, float p_v0, float p_t1, float p_v1) {
@@ -34,18 +37,24 @@ int AnimationCurve::AddKey(const Keyframe& p_key) {
 }
 
 float AnimationCurve::Evaluate(float p_time) const {
-    if (_keys.empty()) return 0.f;
-    if (std::isnan(p_time)) return _keys.front().value;
-    if (p_time <= _keys.front().time) return _keys.front().value;
-    if (p_time >= _keys.back().time) return _keys.back().value;
+    if (_keys.empty())
+        return 0.f;
+    if (std::isnan(p_time))
+        return _keys.front().value;
+    if (p_time <= _keys.front().time)
+        return _keys.front().value;
+    if (p_time >= _keys.back().time)
+        return _keys.back().value;
     // First key strictly after the time: the segment is [next - 1, next].
     auto next = std::upper_bound(_keys.begin(), _keys.end(), p_time,
                                  [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k1 = *next;
     const Keyframe& k0 = *(next - 1);
     float dt = k1.time - k0.time;
-    if (dt <= 0.f) return k1.value;
-    if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent)) return k0.value;
+    if (dt <= 0.f)
+        return k1.value;
+    if (!std::isfinite(k0.outTangent) || !std::isfinite(k1.inTangent))
+        return k0.value;
     float s = (p_time - k0.time) / dt;
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1;
@@ -58,11 +67,14 @@ float AnimationCurve::Evaluate(float p_time) const {
 namespace {
 
 float Tangent(const Json& j, LoadContext& c) {
-    if (j.is_number()) return j.get<float>();
+    if (j.is_number())
+        return j.get<float>();
     if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
-        if (s == "inf" || s == "Infinity" || s == "+inf") return std::numeric_limits<float>::infinity();
-        if (s == "-inf" || s == "-Infinity") return -std::numeric_limits<float>::infinity();
+        if (s == "inf" || s == "Infinity" || s == "+inf")
+            return std::numeric_limits<float>::infinity();
+        if (s == "-inf" || s == "-Infinity")
+            return -std::numeric_limits<float>::infinity();
     }
     c.Fail("expected a tangent: a number, or \"inf\" / \"-inf\" for a step");
 }
@@ -74,7 +86,8 @@ Keyframe ReadKey(const Json& j, LoadContext& c) {
             c.Fail("expected a key [time, value] or [time, value, inTangent, outTangent]");
         for (size_t i = 0; i < 2; ++i) {
             LoadContext::Segment s(c, std::to_string(i));
-            if (!j[i].is_number()) c.Fail("expected a number");
+            if (!j[i].is_number())
+                c.Fail("expected a number");
         }
         k.time = j[0].get<float>();
         k.value = j[1].get<float>();
@@ -88,15 +101,22 @@ Keyframe ReadKey(const Json& j, LoadContext& c) {
         }
         return k;
     }
-    if (!j.is_object()) c.Fail("expected a key [time, value] or [time, value, inTangent, outTangent]");
-    if (!j.contains("time") || !j.contains("value")) c.Fail("expected a key with \"time\" and \"value\"");
+    if (!j.is_object())
+        c.Fail("expected a key [time, value] or [time, value, inTangent, outTangent]");
+    if (!j.contains("time") || !j.contains("value"))
+        c.Fail("expected a key with \"time\" and \"value\"");
     for (const auto& [key, value] : j.items()) {
         LoadContext::Segment s(c, key);
-        if (key == "time") DataKind<float>::Read(value, k.time, c);
-        else if (key == "value") DataKind<float>::Read(value, k.value, c);
-        else if (key == "inTangent") k.inTangent = Tangent(value, c);
-        else if (key == "outTangent") k.outTangent = Tangent(value, c);
-        else c.Fail("expected one of \"time\", \"value\", \"inTangent\" or \"outTangent\"");
+        if (key == "time")
+            DataKind<float>::Read(value, k.time, c);
+        else if (key == "value")
+            DataKind<float>::Read(value, k.value, c);
+        else if (key == "inTangent")
+            k.inTangent = Tangent(value, c);
+        else if (key == "outTangent")
+            k.outTangent = Tangent(value, c);
+        else
+            c.Fail("expected one of \"time\", \"value\", \"inTangent\" or \"outTangent\"");
     }
     return k;
 }
@@ -104,17 +124,22 @@ Keyframe ReadKey(const Json& j, LoadContext& c) {
 } // namespace
 
 void DataKind<AnimationCurve>::Read(const Json& j, AnimationCurve& v, LoadContext& c) {
-    const char* expected = "expected a curve {\"keys\": [[time, value], [time, value, inTangent, outTangent], ...]}";
-    if (!j.is_object()) c.Fail(expected);
+    const char* expected =
+        "expected a curve {\"keys\": [[time, value], [time, value, inTangent, outTangent], ...]}";
+    if (!j.is_object())
+        c.Fail(expected);
     for (const auto& [key, value] : j.items()) {
-        if (key == "keys") continue;
+        if (key == "keys")
+            continue;
         LoadContext::Segment s(c, key);
         c.Fail(std::string(expected) + " with no other keys");
     }
     auto keys = j.find("keys");
-    if (keys == j.end()) c.Fail(expected);
+    if (keys == j.end())
+        c.Fail(expected);
     LoadContext::Segment s(c, "keys");
-    if (!keys->is_array()) c.Fail("expected an array of keys");
+    if (!keys->is_array())
+        c.Fail("expected an array of keys");
     std::vector<Keyframe> out;
     for (size_t i = 0; i < keys->size(); ++i) {
         LoadContext::Segment item(c, std::to_string(i));

@@ -18,10 +18,12 @@ std::vector<std::string> JsonNames(const std::string& p_folder) {
     std::vector<std::string> names;
     fs::path dir = Resources::ContentRoot() / p_folder;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return names;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+    if (!fs::is_directory(dir, ec))
+        return names;
+    for (auto it = fs::recursive_directory_iterator(dir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json")
+            continue;
         std::string rel = fs::relative(it->path(), dir).generic_string();
         names.push_back(rel.substr(0, rel.size() - 5));
     }
@@ -47,7 +49,8 @@ std::vector<std::string> ContentCheck::All() {
     for (const std::string& name : JsonNames("assets")) {
         Try(errors, [&] {
             const Json& json = Resources::LoadJson(Resources::AssetFile(name));
-            if (json.is_object() && json.contains("type")) Resources::LoadAsset(name, nullptr, true);
+            if (json.is_object() && json.contains("type"))
+                Resources::LoadAsset(name, nullptr, true);
         });
     }
     for (const std::string& name : JsonNames("templates"))

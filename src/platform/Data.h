@@ -44,7 +44,8 @@ class Transform;
 // Broken content: names the file, the JSON path and what was expected. The app exits with code 2.
 class ContentError : public std::runtime_error {
 public:
-    ContentError(const std::string& p_file, const std::string& p_jsonPath, const std::string& p_expected)
+    ContentError(const std::string& p_file, const std::string& p_jsonPath,
+                 const std::string& p_expected)
         : std::runtime_error(p_file + ": at " + (p_jsonPath.empty() ? "/" : p_jsonPath) + ": " +
                              p_expected),
           file(p_file), jsonPath(p_jsonPath.empty() ? "/" : p_jsonPath), expected(p_expected) {}
@@ -73,10 +74,10 @@ public:
     LoadContext& operator=(const LoadContext&) = delete;
 
     std::string file;
-    std::vector<std::string> path;     // JSON path segments
-    GameObject* root = nullptr;        // object that Ref paths start from (the file's root object)
-    std::vector<GameObject*> tops;     // the file's top-level objects, for "/Name/..." paths
-    GameObject* self = nullptr;        // object whose component is being read
+    std::vector<std::string> path; // JSON path segments
+    GameObject* root = nullptr;    // object that Ref paths start from (the file's root object)
+    std::vector<GameObject*> tops; // the file's top-level objects, for "/Name/..." paths
+    GameObject* self = nullptr;    // object whose component is being read
     // Deferred work: Ref paths are resolved once the whole tree exists.
     std::vector<std::function<void()>> fixups;
 
@@ -104,7 +105,9 @@ template <class T, class Enable = void> struct DataKind;
 // Enumerations read by name: specialise EnumNames<E> with a list of {name, value}.
 template <class E> struct EnumNames;
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
 
 struct FieldInfo {
     std::string key;
@@ -128,7 +131,8 @@ struct TypeInfo {
     const TypeInfo* Base() const;
     // Finds a field of this type or a base; p_instance is moved to the owner of the field.
     const FieldInfo* FindField(const std::string& p_key, void** p_instance = nullptr) const;
-    const std::function<void(void*)>* FindMethod(const std::string& p_name, void** p_instance = nullptr) const;
+    const std::function<void(void*)>* FindMethod(const std::string& p_name,
+                                                 void** p_instance = nullptr) const;
     bool IsA(const TypeInfo* p_other) const;
     // Every field and method name, bases included (for messages).
     std::vector<std::string> FieldNames() const;
@@ -147,8 +151,8 @@ public:
     static std::vector<const TypeInfo*> All();
     // Applies a JSON object of fields to an instance (unknown keys are errors; p_skip lists keys
     // the caller reads itself, such as "type").
-    static void ReadFields(const TypeInfo& p_type, void* p_instance, const Json& p_fields, LoadContext& p_ctx,
-                           const std::vector<std::string>& p_skip = {});
+    static void ReadFields(const TypeInfo& p_type, void* p_instance, const Json& p_fields,
+                           LoadContext& p_ctx, const std::vector<std::string>& p_skip = {});
 
 private:
     // nullptr when the same type was registered already (a second registration is ignored).
@@ -161,10 +165,11 @@ public:
 
     template <class C, class M> TypeBuilder& Field(const std::string& p_key, M C::*p_member) {
         static_assert(std::is_base_of_v<C, T>, "field must belong to the type or a base");
-        _info.fields.push_back({p_key, [p_member](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
-                                    T* self = static_cast<T*>(p_obj);
-                                    DataKind<M>::Read(p_json, self->*p_member, p_ctx);
-                                }});
+        _info.fields.push_back(
+            {p_key, [p_member](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
+                 T* self = static_cast<T*>(p_obj);
+                 DataKind<M>::Read(p_json, self->*p_member, p_ctx);
+             }});
         return *this;
     }
     template <class C> TypeBuilder& Method(const std::string& p_name, void (C::*p_method)()) {
@@ -186,7 +191,8 @@ private:
 
 namespace Detail {
 template <class T> void ReflectIfAny(TypeBuilder<T>& b) {
-    if constexpr (requires { T::Reflect(b); }) T::Reflect(b);
+    if constexpr (requires { T::Reflect(b); })
+        T::Reflect(b);
 }
 } // namespace Detail
 
@@ -203,7 +209,8 @@ template <class T> bool Registry::Register(const char* p_name) {
     if constexpr (std::is_base_of_v<Object, T>)
         info->cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
     TypeInfo* added = Add(std::move(info));
-    if (!added) return true;
+    if (!added)
+        return true;
     TypeBuilder<T> builder(*added);
     Detail::ReflectIfAny<T>(builder);
     return true;
@@ -211,10 +218,11 @@ template <class T> bool Registry::Register(const char* p_name) {
 
 #define ENGINE_REGISTER(T)                                                                         \
     [[maybe_unused]] static const bool engine_registered_##T = ::Engine::Registry::Register<T>(#T);
-// At global scope (outside any namespace): ENGINE_REGISTER_ENUM(Tavvik::Mode, {"A", Tavvik::Mode::A})
+// At global scope (outside any namespace): ENGINE_REGISTER_ENUM(Tavvik::Mode, {"A",
+// Tavvik::Mode::A})
 #define ENGINE_REGISTER_ENUM(E, ...)                                                               \
     template <> struct Engine::EnumNames<E> {                                                      \
-        static inline const std::vector<std::pair<std::string, E>> values{__VA_ARGS__};           \
+        static inline const std::vector<std::pair<std::string, E>> values{__VA_ARGS__};            \
     };
 
 // ---- built-in kinds ---------------------------------------------------------------------------
@@ -222,22 +230,36 @@ template <class T> bool Registry::Register(const char* p_name) {
 template <> struct DataKind<bool> { static void Read(const Json& j, bool& v, LoadContext& c); };
 template <> struct DataKind<int> { static void Read(const Json& j, int& v, LoadContext& c); };
 template <> struct DataKind<long> { static void Read(const Json& j, long& v, LoadContext& c); };
-template <> struct DataKind<long long> { static void Read(const Json& j, long long& v, LoadContext& c); };
-template <> struct DataKind<unsigned> { static void Read(const Json& j, unsigned& v, LoadContext& c); };
+template <> struct DataKind<long long> {
+    static void Read(const Json& j, long long& v, LoadContext& c);
+};
+template <> struct DataKind<unsigned> {
+    static void Read(const Json& j, unsigned& v, LoadContext& c);
+};
 template <> struct DataKind<float> { static void Read(const Json& j, float& v, LoadContext& c); };
 template <> struct DataKind<double> { static void Read(const Json& j, double& v, LoadContext& c); };
-template <> struct DataKind<std::string> { static void Read(const Json& j, std::string& v, LoadContext& c); };
+template <> struct DataKind<std::string> {
+    static void Read(const Json& j, std::string& v, LoadContext& c);
+};
 // Vectors: [x, y] or [x, y, z] (z defaults to 0), or {"x": .., "y": .., "z": ..}.
-template <> struct DataKind<Vector2> { static void Read(const Json& j, Vector2& v, LoadContext& c); };
-template <> struct DataKind<Vector3> { static void Read(const Json& j, Vector3& v, LoadContext& c); };
+template <> struct DataKind<Vector2> {
+    static void Read(const Json& j, Vector2& v, LoadContext& c);
+};
+template <> struct DataKind<Vector3> {
+    static void Read(const Json& j, Vector3& v, LoadContext& c);
+};
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
 template <> struct DataKind<Color> { static void Read(const Json& j, Color& v, LoadContext& c); };
 // Rectangles: [x, y, width, height] or {"x", "y", "width", "height"}.
 template <> struct DataKind<Rect> { static void Read(const Json& j, Rect& v, LoadContext& c); };
 // Templates by name; the file must exist (null or "" for none).
-template <> struct DataKind<TemplateRef> { static void Read(const Json& j, TemplateRef& v, LoadContext& c); };
+template <> struct DataKind<TemplateRef> {
+    static void Read(const Json& j, TemplateRef& v, LoadContext& c);
+};
 // A raw JSON value, kept as written (for data that a component interprets itself).
-template <> struct DataKind<Json> { static void Read(const Json& j, Json& v, LoadContext& c) { v = j; } };
+template <> struct DataKind<Json> {
+    static void Read(const Json& j, Json& v, LoadContext& c) { v = j; }
+};
 
 namespace Detail {
 std::string JoinNames(const std::vector<std::string>& p_names);
@@ -254,14 +276,16 @@ template <NamedEnum E> struct DataKind<E> {
             }
         }
         std::vector<std::string> names;
-        for (const auto& entry : EnumNames<E>::values) names.push_back("\"" + entry.first + "\"");
+        for (const auto& entry : EnumNames<E>::values)
+            names.push_back("\"" + entry.first + "\"");
         c.Fail("expected one of " + Detail::JoinNames(names));
     }
 };
 
 template <class T> struct DataKind<std::vector<T>> {
     static void Read(const Json& j, std::vector<T>& v, LoadContext& c) {
-        if (!j.is_array()) c.Fail("expected an array");
+        if (!j.is_array())
+            c.Fail("expected an array");
         std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             LoadContext::Segment s(c, std::to_string(i));
@@ -274,7 +298,8 @@ template <class T> struct DataKind<std::vector<T>> {
 // Dictionaries: a JSON object whose values are all of one kind.
 template <class T> struct DataKind<std::map<std::string, T>> {
     static void Read(const Json& j, std::map<std::string, T>& v, LoadContext& c) {
-        if (!j.is_object()) c.Fail("expected an object");
+        if (!j.is_object())
+            c.Fail("expected an object");
         v.clear();
         for (const auto& [key, value] : j.items()) {
             LoadContext::Segment s(c, key);
@@ -285,13 +310,14 @@ template <class T> struct DataKind<std::map<std::string, T>> {
 
 // Plain records (structs with a Reflect and no Object base) nest as JSON objects.
 template <class T>
-    requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
-             requires(TypeBuilder<T>& b) { T::Reflect(b); })
-struct DataKind<T> {
+requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
+         requires(TypeBuilder<T> & b) { T::Reflect(b); }) struct DataKind<T> {
     static void Read(const Json& j, T& v, LoadContext& c) {
         const TypeInfo* info = Registry::Of<T>();
-        if (!info) c.Fail("expected a registered record type (ENGINE_REGISTER is missing in the code)");
-        if (!j.is_object()) c.Fail("expected an object of " + info->name + " fields");
+        if (!info)
+            c.Fail("expected a registered record type (ENGINE_REGISTER is missing in the code)");
+        if (!j.is_object())
+            c.Fail("expected an object of " + info->name + " fields");
         Registry::ReadFields(*info, &v, j, c);
     }
 };
@@ -300,17 +326,21 @@ namespace Detail {
 // Finds what a "Path#Type" names, for a field of C++ type p_want: a GameObject (p_wantObject), a
 // Transform, or a component that p_cast accepts. Fails with a message at p_where.
 Object* ResolveRef(const std::string& p_path, bool p_wantObject, bool p_wantTransform,
-                   const std::function<bool(Object*)>& p_cast, GameObject* p_root, const std::string& p_where,
-                   LoadContext& c);
+                   const std::function<bool(Object*)>& p_cast, GameObject* p_root,
+                   const std::string& p_where, LoadContext& c);
 } // namespace Detail
 
-// References to objects and components of the same file, by path: "Child/Sub#Type", "#Type", "Child".
+// References to objects and components of the same file, by path: "Child/Sub#Type", "#Type",
+// "Child".
 template <class T> struct DataKind<Ref<T>> {
     static void Read(const Json& j, Ref<T>& v, LoadContext& c) {
         v.Reset(nullptr);
-        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) return;
-        if (!j.is_string()) c.Fail("expected a reference path such as \"Child#Type\"");
-        if (!c.root && c.tops.empty()) c.Fail("expected a reference to an object, which only templates and scenes can hold");
+        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty()))
+            return;
+        if (!j.is_string())
+            c.Fail("expected a reference path such as \"Child#Type\"");
+        if (!c.root && c.tops.empty())
+            c.Fail("expected a reference to an object, which only templates and scenes can hold");
         std::string path = j.get<std::string>();
         std::string where = c.JsonPath();
         Ref<T>* target = &v;
@@ -320,7 +350,8 @@ template <class T> struct DataKind<Ref<T>> {
             constexpr bool wantObject = std::is_same_v<T, GameObject>;
             constexpr bool wantTransform = std::is_same_v<T, Transform>;
             auto accepts = [](Object* o) { return dynamic_cast<T*>(o) != nullptr; };
-            Object* found = Detail::ResolveRef(path, wantObject, wantTransform, accepts, root, where, *ctx);
+            Object* found =
+                Detail::ResolveRef(path, wantObject, wantTransform, accepts, root, where, *ctx);
             target->Reset(dynamic_cast<T*>(found));
         });
     }
@@ -331,16 +362,18 @@ namespace Detail {
 Asset* LoadAssetByName(const std::string& p_name, const TypeInfo* p_type, LoadContext& c);
 }
 template <class T>
-    requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct DataKind<T*> {
     static void Read(const Json& j, T*& v, LoadContext& c) {
         if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
             v = nullptr;
             return;
         }
-        if (!j.is_string()) c.Fail("expected the name of an asset");
+        if (!j.is_string())
+            c.Fail("expected the name of an asset");
         v = dynamic_cast<T*>(Detail::LoadAssetByName(j.get<std::string>(), Registry::Of<T>(), c));
-        if (!v) c.Fail("expected asset \"" + j.get<std::string>() + "\" is not of the expected type");
+        if (!v)
+            c.Fail("expected asset \"" + j.get<std::string>() + "\" is not of the expected type");
     }
 };
 
@@ -356,6 +389,8 @@ struct MethodCall {
 };
 using MethodCalls = std::vector<MethodCall>;
 void InvokeAll(const MethodCalls& p_calls);
-template <> struct DataKind<MethodCall> { static void Read(const Json& j, MethodCall& v, LoadContext& c); };
+template <> struct DataKind<MethodCall> {
+    static void Read(const Json& j, MethodCall& v, LoadContext& c);
+};
 
 } // namespace Engine

@@ -4,13 +4,14 @@
 // A template is one object tree in JSON:
 //   { "name": "FreeBird", "layer": "Bird", "tag": "", "active": true,
 //     "position": [0, 0, 0], "rotation": 0, "scale": 1,
-//     "components": [ { "type": "Bird", "enabled": true, "m_delay": 0.1, "m_body": "#Rigidbody2D" } ],
-//     "children": [ { "name": "Skin", ... }, { "template": "Shadow", "overrides": { ... } } ] }
+//     "components": [ { "type": "Bird", "enabled": true, "m_delay": 0.1, "m_body": "#Rigidbody2D" }
+//     ], "children": [ { "name": "Skin", ... }, { "template": "Shadow", "overrides": { ... } } ] }
 // Reference paths are relative to the file's root object ("Skin/Body#SpriteRenderer", "#Bird",
 // "Skin"); "/Name/..." starts from the file's top level (the root objects of a scene).
 // A template instance inside a template or scene takes the template's tree and then the keys
 // around it: name, layer, tag, active, position, rotation, scale, extra components and children,
-// and "overrides": { "Bird": {fields}, "Skin#SkinDisplay": {fields}, "Skin#GameObject": {object keys} }.
+// and "overrides": { "Bird": {fields}, "Skin#SkinDisplay": {fields}, "Skin#GameObject": {object
+// keys} }.
 #include <optional>
 #include <string>
 #include <vector>

@@ -16,13 +16,15 @@ public:
     // Makes inactive copies until the pool holds p_count idle ones. Copies are built inactive, so
     // their components wake (Awake, OnEnable) when first spawned.
     static void Fill(const TemplateRef& p_template, int p_count);
-    static void Fill(const std::string& p_template, int p_count) { Fill(TemplateRef{p_template}, p_count); }
+    static void Fill(const std::string& p_template, int p_count) {
+        Fill(TemplateRef{p_template}, p_count);
+    }
     // An idle copy, or a new one when none is left, placed at a world position and z rotation
     // (degrees), made a child of p_parent if given, then activated. nullptr for an empty template.
-    static GameObject* Spawn(const TemplateRef& p_template, Vector3 p_position, float p_rotation = 0.f,
-                             Transform* p_parent = nullptr);
-    static GameObject* Spawn(const std::string& p_template, Vector3 p_position, float p_rotation = 0.f,
-                             Transform* p_parent = nullptr) {
+    static GameObject* Spawn(const TemplateRef& p_template, Vector3 p_position,
+                             float p_rotation = 0.f, Transform* p_parent = nullptr);
+    static GameObject* Spawn(const std::string& p_template, Vector3 p_position,
+                             float p_rotation = 0.f, Transform* p_parent = nullptr) {
         return Spawn(TemplateRef{p_template}, p_position, p_rotation, p_parent);
     }
     // Deactivates a spawned copy and keeps it for the next spawn (it leaves its parent). Releasing

@@ -47,7 +47,9 @@ public:
     // Templates by name: the parsed content/templates/NAME.json (throws ContentError if missing).
     static bool HasTemplate(const std::string& p_name);
     static const Json& Template(const std::string& p_name);
-    static std::string TemplateFile(const std::string& p_name) { return "templates/" + p_name + ".json"; }
+    static std::string TemplateFile(const std::string& p_name) {
+        return "templates/" + p_name + ".json";
+    }
     static std::string SceneFile(const std::string& p_name) { return "scenes/" + p_name + ".json"; }
     static std::string AssetFile(const std::string& p_name) { return "assets/" + p_name + ".json"; }
 
@@ -55,14 +57,16 @@ public:
     // nullptr (and a logged error) when the file is missing or the name unsafe; broken content
     // throws ContentError.
     template <class T> static T* Load(const std::string& p_name) {
-        return dynamic_cast<T*>(LoadAny(std::type_index(typeid(T)), AssetTypeOf<T>(), p_name, false));
+        return dynamic_cast<T*>(
+            LoadAny(std::type_index(typeid(T)), AssetTypeOf<T>(), p_name, false));
     }
     // Every asset of the folder (content/assets/FOLDER, subfolders included) whose type is a T,
     // in name order; for loader kinds, every name the loader lists.
     template <class T> static std::vector<T*> LoadAll(const std::string& p_folder = "") {
         std::vector<T*> out;
         for (Object* o : LoadAllAny(std::type_index(typeid(T)), AssetTypeOf<T>(), p_folder))
-            if (T* t = dynamic_cast<T*>(o)) out.push_back(t);
+            if (T* t = dynamic_cast<T*>(o))
+                out.push_back(t);
         return out;
     }
 
@@ -85,11 +89,13 @@ public:
 
 private:
     template <class T> static const TypeInfo* AssetTypeOf() {
-        if constexpr (std::is_base_of_v<Asset, T>) return Registry::Of<T>();
-        else return nullptr;
+        if constexpr (std::is_base_of_v<Asset, T>)
+            return Registry::Of<T>();
+        else
+            return nullptr;
     }
-    static Object* LoadAny(std::type_index p_type, const TypeInfo* p_assetType, const std::string& p_name,
-                           bool p_required);
+    static Object* LoadAny(std::type_index p_type, const TypeInfo* p_assetType,
+                           const std::string& p_name, bool p_required);
     static std::vector<Object*> LoadAllAny(std::type_index p_type, const TypeInfo* p_assetType,
                                            const std::string& p_folder);
 };

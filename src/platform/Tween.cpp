@@ -9,7 +9,8 @@ namespace Engine {
 
 void PositionShake::Shake(Vector2 p_amplitude, float p_duration) {
     Stop();
-    if (p_duration <= 0) return;
+    if (p_duration <= 0)
+        return;
     _amplitude = {Mathf::Abs(p_amplitude.x), Mathf::Abs(p_amplitude.y)};
     _duration = _remaining = p_duration;
 }
@@ -25,7 +26,8 @@ void PositionShake::Stop() {
 
 void PositionShake::Update() {
     // Stopped game time holds the shake where it is.
-    if (_remaining <= 0 || Time::deltaTime <= 0) return;
+    if (_remaining <= 0 || Time::deltaTime <= 0)
+        return;
     Transform* t = transform();
     Vector3 base = t->localPosition() - _offset;
     _remaining -= Time::deltaTime;
@@ -36,23 +38,30 @@ void PositionShake::Update() {
         return;
     }
     float fade = _remaining / _duration;
-    _offset = {Random::Range(-_amplitude.x, _amplitude.x) * fade, Random::Range(-_amplitude.y, _amplitude.y) * fade, 0};
+    _offset = {Random::Range(-_amplitude.x, _amplitude.x) * fade,
+               Random::Range(-_amplitude.y, _amplitude.y) * fade, 0};
     t->SetLocalPosition(base + _offset);
 }
 
-void PositionShake::OnDisable() { Stop(); }
+void PositionShake::OnDisable() {
+    Stop();
+}
 
 PositionShake* Tween::ShakePosition(GameObject* p_target, Vector2 p_amplitude, float p_duration) {
-    if (!p_target || !p_target->IsAlive()) return nullptr;
+    if (!p_target || !p_target->IsAlive())
+        return nullptr;
     PositionShake* shake = p_target->GetComponent<PositionShake>();
-    if (!shake) shake = p_target->AddComponent<PositionShake>();
+    if (!shake)
+        shake = p_target->AddComponent<PositionShake>();
     shake->Shake(p_amplitude, p_duration);
     return shake;
 }
 
 void Tween::Stop(GameObject* p_target) {
-    if (!p_target || !p_target->IsAlive()) return;
-    if (PositionShake* shake = p_target->GetComponent<PositionShake>()) shake->Stop();
+    if (!p_target || !p_target->IsAlive())
+        return;
+    if (PositionShake* shake = p_target->GetComponent<PositionShake>())
+        shake->Stop();
 }
 
 } // namespace Engine

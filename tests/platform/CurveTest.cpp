@@ -27,7 +27,8 @@ TEST(CurveTest, EvaluationTable) {
         {"flat tangents ease: quarter", AnimationCurve::EaseInOut(0, 0, 1, 1), 0.25f, 0.15625f},
         {"idle bob peak", AnimationCurve({{0, 0}, {0.5f, 1}, {1, 0}}), 0.5f, 1},
         {"idle bob rising", AnimationCurve({{0, 0}, {0.5f, 1}, {1, 0}}), 0.25f, 0.5f},
-        // Hermite with tangents: h10 * dt * m0 + h11 * dt * m1 at s = 0.5 on [0, 2]: 0.125*2*4 - 0.125*2*0
+        // Hermite with tangents: h10 * dt * m0 + h11 * dt * m1 at s = 0.5 on [0, 2]: 0.125*2*4 -
+        // 0.125*2*0
         {"out tangent lifts the segment", AnimationCurve({{0, 0, 0, 4}, {2, 0}}), 1, 1},
         {"in tangent bends the end", AnimationCurve({{0, 0}, {2, 0, 4, 0}}), 1, -1},
         {"unsorted keys are sorted", AnimationCurve({{1, 10}, {0, 0}}), 0.5f, 5},
@@ -35,7 +36,8 @@ TEST(CurveTest, EvaluationTable) {
         {"at a key exactly", AnimationCurve({{0, 0}, {0.5f, 1}, {1, 0}}), 1, 0},
         {"two keys at one time", AnimationCurve({{0, 0}, {1, 1}, {1, 5}, {2, 5}}), 1.5f, 5},
     };
-    for (const auto& c : cases) EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-5f) << c.what;
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.curve.Evaluate(c.time), c.expected, 1e-5f) << c.what;
     EXPECT_FLOAT_EQ(AnimationCurve::Linear(0, 1, 2, 3).Evaluate(std::nanf("")), 1.f);
 }
 
@@ -56,7 +58,8 @@ AnimationCurve Read(const std::string& p_json) {
 }
 
 TEST(CurveTest, JsonForms) {
-    AnimationCurve curve = Read(R"({"keys": [[0, 0], [1, 2, 1.5, -0.5], {"time": 2, "value": 1, "inTangent": "inf"}]})");
+    AnimationCurve curve = Read(
+        R"({"keys": [[0, 0], [1, 2, 1.5, -0.5], {"time": 2, "value": 1, "inTangent": "inf"}]})");
     ASSERT_EQ(curve.length(), 3);
     EXPECT_EQ(curve.keys()[1], Keyframe(1, 2, 1.5f, -0.5f));
     EXPECT_TRUE(std::isinf(curve.keys()[2].inTangent));
@@ -69,7 +72,8 @@ TEST(CurveTest, JsonForms) {
         {R"({"keys": [[0, "a"]]})", "test.json: at /keys/0/1: expected a number"},
         {R"({"keys": [[0, 1, 2]]})", "test.json: at /keys/0: expected a key [time, value]"},
         {R"({"keys": [[0, 1, 0, "up"]]})", "test.json: at /keys/0/3: expected a tangent"},
-        {R"({"keys": [{"time": 0}]})", "test.json: at /keys/0: expected a key with \"time\" and \"value\""},
+        {R"({"keys": [{"time": 0}]})",
+         "test.json: at /keys/0: expected a key with \"time\" and \"value\""},
         {R"({"keys": [], "wrap": "Loop"})", "test.json: at /wrap: expected a curve"},
     };
     for (const auto& [json, message] : broken) {

@@ -13,7 +13,9 @@ using namespace DataTest;
 
 namespace {
 
-bool Near(Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-4f; }
+bool Near(Vector3 a, Vector3 b) {
+    return Vector3::Distance(a, b) < 1e-4f;
+}
 
 using DataTemplateTest = ContentTest;
 
@@ -26,9 +28,9 @@ TEST_F(DataTemplateTest, TemplateFieldsAndReferencePathsResolveBeforeAwake) {
 
     auto* b = bird->GetComponent<TestBird>();
     ASSERT_NE(b, nullptr);
-    EXPECT_FLOAT_EQ(b->m_base, 2);     // a field of the registered base
+    EXPECT_FLOAT_EQ(b->m_base, 2); // a field of the registered base
     EXPECT_FLOAT_EQ(b->awakeDelay, 0.25f);
-    EXPECT_TRUE(b->awakeSawBody);      // references resolved before Awake
+    EXPECT_TRUE(b->awakeSawBody); // references resolved before Awake
     EXPECT_EQ(b->m_body.Get(), bird->GetComponent<TestRigid>());
     EXPECT_EQ(b->m_body->m_mode, Mode::Stormy);
 
@@ -40,10 +42,13 @@ TEST_F(DataTemplateTest, TemplateFieldsAndReferencePathsResolveBeforeAwake) {
     EXPECT_EQ(b->m_pivot.Get(), body->transform());
     ASSERT_EQ(b->m_sprites.size(), 2u);
     EXPECT_EQ(b->m_sprites[0].Get(), body->GetComponent<TestSprite>());
-    EXPECT_EQ(b->m_sprites[1].Get(), wing->GetComponent<TestSprite>()); // no "#Type": the field's type
+    EXPECT_EQ(b->m_sprites[1].Get(),
+              wing->GetComponent<TestSprite>()); // no "#Type": the field's type
     // Paths start at the file's root even in a child's component.
     EXPECT_EQ(skin->GetComponent<TestSkin>()->m_body.Get(), body->GetComponent<TestSprite>());
-    EXPECT_EQ(bird->transform()->Find("JoinGroup")->gameObject()->GetComponent<TestJoin>()->m_bird.Get(), b);
+    EXPECT_EQ(
+        bird->transform()->Find("JoinGroup")->gameObject()->GetComponent<TestJoin>()->m_bird.Get(),
+        b);
 
     EXPECT_FLOAT_EQ(b->m_idle.Evaluate(0.5f), 1.f);
     EXPECT_FLOAT_EQ(b->m_tint.Evaluate(0).r, 1.f);
@@ -70,12 +75,14 @@ TEST_F(DataTemplateTest, InstantiateAtPositionRotationAndParent) {
     GameObject* parent = GameObject::Create("Parent");
     parent->transform()->SetLocalPosition({10, 0, 0});
     parent->transform()->SetLocalRotation(90);
-    GameObject* bird = Instantiate(TemplateRef{"FreeBird"}, Vector3{1, 2, 0}, 45.f, parent->transform());
+    GameObject* bird =
+        Instantiate(TemplateRef{"FreeBird"}, Vector3{1, 2, 0}, 45.f, parent->transform());
     ASSERT_NE(bird, nullptr);
     EXPECT_EQ(bird->transform()->parent(), parent->transform());
     EXPECT_TRUE(Near(bird->transform()->position(), {1, 2, 0}));
     EXPECT_NEAR(bird->transform()->rotation(), 45.f, 1e-3f);
-    EXPECT_TRUE(Near(bird->GetComponent<TestBird>()->enablePosition, {1, 2, 0})); // placed before OnEnable
+    EXPECT_TRUE(
+        Near(bird->GetComponent<TestBird>()->enablePosition, {1, 2, 0})); // placed before OnEnable
 
     GameObject* local = Instantiate("Feather", parent->transform());
     EXPECT_TRUE(Near(local->transform()->localPosition(), {0, 0, 0}));
@@ -93,11 +100,18 @@ TEST_F(DataTemplateTest, NestedCopiesTakeOverridesAndRefsFromTheOuterFile) {
     EXPECT_FLOAT_EQ(lb->m_delay, 0.5f);
     EXPECT_FLOAT_EQ(lb->awakeDelay, 0.5f); // overrides land before Awake too
     EXPECT_FLOAT_EQ(fb->m_delay, 0.25f);
-    EXPECT_EQ(lb->m_target.Get(), follower);                      // override path from the Flock root
-    EXPECT_EQ(fb->m_target.Get(), follower->transform()->Find("JoinGroup")->gameObject()); // template's own
-    EXPECT_EQ(lb->m_body.Get(), leader->GetComponent<TestRigid>()); // each copy resolves inside itself
+    EXPECT_EQ(lb->m_target.Get(), follower); // override path from the Flock root
+    EXPECT_EQ(fb->m_target.Get(),
+              follower->transform()->Find("JoinGroup")->gameObject()); // template's own
+    EXPECT_EQ(lb->m_body.Get(),
+              leader->GetComponent<TestRigid>()); // each copy resolves inside itself
     EXPECT_EQ(flock->GetComponent<TestJoin>()->m_bird.Get(), lb);
-    EXPECT_EQ(leader->transform()->Find("Skin/Body")->gameObject()->GetComponent<TestSprite>()->sortingOrder, 20);
+    EXPECT_EQ(leader->transform()
+                  ->Find("Skin/Body")
+                  ->gameObject()
+                  ->GetComponent<TestSprite>()
+                  ->sortingOrder,
+              20);
     EXPECT_FALSE(leader->transform()->Find("Skin/Wing")->gameObject()->activeSelf());
     EXPECT_TRUE(follower->transform()->Find("Skin/Wing")->gameObject()->activeSelf());
     EXPECT_TRUE(Near(leader->transform()->localPosition(), {2, 0, 0}));
@@ -180,100 +194,137 @@ TEST_F(DataTemplateTest, LayerNamesComeFromContent) {
 
 struct Broken {
     const char* what;
-    const char* file;     // written into a copy of the fixtures
+    const char* file; // written into a copy of the fixtures
     const char* text;
-    const char* load;     // "template:NAME", "scene:NAME" or "asset:NAME"
-    const char* message;  // the whole message, or its start when it ends in "..."
+    const char* load;    // "template:NAME", "scene:NAME" or "asset:NAME"
+    const char* message; // the whole message, or its start when it ends in "..."
 };
 
 const Broken kBroken[] = {
     {"bad JSON", "templates/T.json", "{ \"name\": \"A\",, }", "template:T",
-     "templates/T.json: at /: expected valid JSON, but found a syntax error at line 1, column 15..."},
+     "templates/T.json: at /: expected valid JSON, but found a syntax error at line 1, column "
+     "15..."},
     {"missing template file", nullptr, nullptr, "template:Ghost",
      "templates/Ghost.json: at /: expected an existing file (there is no template \"Ghost\")"},
     {"missing scene file", nullptr, nullptr, "scene:Nowhere",
      "scenes/Nowhere.json: at /: expected an existing file (there is no scene \"Nowhere\")"},
-    {"unknown component type", "templates/T.json", R"({"components": [{"type": "TestBrid"}]})", "template:T",
-     "templates/T.json: at /components/0/type: expected a registered component type, not \"TestBrid\"; did you "
+    {"unknown component type", "templates/T.json", R"({"components": [{"type": "TestBrid"}]})",
+     "template:T",
+     "templates/T.json: at /components/0/type: expected a registered component type, not "
+     "\"TestBrid\"; did you "
      "mean \"TestBird\"?"},
-    {"unknown field", "templates/T.json", R"({"components": [{"type": "TestBird", "m_dleay": 1}]})", "template:T",
-     "templates/T.json: at /components/0/m_dleay: expected a field of TestBird; did you mean \"m_delay\"?"},
-    {"wrong kind", "templates/T.json", R"({"components": [{"type": "TestBird", "m_delay": "soon"}]})", "template:T",
+    {"unknown field", "templates/T.json", R"({"components": [{"type": "TestBird", "m_dleay": 1}]})",
+     "template:T",
+     "templates/T.json: at /components/0/m_dleay: expected a field of TestBird; did you mean "
+     "\"m_delay\"?"},
+    {"wrong kind", "templates/T.json",
+     R"({"components": [{"type": "TestBird", "m_delay": "soon"}]})", "template:T",
      "templates/T.json: at /components/0/m_delay: expected a number"},
-    {"real for an integer", "templates/T.json", R"({"components": [{"type": "TestSprite", "sortingOrder": 1.5}]})",
-     "template:T", "templates/T.json: at /components/0/sortingOrder: expected an integer"},
-    {"enum by an unknown name", "templates/T.json", R"({"components": [{"type": "TestRigid", "m_mode": "Windy"}]})",
-     "template:T", "templates/T.json: at /components/0/m_mode: expected one of \"Calm\" or \"Stormy\""},
-    {"bad colour", "templates/T.json", R"({"components": [{"type": "TestSprite", "color": "#12345"}]})", "template:T",
+    {"real for an integer", "templates/T.json",
+     R"({"components": [{"type": "TestSprite", "sortingOrder": 1.5}]})", "template:T",
+     "templates/T.json: at /components/0/sortingOrder: expected an integer"},
+    {"enum by an unknown name", "templates/T.json",
+     R"({"components": [{"type": "TestRigid", "m_mode": "Windy"}]})", "template:T",
+     "templates/T.json: at /components/0/m_mode: expected one of \"Calm\" or \"Stormy\""},
+    {"bad colour", "templates/T.json",
+     R"({"components": [{"type": "TestSprite", "color": "#12345"}]})", "template:T",
      "templates/T.json: at /components/0/color: expected a colour..."},
     {"dangling object path", "templates/T.json",
-     R"({"name": "Root", "components": [{"type": "TestBird", "m_body": "Nope#TestRigid"}]})", "template:T",
-     "templates/T.json: at /components/0/m_body: expected a path to an object below \"Root\", but it has no "
+     R"({"name": "Root", "components": [{"type": "TestBird", "m_body": "Nope#TestRigid"}]})",
+     "template:T",
+     "templates/T.json: at /components/0/m_body: expected a path to an object below \"Root\", but "
+     "it has no "
      "\"Nope\""},
     {"component missing at the path", "templates/T.json",
-     R"({"name": "Root", "components": [{"type": "TestJoin", "m_bird": "#TestBird"}]})", "template:T",
-     "templates/T.json: at /components/0/m_bird: expected a TestBird on \"Root\" (\"#TestBird\"), but it has none"},
+     R"({"name": "Root", "components": [{"type": "TestJoin", "m_bird": "#TestBird"}]})",
+     "template:T",
+     "templates/T.json: at /components/0/m_bird: expected a TestBird on \"Root\" (\"#TestBird\"), "
+     "but it has none"},
     {"reference of the wrong type", "templates/T.json",
-     R"({"components": [{"type": "TestSprite"}, {"type": "TestJoin", "m_bird": "#TestSprite"}]})", "template:T",
-     "templates/T.json: at /components/1/m_bird: expected a component of the field's type, but \"#TestSprite\" is "
+     R"({"components": [{"type": "TestSprite"}, {"type": "TestJoin", "m_bird": "#TestSprite"}]})",
+     "template:T",
+     "templates/T.json: at /components/1/m_bird: expected a component of the field's type, but "
+     "\"#TestSprite\" is "
      "a TestSprite"},
     {"unknown object key", "templates/T.json", R"({"positon": [0, 0]})", "template:T",
      "templates/T.json: at /positon: expected one of the object keys \"name\", \"layer\"..."},
     {"unknown layer name", "templates/T.json", R"({"layer": "Birds"})", "template:T",
-     "templates/T.json: at /layer: expected a layer number from 0 to 31 or a layer name: \"Default\"..."},
-    {"Transform as a component", "templates/T.json", R"({"components": [{"type": "Transform"}]})", "template:T",
-     "templates/T.json: at /components/0/type: expected a component type; the Transform is built in..."},
-    {"nested copy of a missing template", "templates/T.json", R"({"children": [{"template": "Ghost"}]})", "template:T",
+     "templates/T.json: at /layer: expected a layer number from 0 to 31 or a layer name: "
+     "\"Default\"..."},
+    {"Transform as a component", "templates/T.json", R"({"components": [{"type": "Transform"}]})",
+     "template:T",
+     "templates/T.json: at /components/0/type: expected a component type; the Transform is built "
+     "in..."},
+    {"nested copy of a missing template", "templates/T.json",
+     R"({"children": [{"template": "Ghost"}]})", "template:T",
      "templates/T.json: at /children/0/template: expected the name of a template, but there is no "
      "templates/Ghost.json"},
-    {"template that holds itself", "templates/T.json", R"({"children": [{"template": "T"}]})", "template:T",
-     "templates/T.json: at /children/0/template: expected a template that does not contain itself (T > T)"},
+    {"template that holds itself", "templates/T.json", R"({"children": [{"template": "T"}]})",
+     "template:T",
+     "templates/T.json: at /children/0/template: expected a template that does not contain itself "
+     "(T > T)"},
     {"template name leaving the content folder", "templates/T.json",
      R"({"components": [{"type": "TestBird", "m_feather": "../../secret"}]})", "template:T",
-     "templates/T.json: at /components/0/m_feather: expected a template name inside the content folder..."},
+     "templates/T.json: at /components/0/m_feather: expected a template name inside the content "
+     "folder..."},
     {"override of a component the copy lacks", "scenes/S.json",
-     R"({"objects": [{"template": "Feather", "overrides": {"TestBird": {"m_delay": 1}}}]})", "scene:S",
-     "scenes/S.json: at /objects/0/overrides/TestBird: expected a TestBird on \"Feather\" to override, but it has "
+     R"({"objects": [{"template": "Feather", "overrides": {"TestBird": {"m_delay": 1}}}]})",
+     "scene:S",
+     "scenes/S.json: at /objects/0/overrides/TestBird: expected a TestBird on \"Feather\" to "
+     "override, but it has "
      "none"},
     {"override path that the copy lacks", "scenes/S.json",
-     R"({"objects": [{"template": "FreeBird", "overrides": {"Skin/Tail#TestSprite": {}}}]})", "scene:S",
-     "scenes/S.json: at /objects/0/overrides/Skin~1Tail#TestSprite: expected a path to an object of the copy of "
+     R"({"objects": [{"template": "FreeBird", "overrides": {"Skin/Tail#TestSprite": {}}}]})",
+     "scene:S",
+     "scenes/S.json: at /objects/0/overrides/Skin~1Tail#TestSprite: expected a path to an object "
+     "of the copy of "
      "\"FreeBird\", but it has no \"Skin/Tail\""},
-    {"overrides without a template", "scenes/S.json", R"({"objects": [{"overrides": {}}]})", "scene:S",
+    {"overrides without a template", "scenes/S.json", R"({"objects": [{"overrides": {}}]})",
+     "scene:S",
      "scenes/S.json: at /objects/0/overrides: expected \"overrides\" only beside \"template\""},
     {"broken template inside a scene copy", "templates/T.json",
      R"({"components": [{"type": "TestBird", "m_delay": true}]})", "scene:UsesT",
-     "templates/T.json: at /components/0/m_delay: expected a number (in the copy made at scenes/UsesT.json "
+     "templates/T.json: at /components/0/m_delay: expected a number (in the copy made at "
+     "scenes/UsesT.json "
      "/objects/1/template)"},
     {"scene without objects", "scenes/S.json", R"({"object": []})", "scene:S",
      "scenes/S.json: at /: expected a scene object {\"objects\": [...]}"},
     {"reference across scene roots to nothing", "scenes/S.json",
-     R"({"objects": [{"name": "A", "components": [{"type": "TestJoin", "m_bird": "/B#TestBird"}]}]})", "scene:S",
-     "scenes/S.json: at /objects/0/components/0/m_bird: expected a path to an object of this file, but nothing is "
+     R"({"objects": [{"name": "A", "components": [{"type": "TestJoin", "m_bird": "/B#TestBird"}]}]})",
+     "scene:S",
+     "scenes/S.json: at /objects/0/components/0/m_bird: expected a path to an object of this file, "
+     "but nothing is "
      "at \"/B\""},
     {"call of a method the type does not name", "templates/T.json",
      R"({"components": [{"type": "TestBird", "m_onTap": [{"target": "#TestBird", "method": "Pong"}]}]})",
      "template:T",
-     "templates/T.json: at /components/0/m_onTap/0/method: expected a method that TestBird names for data: "
+     "templates/T.json: at /components/0/m_onTap/0/method: expected a method that TestBird names "
+     "for data: "
      "\"Ping\""},
     {"curve keys out of order", "templates/T.json",
-     R"({"components": [{"type": "TestBird", "m_idle": {"keys": [[1, 0], [0, 1]]}}]})", "template:T",
+     R"({"components": [{"type": "TestBird", "m_idle": {"keys": [[1, 0], [0, 1]]}}]})",
+     "template:T",
      "templates/T.json: at /components/0/m_idle/keys/1: expected keys in time order..."},
     {"asset without a type", "assets/A.json", R"({"m_count": 1})", "asset:A",
      "assets/A.json: at /: expected a \"type\" key naming the asset's class (here TestConfig)"},
     {"asset of another type", "assets/A.json", R"({"type": "TestOtherAsset"})", "asset:A",
-     "assets/A.json: at /type: expected an asset of type TestConfig (the game loads \"A\" as one), not "
+     "assets/A.json: at /type: expected an asset of type TestConfig (the game loads \"A\" as one), "
+     "not "
      "TestOtherAsset"},
-    {"asset referring to a missing asset", "assets/A.json", R"({"type": "TestConfig", "m_next": "Gone"})", "asset:A",
+    {"asset referring to a missing asset", "assets/A.json",
+     R"({"type": "TestConfig", "m_next": "Gone"})", "asset:A",
      "assets/A.json: at /m_next: expected the name of an asset; there is no assets/Gone.json"},
-    {"asset that refers to itself", "assets/A.json", R"({"type": "TestConfig", "m_next": "A"})", "asset:A",
-     "assets/A.json: at /m_next: expected an asset that does not refer back to the one being loaded"},
-    {"record with a wrong kind", "assets/A.json", R"({"type": "TestConfig", "m_records": [{"m_weights": 1}]})",
-     "asset:A", "assets/A.json: at /m_records/0/m_weights: expected an array"},
-    {"integer out of range", "assets/A.json", R"({"type": "TestConfig", "m_count": 3000000000})", "asset:A",
-     "assets/A.json: at /m_count: expected an integer from -2147483648 to 2147483647"},
-    {"object reference in an asset", "assets/A.json", R"({"type": "TestConfig", "m_prefab": 3})", "asset:A",
-     "assets/A.json: at /m_prefab: expected the name of a template"},
+    {"asset that refers to itself", "assets/A.json", R"({"type": "TestConfig", "m_next": "A"})",
+     "asset:A",
+     "assets/A.json: at /m_next: expected an asset that does not refer back to the one being "
+     "loaded"},
+    {"record with a wrong kind", "assets/A.json",
+     R"({"type": "TestConfig", "m_records": [{"m_weights": 1}]})", "asset:A",
+     "assets/A.json: at /m_records/0/m_weights: expected an array"},
+    {"integer out of range", "assets/A.json", R"({"type": "TestConfig", "m_count": 3000000000})",
+     "asset:A", "assets/A.json: at /m_count: expected an integer from -2147483648 to 2147483647"},
+    {"object reference in an asset", "assets/A.json", R"({"type": "TestConfig", "m_prefab": 3})",
+     "asset:A", "assets/A.json: at /m_prefab: expected the name of a template"},
     {"broken layer table", "assets/Layers.json", R"({"layers": {"Fish": 40}})", "template:FreeBird",
      "assets/Layers.json: at /layers/Fish: expected a layer number from 0 to 31"},
 };
@@ -284,7 +335,8 @@ TEST_P(BrokenContentTest, StopsWithOneMessageAndLeavesNothingBehind) {
     const Broken& b = GetParam();
     TempContent content;
     content.Write("scenes/UsesT.json", R"({"objects": [{"name": "Before"}, {"template": "T"}]})");
-    if (b.file) content.Write(b.file, b.text);
+    if (b.file)
+        content.Write(b.file, b.text);
     Resources::SetContentRoot(content.root());
     GameObject::Create("Survivor");
     int before = LiveObjects();
@@ -294,9 +346,12 @@ TEST_P(BrokenContentTest, StopsWithOneMessageAndLeavesNothingBehind) {
     std::string name = load.substr(load.find(':') + 1);
     std::string message;
     try {
-        if (kind == "template") Instantiate(name);
-        else if (kind == "scene") SceneLoader::Build(name);
-        else Resources::Load<TestConfig>(name);
+        if (kind == "template")
+            Instantiate(name);
+        else if (kind == "scene")
+            SceneLoader::Build(name);
+        else
+            Resources::Load<TestConfig>(name);
         FAIL() << b.what << ": loaded without an error";
     } catch (const ContentError& e) {
         message = e.what();

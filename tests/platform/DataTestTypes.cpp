@@ -8,7 +8,9 @@
 namespace DataTest {
 
 void Record::Reflect(Engine::TypeBuilder<Record>& t) {
-    t.Field("m_id", &Record::m_id).Field("m_label", &Record::m_label).Field("m_weights", &Record::m_weights);
+    t.Field("m_id", &Record::m_id)
+        .Field("m_label", &Record::m_label)
+        .Field("m_weights", &Record::m_weights);
 }
 
 void TestConfig::Reflect(Engine::TypeBuilder<TestConfig>& t) {
@@ -27,7 +29,9 @@ void TestConfig::Reflect(Engine::TypeBuilder<TestConfig>& t) {
         .Field("m_next", &TestConfig::m_next);
 }
 
-void TestOtherAsset::Reflect(Engine::TypeBuilder<TestOtherAsset>& t) { t.Field("m_value", &TestOtherAsset::m_value); }
+void TestOtherAsset::Reflect(Engine::TypeBuilder<TestOtherAsset>& t) {
+    t.Field("m_value", &TestOtherAsset::m_value);
+}
 
 void TestRigid::Reflect(Engine::TypeBuilder<TestRigid>& t) {
     t.Field("m_gravity", &TestRigid::m_gravity).Field("m_mode", &TestRigid::m_mode);
@@ -37,7 +41,9 @@ void TestSprite::Reflect(Engine::TypeBuilder<TestSprite>& t) {
     t.Field("sortingOrder", &TestSprite::sortingOrder).Field("color", &TestSprite::color);
 }
 
-void TestSkin::Reflect(Engine::TypeBuilder<TestSkin>& t) { t.Field("m_body", &TestSkin::m_body); }
+void TestSkin::Reflect(Engine::TypeBuilder<TestSkin>& t) {
+    t.Field("m_body", &TestSkin::m_body);
+}
 
 void TestBase::Reflect(Engine::TypeBuilder<TestBase>& t) {
     t.Field("m_base", &TestBase::m_base);
@@ -59,7 +65,9 @@ void TestBird::Reflect(Engine::TypeBuilder<TestBird>& t) {
         .Field("m_onTap", &TestBird::m_onTap);
 }
 
-void TestJoin::Reflect(Engine::TypeBuilder<TestJoin>& t) { t.Field("m_bird", &TestJoin::m_bird); }
+void TestJoin::Reflect(Engine::TypeBuilder<TestJoin>& t) {
+    t.Field("m_bird", &TestJoin::m_bird);
+}
 
 // The derived type first: bases are found lazily, whatever the registration order.
 ENGINE_REGISTER(TestBird)

@@ -120,7 +120,9 @@ public:
     static void Reflect(Engine::TypeBuilder<TestJoin>& t);
 };
 
-inline std::filesystem::path FixtureContent() { return std::filesystem::path(TAVVIK_FIXTURES_DIR) / "content"; }
+inline std::filesystem::path FixtureContent() {
+    return std::filesystem::path(TAVVIK_FIXTURES_DIR) / "content";
+}
 
 // A fresh runtime over the fixture content, with the scene loader installed.
 class ContentTest : public ::testing::Test {
@@ -138,7 +140,8 @@ protected:
     }
     int LiveObjects() const {
         int n = 0;
-        for (const auto& o : runtime.objects()) n += o->IsAlive() ? 1 : 0;
+        for (const auto& o : runtime.objects())
+            n += o->IsAlive() ? 1 : 0;
         return n;
     }
     Engine::Runtime runtime;
@@ -158,4 +161,5 @@ private:
 
 } // namespace DataTest
 
-ENGINE_REGISTER_ENUM(DataTest::Mode, {"Calm", DataTest::Mode::Calm}, {"Stormy", DataTest::Mode::Stormy})
+ENGINE_REGISTER_ENUM(DataTest::Mode, {"Calm", DataTest::Mode::Calm},
+                     {"Stormy", DataTest::Mode::Stormy})

@@ -15,7 +15,8 @@ void ExpectColor(Color got, Color want, const char* what) {
 }
 
 TEST(GradientTest, EvaluationTable) {
-    Gradient dusk({{Color(1, 0, 0), 0.f}, {Color(0, 0, 1), 0.5f}, {Color(0, 1, 0), 1.f}}, {{1.f, 0.f}, {0.f, 1.f}});
+    Gradient dusk({{Color(1, 0, 0), 0.f}, {Color(0, 0, 1), 0.5f}, {Color(0, 1, 0), 1.f}},
+                  {{1.f, 0.f}, {0.f, 1.f}});
     Gradient fixed = dusk;
     fixed.mode = GradientMode::Fixed;
     Gradient onlyAlpha({}, {{0.2f, 0.5f}});
@@ -40,7 +41,8 @@ TEST(GradientTest, EvaluationTable) {
         {"before the first key inside 0..1", inner, 0.1f, {0, 0, 0, 1}},
         {"after the last key inside 0..1", inner, 0.9f, {1, 1, 1, 1}},
     };
-    for (const auto& c : cases) ExpectColor(c.g.Evaluate(c.t), c.expected, c.what);
+    for (const auto& c : cases)
+        ExpectColor(c.g.Evaluate(c.t), c.expected, c.what);
 }
 
 Gradient Read(const std::string& p_json) {
@@ -51,14 +53,16 @@ Gradient Read(const std::string& p_json) {
 }
 
 TEST(GradientTest, JsonForms) {
-    Gradient g = Read(R"({"colorKeys": [[0, "#ff0000"], [1, [0, 0, 1]]], "alphaKeys": [[0, 1], [1, 0]], "mode": "Blend"})");
+    Gradient g = Read(
+        R"({"colorKeys": [[0, "#ff0000"], [1, [0, 0, 1]]], "alphaKeys": [[0, 1], [1, 0]], "mode": "Blend"})");
     ExpectColor(g.Evaluate(0.5f), {0.5f, 0, 0.5f, 0.5f}, "long form");
     Gradient s = Read(R"({"keys": [[0, "#00000000"], [1, "#ffffffff"]]})");
     ExpectColor(s.Evaluate(0.5f), {0.5f, 0.5f, 0.5f, 0.5f}, "short form");
     EXPECT_EQ(Read(R"({"keys": [], "mode": "Fixed"})").mode, GradientMode::Fixed);
 
     const std::pair<const char*, const char*> broken[] = {
-        {R"({"colorKeys": [[0.5, "#ff0000"], [0.2, "#00ff00"]]})", "g.json: at /colorKeys/1: expected keys in time order"},
+        {R"({"colorKeys": [[0.5, "#ff0000"], [0.2, "#00ff00"]]})",
+         "g.json: at /colorKeys/1: expected keys in time order"},
         {R"({"alphaKeys": [[2, 1]]})", "g.json: at /alphaKeys/0/0: expected a time from 0 to 1"},
         {R"({"colorKeys": [[0, "red"]]})", "g.json: at /colorKeys/0/1: expected a colour"},
         {R"({"mode": "Smooth"})", "g.json: at /mode: expected \"Blend\" or \"Fixed\""},

@@ -30,7 +30,8 @@ TEST(MathTest, ScalarHelpersTable) {
         {"MoveTowards steps down", Mathf::MoveTowards(5, 0, 2), 3},
         {"SmoothStep middle", Mathf::SmoothStep(0, 10, 0.5f), 5},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(c.got, c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.got, c.expected) << c.what;
     EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);
     EXPECT_EQ(Mathf::CeilToInt(-0.5f), 0);
     EXPECT_EQ(Mathf::RoundToInt(2.5f), 2); // halves to even, as the original engine rounds

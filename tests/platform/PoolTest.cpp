@@ -12,7 +12,9 @@ using namespace DataTest;
 
 namespace {
 
-bool Near(Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-4f; }
+bool Near(Vector3 a, Vector3 b) {
+    return Vector3::Distance(a, b) < 1e-4f;
+}
 
 using PoolTest = ContentTest;
 
@@ -21,8 +23,9 @@ TEST_F(PoolTest, FillMakesSleepingCopiesThatWakeOnSpawn) {
     EXPECT_EQ(ObjectPool::IdleCount("FreeBird"), 3);
     EXPECT_EQ(LiveObjects(), 3 * 5); // each copy: root, Skin, Body, Wing, JoinGroup
     EXPECT_TRUE(FindObjectsOfType<TestBird>().empty());
-    for (auto* b : FindObjectsOfType<TestBird>(true)) EXPECT_FLOAT_EQ(b->awakeDelay, -1); // not awake yet
-    ObjectPool::Fill("FreeBird", 2); // already holds enough
+    for (auto* b : FindObjectsOfType<TestBird>(true))
+        EXPECT_FLOAT_EQ(b->awakeDelay, -1); // not awake yet
+    ObjectPool::Fill("FreeBird", 2);        // already holds enough
     EXPECT_EQ(ObjectPool::IdleCount("FreeBird"), 3);
 
     GameObject* bird = ObjectPool::Spawn("FreeBird", {4, 5, 0}, 30);
@@ -68,10 +71,23 @@ TEST_F(PoolTest, DestroyedCopiesAreNeverHandedOutAgain) {
     const Case cases[] = {
         {"destroyed while spawned", [](GameObject* g) { Destroy(g); }},
         {"destroyed now while spawned", [](GameObject* g) { DestroyImmediate(g); }},
-        {"released, then destroyed in the same frame", [](GameObject* g) { ObjectPool::Release(g); Destroy(g); }},
-        {"released, then destroyed at once", [](GameObject* g) { ObjectPool::Release(g); DestroyImmediate(g); }},
-        {"destroyed, then released", [](GameObject* g) { Destroy(g); ObjectPool::Release(g); }},
-        {"its parent destroyed", [](GameObject* g) {
+        {"released, then destroyed in the same frame",
+         [](GameObject* g) {
+             ObjectPool::Release(g);
+             Destroy(g);
+         }},
+        {"released, then destroyed at once",
+         [](GameObject* g) {
+             ObjectPool::Release(g);
+             DestroyImmediate(g);
+         }},
+        {"destroyed, then released",
+         [](GameObject* g) {
+             Destroy(g);
+             ObjectPool::Release(g);
+         }},
+        {"its parent destroyed",
+         [](GameObject* g) {
              GameObject* parent = GameObject::Create("Parent");
              g->transform()->SetParent(parent->transform());
              Destroy(parent);

@@ -60,10 +60,12 @@ TEST(RandomTest, RealRangeCanGiveBothEnds) {
 TEST(RandomTest, SeedsRepeatAndStateRestores) {
     Random::InitState(1);
     std::vector<std::uint32_t> a;
-    for (int i = 0; i < 8; ++i) a.push_back(Random::NextUInt());
+    for (int i = 0; i < 8; ++i)
+        a.push_back(Random::NextUInt());
     Random::InitState(1);
     auto saved = Random::state();
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::NextUInt(), a[static_cast<size_t>(i)]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Random::NextUInt(), a[static_cast<size_t>(i)]);
     Random::SetState(saved);
     EXPECT_EQ(Random::NextUInt(), a[0]);
     Random::InitState(2);
@@ -88,7 +90,8 @@ TEST(RandomTest, InsideUnitCircleFillsTheDisc) {
     EXPECT_NEAR(sum.y / n, 0, 0.05f);
     EXPECT_NEAR(outer / double(n), 0.5, 0.05);
     EXPECT_NEAR(left / double(n), 0.5, 0.05);
-    for (int i = 0; i < 100; ++i) EXPECT_NEAR(Random::onUnitSphere().magnitude(), 1.f, 1e-5f);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NEAR(Random::onUnitSphere().magnitude(), 1.f, 1e-5f);
 }
 
 } // namespace

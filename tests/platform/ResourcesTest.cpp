@@ -21,13 +21,22 @@ TEST(ResourcesNames, OnlyRelativeNamesInsideTheFolder) {
         bool safe;
     };
     const Case cases[] = {
-        {"GameData", true},          {"lang/English.xml", true},  {"skins/1001", true},
-        {"a..b", true},              {"", false},                 {"/etc/passwd", false},
-        {"..", false},               {"../secret", false},        {"lang/../../secret", false},
-        {"lang/..", false},          {"C:/Windows", false},       {"lang\\..\\x", false},
+        {"GameData", true},
+        {"lang/English.xml", true},
+        {"skins/1001", true},
+        {"a..b", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"..", false},
+        {"../secret", false},
+        {"lang/../../secret", false},
+        {"lang/..", false},
+        {"C:/Windows", false},
+        {"lang\\..\\x", false},
         {"~/secret", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Resources::IsSafeName(c.name), c.safe) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Resources::IsSafeName(c.name), c.safe) << c.name;
     EXPECT_FALSE(Resources::IsSafeName(std::string("a\0/../b", 7)));
 }
 
@@ -36,7 +45,8 @@ using ResourcesTest = ContentTest;
 TEST_F(ResourcesTest, TextFilesByNameWithOrWithoutExtension) {
     EXPECT_EQ(Resources::LoadText("lang/Hello").value_or(""), "Hello, flock!\n");
     EXPECT_EQ(Resources::LoadText("lang/Hello.txt").value_or(""), "Hello, flock!\n");
-    EXPECT_NE(Resources::LoadText("lang/English").value_or("").find("Key=\"a\""), std::string::npos);
+    EXPECT_NE(Resources::LoadText("lang/English").value_or("").find("Key=\"a\""),
+              std::string::npos);
     EXPECT_FALSE(Resources::LoadText("lang/Klingon"));
     auto* text = Resources::Load<TextAsset>("lang/Hello");
     ASSERT_NE(text, nullptr);
@@ -51,7 +61,8 @@ TEST_F(ResourcesTest, TextFilesByNameWithOrWithoutExtension) {
 
 TEST_F(ResourcesTest, LinksOutOfTheFolderAreRefused) {
     TempContent content;
-    std::filesystem::path outside = content.root().parent_path() / (content.root().filename().string() + "-outside");
+    std::filesystem::path outside =
+        content.root().parent_path() / (content.root().filename().string() + "-outside");
     std::filesystem::create_directories(outside);
     { std::ofstream(outside / "secret.txt") << "nope"; }
     std::filesystem::create_symlink(outside, content.root() / "lang" / "escape");
@@ -66,7 +77,8 @@ TEST_F(ResourcesTest, GeneratedFilesAreFoundBesideTheContent) {
     generated.Write("lang/Hello.txt", "shadowed");
     Resources::SetGeneratedRoot(generated.root());
     EXPECT_EQ(Resources::LoadText("art/sprite").value_or(""), "made at build time");
-    EXPECT_EQ(Resources::LoadText("lang/Hello").value_or(""), "Hello, flock!\n"); // authored content first
+    EXPECT_EQ(Resources::LoadText("lang/Hello").value_or(""),
+              "Hello, flock!\n"); // authored content first
     Resources::SetGeneratedRoot(TAVVIK_GENERATED_DIR);
     EXPECT_FALSE(Resources::LoadText("art/sprite"));
 }
@@ -91,13 +103,16 @@ TEST_F(ResourcesTest, OtherKindsLoadThroughTheirLoader) {
     int made = 0;
     Resources::RegisterLoader<Tune>(
         [&](const std::string& p_name) -> std::unique_ptr<Object> {
-            if (p_name == "missing") return nullptr;
+            if (p_name == "missing")
+                return nullptr;
             ++made;
             auto t = std::make_unique<Tune>();
             t->notes = "la " + p_name;
             return t;
         },
-        [](const std::string&) { return std::vector<std::string>{"a", "b"}; });
+        [](const std::string&) {
+            return std::vector<std::string>{"a", "b"};
+        });
     EXPECT_EQ(Resources::Load<Tune>("a")->notes, "la a");
     EXPECT_EQ(Resources::Load<Tune>("a"), Resources::Load<Tune>("a"));
     EXPECT_EQ(made, 1);
@@ -125,13 +140,15 @@ TEST_F(ResourcesTest, CheckNamesEveryBrokenFile) {
     EXPECT_EQ(errors[0].rfind("assets/Bad.json: at /m_count:", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1].rfind("templates/Bad.json: at /components/0/type:", 0), 0u) << errors[1];
     EXPECT_EQ(errors[2].rfind("templates/Bad.json: at /components/0/type:", 0), 0u) << errors[2];
-    EXPECT_NE(errors[2].find("in the copy made at scenes/Bad.json /objects/0/template"), std::string::npos);
+    EXPECT_NE(errors[2].find("in the copy made at scenes/Bad.json /objects/0/template"),
+              std::string::npos);
 }
 
 // The game's own content folder: every template, scene and asset loads with the game's types.
 TEST_F(ResourcesTest, ShippedContentPassesTheCheck) {
     Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-    for (const auto& e : ContentCheck::All()) ADD_FAILURE() << e;
+    for (const auto& e : ContentCheck::All())
+        ADD_FAILURE() << e;
     EXPECT_EQ(LiveObjects(), 0);
 }
 

@@ -11,11 +11,14 @@ using namespace DataTest;
 
 namespace {
 
-bool Near(Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-4f; }
+bool Near(Vector3 a, Vector3 b) {
+    return Vector3::Distance(a, b) < 1e-4f;
+}
 
 GameObject* Root(const std::string& p_name) {
     for (const auto& o : Runtime::Get().objects())
-        if (o->IsAlive() && !o->transform()->parent() && o->name == p_name) return o.get();
+        if (o->IsAlive() && !o->transform()->parent() && o->name == p_name)
+            return o.get();
     return nullptr;
 }
 
@@ -77,8 +80,9 @@ TEST_F(SceneTest, SwitchAtTheEndOfTheFrameKeepsDontDestroyOnLoad) {
 
 TEST_F(SceneTest, BrokenSceneLeavesOnlyWhatSurvivesLoads) {
     TempContent content;
-    content.Write("scenes/Broken.json",
-                  R"({"objects": [{"name": "Fine"}, {"template": "FreeBird", "overrides": {"TestBird": {"m_delay": "x"}}}]})");
+    content.Write(
+        "scenes/Broken.json",
+        R"({"objects": [{"name": "Fine"}, {"template": "FreeBird", "overrides": {"TestBird": {"m_delay": "x"}}}]})");
     Resources::SetContentRoot(content.root());
     runtime.LoadSceneImmediate("Demo");
     DontDestroyOnLoad(Root("Watcher"));
@@ -101,7 +105,8 @@ TEST_F(SceneTest, SceneNamesStayInsideTheContentFolder) {
             SceneLoader::Build(name);
             ADD_FAILURE() << name << " loaded";
         } catch (const ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find("inside the content folder"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("inside the content folder"), std::string::npos)
+                << e.what();
         }
     }
     EXPECT_EQ(LiveObjects(), 0);

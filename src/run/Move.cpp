@@ -1,0 +1,54 @@
+#include "run/Move.h"
+
+#include <cmath>
+
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "run/GameController.h"
+#include "run/GameplayController.h"
+
+namespace Tavvik {
+
+namespace {
+constexpr float kPi = 3.1415927f;
+}
+
+ENGINE_REGISTER(Move)
+
+void Move::Start() {
+    _transform.Reset(transform());
+    _posY = transform()->position().y;
+    _takeCentre = false;
+}
+
+void Move::OnEnable() {
+    using Engine::Random;
+    if (m_random) {
+        m_speed.x = Random::Range(m_speedMin.x, m_speedMax.x);
+        m_speed.y = Random::Range(m_speedMin.y, m_speedMax.y);
+        m_speed.z = Random::Range(m_speedMin.z, m_speedMax.z);
+    }
+    // A pooled copy comes back wherever its new pattern puts it: its wave is centred there, not
+    // where its first life began. (The first spawn takes it in Start.)
+    if (_transform) _takeCentre = true;
+}
+
+void Move::Update() {
+    Engine::Transform* t = transform();
+    if (_takeCentre) {
+        _takeCentre = false;
+        _posY = t->position().y;
+    }
+    if (GameController::IsPaused()) return;
+    if (!GameController::IsStarted() && !m_alwaysMove) return;
+    const float dt = Engine::Time::deltaTime;
+    const float coef = GameplayController::CoefSpeed();
+    _pos = t->position() + m_speed * (dt * coef);
+    if (m_sinusoidMagnitude > 0.f) {
+        _pos.y = _posY + m_sinusoidMagnitude * std::sin(_time);
+        _time += dt * coef * m_sinusoidFrequency * kPi;
+    }
+    t->SetPosition(_pos);
+}
+
+} // namespace Tavvik

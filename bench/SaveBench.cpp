@@ -13,7 +13,7 @@ namespace {
 
 using namespace Tavvik;
 
-const std::string kKey = "Bench0Key1For2The3Save4File5xyz"; // 32 bytes, bench only
+const std::string kKey = "Bench0Key1For2The3Save4File5wxyz"; // 32 bytes, bench only
 
 UserData FullRecord() {
     UserData u;

@@ -1,5 +1,7 @@
 #include "core/CryptoSystem.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -40,20 +42,6 @@ std::string RunCipher(std::string_view p_bytes, std::string_view p_key, bool p_e
         throw SaveFormatError("the data does not decrypt with this key");
     out.resize(static_cast<std::size_t>(written + final));
     return out;
-}
-
-int Base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
 }
 
 } // namespace
@@ -126,31 +114,57 @@ std::string CryptoSystem::Base64Encode(std::string_view p_bytes) {
 }
 
 std::string CryptoSystem::Base64Decode(std::string_view p_text) {
-    std::string symbols;
-    symbols.reserve(p_text.size());
-    for (char c : p_text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v')
-            symbols.push_back(c);
-    if (symbols.size() % 4 != 0)
-        throw SaveFormatError("not Base64 (length)");
-    std::size_t padding = 0;
-    while (padding < 2 && padding < symbols.size() && symbols[symbols.size() - 1 - padding] == '=')
-        ++padding;
+    // 0..63: a letter of the alphabet; 64: padding; 65: whitespace (skipped); 66: anything else.
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        t.fill(66);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (unsigned char i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = i;
+        t['='] = 64;
+        for (char c : {' ', '\t', '\r', '\n', '\f', '\v'})
+            t[static_cast<unsigned char>(c)] = 65;
+        return t;
+    }();
     std::string out;
-    out.reserve(symbols.size() / 4 * 3);
-    std::uint32_t buffer = 0;
-    int bits = 0;
-    for (std::size_t i = 0; i + padding < symbols.size(); ++i) {
-        int value = Base64Value(static_cast<unsigned char>(symbols[i]));
-        if (value < 0)
+    out.resize(p_text.size() / 4 * 3 + 3);
+    std::size_t written = 0, symbols = 0, padding = 0;
+    std::uint32_t group = 0;
+    for (char c : p_text) {
+        unsigned char value = table[static_cast<unsigned char>(c)];
+        if (value == 65)
+            continue;
+        if (value == 66)
             throw SaveFormatError("not Base64 (unexpected character)");
-        buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+        if (value == 64) {
+            // Padding only closes the last group, after two or three letters.
+            if (symbols % 4 < 2)
+                throw SaveFormatError("not Base64 (misplaced padding)");
+            ++padding;
+            ++symbols;
+            continue;
+        }
+        if (padding > 0)
+            throw SaveFormatError("not Base64 (text after the padding)");
+        group = (group << 6) | value;
+        if (++symbols % 4 == 0) {
+            out[written++] = static_cast<char>(group >> 16);
+            out[written++] = static_cast<char>(group >> 8);
+            out[written++] = static_cast<char>(group);
+            group = 0;
         }
     }
+    if (symbols % 4 != 0)
+        throw SaveFormatError("not Base64 (length)");
+    if (padding == 1) {
+        out[written++] = static_cast<char>(group >> 10);
+        out[written++] = static_cast<char>(group >> 2);
+    } else if (padding == 2) {
+        out[written++] = static_cast<char>(group >> 4);
+    } else if (padding > 2) {
+        throw SaveFormatError("not Base64 (padding)");
+    }
+    out.resize(written);
     return out;
 }
 

@@ -1,16 +1,22 @@
 #include "core/Game.h"
 
 #include "core/CryptoSystem.h"
+#include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveFile.h"
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/Instantiate.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/Runtime.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {
+
+void Game::Reflect(Engine::TypeBuilder<Game>& p_type) {
+    p_type.Field("m_layoutAnalytics", &Game::m_layoutAnalytics).Field("_data", &Game::_data);
+}
 
 ENGINE_REGISTER(Game)
 
@@ -31,6 +37,19 @@ void Game::Awake() {
     if (m_layoutAnalytics)
         Engine::Instantiate(m_layoutAnalytics);
     LanguageManager::Init();
+}
+
+GameData& Game::Data() {
+    Game* root = Instance();
+    if (root && root->_data)
+        return *root->_data;
+    GameData* data = Engine::Resources::Load<GameData>("GameData");
+    if (root)
+        root->_data = data;
+    if (data)
+        return *data;
+    static GameData none;
+    return none;
 }
 
 void Game::OnApplicationPause(bool p_paused) {

@@ -10,6 +10,8 @@
 
 namespace Tavvik {
 
+class GameData;
+
 class Game : public Engine::Component {
 public:
     // The analytics object, created once at start-up; may be empty.
@@ -18,6 +20,9 @@ public:
     static Game* Instance() { return _instance.Get(); }
     // The live record; every part reads and changes it in place and announces changes with events.
     static UserData& User() { return _user; }
+    // The configuration asset: the app root's, else "GameData" loaded on first use. With no such
+    // asset it is an empty one (no skins, no missions).
+    static GameData& Data();
 
     static void LoadUser();
     static void SaveUser();
@@ -43,11 +48,11 @@ public:
     void HandleEvent(const AudioMuteEvent& p_event);
     void HandleEvent(const CurrencyUpdateEvent& p_event);
 
-    static void Reflect(Engine::TypeBuilder<Game>& p_type) {
-        p_type.Field("m_layoutAnalytics", &Game::m_layoutAnalytics);
-    }
+    static void Reflect(Engine::TypeBuilder<Game>& p_type);
 
 private:
+    GameData* _data = nullptr;
+
     static inline Engine::Ref<Game> _instance;
     static inline UserData _user;
 };

@@ -58,16 +58,31 @@ template <class T> Json Write(const std::vector<T>& p_values) {
 
 // ---- reading ------------------------------------------------------------------------------------
 
-[[noreturn]] void WrongType(const std::string& p_key, const char* p_expected) {
-    throw SaveFormatError(p_key + ": expected " + p_expected);
+// Where a value sits in the record ("m_missionStack[3].m_goal"); spelt out only for a message.
+struct KeyPath {
+    const KeyPath* parent = nullptr;
+    const char* key = nullptr; // a field, or nothing for an array entry
+    std::size_t index = 0;
+
+    std::string Text() const {
+        std::string head = parent ? parent->Text() : std::string();
+        if (!key)
+            return head + "[" + std::to_string(index) + "]";
+        return head.empty() ? std::string(key) : head + "." + key;
+    }
+};
+
+[[noreturn]] void WrongType(const KeyPath& p_key, const char* p_expected) {
+    std::string where = p_key.parent || p_key.key ? p_key.Text() : std::string("the record");
+    throw SaveFormatError(where + ": expected " + p_expected);
 }
 
-void Read(const Json& j, bool& v, const std::string& key) {
+void Read(const Json& j, bool& v, const KeyPath& key) {
     if (!j.is_boolean())
         WrongType(key, "true or false");
     v = j.get<bool>();
 }
-void Read(const Json& j, int& v, const std::string& key) {
+void Read(const Json& j, int& v, const KeyPath& key) {
     if (j.is_number_integer() && !j.is_number_unsigned()) {
         auto n = j.get<std::int64_t>();
         if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
@@ -83,26 +98,26 @@ void Read(const Json& j, int& v, const std::string& key) {
     }
     WrongType(key, "a whole number within 32 bits");
 }
-void Read(const Json& j, float& v, const std::string& key) {
+void Read(const Json& j, float& v, const KeyPath& key) {
     if (!j.is_number())
         WrongType(key, "a number");
     v = static_cast<float>(j.get<double>());
 }
-void Read(const Json& j, std::string& v, const std::string& key) {
+void Read(const Json& j, std::string& v, const KeyPath& key) {
     if (!j.is_string())
         WrongType(key, "a string");
     v = j.get<std::string>();
 }
 template <class E>
 requires std::is_enum_v<E>
-void Read(const Json& j, E& v, const std::string& key) {
+void Read(const Json& j, E& v, const KeyPath& key) {
     int n = 0;
     Read(j, n, key);
     v = static_cast<E>(n);
 }
-void Read(const Json& j, Mission& v, const std::string& key);
-void Read(const Json& j, MissionData& v, const std::string& key);
-void Read(const Json& j, std::optional<Mission>& v, const std::string& key) {
+void Read(const Json& j, Mission& v, const KeyPath& key);
+void Read(const Json& j, MissionData& v, const KeyPath& key);
+void Read(const Json& j, std::optional<Mission>& v, const KeyPath& key) {
     // An older or hand-edited file may say null: that is no mission.
     if (j.is_null()) {
         v.reset();
@@ -112,12 +127,12 @@ void Read(const Json& j, std::optional<Mission>& v, const std::string& key) {
         v.emplace();
     Read(j, *v, key);
 }
-template <class T> void Read(const Json& j, std::vector<T>& v, const std::string& key) {
+template <class T> void Read(const Json& j, std::vector<T>& v, const KeyPath& key) {
     if (!j.is_array())
         WrongType(key, "an array");
     std::vector<T> values(j.size());
     for (std::size_t i = 0; i < j.size(); ++i)
-        Read(j[i], values[i], key + "[" + std::to_string(i) + "]");
+        Read(j[i], values[i], KeyPath{&key, nullptr, i});
     v = std::move(values);
 }
 
@@ -186,13 +201,13 @@ template <class R, class Fields> Json WriteObject(const R& p_record, Fields p_fi
 }
 
 template <class R, class Fields>
-void ReadObject(const Json& j, R& p_record, const std::string& p_key, Fields p_fields) {
+void ReadObject(const Json& j, R& p_record, const KeyPath& p_key, Fields p_fields) {
     if (!j.is_object())
-        WrongType(p_key.empty() ? "the record" : p_key, "an object");
+        WrongType(p_key, "an object");
     p_fields(p_record, [&](const char* key, auto& value) {
         auto it = j.find(key);
         if (it != j.end())
-            Read(*it, value, p_key.empty() ? std::string(key) : p_key + "." + key);
+            Read(*it, value, KeyPath{p_key.parent || p_key.key ? &p_key : nullptr, key});
     });
 }
 
@@ -206,10 +221,10 @@ Json Write(const Mission& p_value) {
 Json Write(const MissionData& p_value) {
     return WriteObject(p_value, missionDataFields);
 }
-void Read(const Json& j, Mission& v, const std::string& key) {
+void Read(const Json& j, Mission& v, const KeyPath& key) {
     ReadObject(j, v, key, missionFields);
 }
-void Read(const Json& j, MissionData& v, const std::string& key) {
+void Read(const Json& j, MissionData& v, const KeyPath& key) {
     ReadObject(j, v, key, missionDataFields);
 }
 
@@ -228,7 +243,7 @@ void SaveCodec::FromJson(std::string_view p_json, UserData& p_user) {
     Json j = Json::parse(p_json, nullptr, false);
     if (j.is_discarded())
         throw SaveFormatError("not valid JSON");
-    ReadObject(j, p_user, "", userFields);
+    ReadObject(j, p_user, KeyPath{}, userFields);
 }
 
 std::string SaveCodec::Utf8ToUtf16Le(std::string_view p_text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/Game.h"
+#include "core/GameData.h"
 #include "core/Utils.h"
 #include "platform/Application.h"
 
@@ -13,7 +15,7 @@ std::string UserData::_path;
 UserData::UserData() : m_nextGiftTimestamp(Utils::Timestamp() + 180) {}
 
 void UserData::AddCurrency(int p_amount) {
-    int times = OwnsSkin(DoubleCurrencySkin) ? 2 : 1;
+    int times = SkinSetting::IsOwned(Game::Data().m_skins, *this, DoubleCurrencySkin) ? 2 : 1;
     // 64-bit sums: a large reward must clamp, not wrap around.
     std::int64_t gain = static_cast<std::int64_t>(p_amount) * times;
     std::int64_t currency = std::clamp<std::int64_t>(m_currency + gain, 0, MaxCurrency);
@@ -23,8 +25,10 @@ void UserData::AddCurrency(int p_amount) {
     m_currencyCount = static_cast<int>(total);
 }
 
-bool UserData::OwnsSkin(int p_id) const {
-    return std::find(m_skins.begin(), m_skins.end(), p_id) != m_skins.end();
+const SkinSetting* UserData::SkinSelected() const {
+    if (m_randomSelection || m_skinSelected <= 0)
+        return nullptr;
+    return SkinSetting::Find(Game::Data().m_skins, m_skinSelected);
 }
 
 const std::string& UserData::Path() {

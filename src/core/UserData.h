@@ -10,6 +10,8 @@
 
 namespace Tavvik {
 
+class SkinSetting;
+
 class UserData {
 public:
     // The record of a first start; the first gift is ready three minutes after it.
@@ -53,14 +55,16 @@ public:
     // The balance stays within 0..MaxCurrency. Publishes nothing and does not save.
     void AddCurrency(int p_amount);
 
+    // The selected skin of the catalogue, or nullptr when none is selected, the selection is
+    // random, or the id is not in the catalogue.
+    const SkinSetting* SkinSelected() const;
+
     // The save file: the persistent data folder joined with "/user.dat", worked out once.
     static const std::string& Path();
     // Points the save at another folder (tests); by default it is the app's persistent data folder.
     static void SetDataFolder(const std::string& p_folder);
 
 private:
-    bool OwnsSkin(int p_id) const;
-
     static std::string _path;
 };
 

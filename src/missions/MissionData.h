@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Data.h"
+
 namespace Tavvik {
 
 // What a mission measures.
@@ -33,6 +35,27 @@ public:
     bool m_conditionContext = false;
 
     bool operator==(const MissionData&) const = default;
+
+    static void Reflect(Engine::TypeBuilder<MissionData>& p_type) {
+        p_type.Field("m_index", &MissionData::m_index)
+            .Field("m_text", &MissionData::m_text)
+            .Field("m_goal", &MissionData::m_goal)
+            .Field("m_goalValues", &MissionData::m_goalValues)
+            .Field("m_type", &MissionData::m_type)
+            .Field("m_conditionSkin", &MissionData::m_conditionSkin)
+            .Field("m_conditionAction", &MissionData::m_conditionAction)
+            .Field("m_conditionContext", &MissionData::m_conditionContext);
+    }
 };
 
 } // namespace Tavvik
+
+// Content names goals and types by name; the save stores their numbers.
+ENGINE_REGISTER_ENUM(Tavvik::MissionGoal, {"Survive", Tavvik::MissionGoal::Survive},
+                     {"Score", Tavvik::MissionGoal::Score},
+                     {"Collect", Tavvik::MissionGoal::Collect},
+                     {"Goal1", Tavvik::MissionGoal::Goal1}, {"Goal2", Tavvik::MissionGoal::Goal2},
+                     {"Goal3", Tavvik::MissionGoal::Goal3}, {"Goal4", Tavvik::MissionGoal::Goal4},
+                     {"Goal5", Tavvik::MissionGoal::Goal5})
+ENGINE_REGISTER_ENUM(Tavvik::MissionType, {"Global", Tavvik::MissionType::Global},
+                     {"Session", Tavvik::MissionType::Session})

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CryptoSystem.h"
+#include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveCodec.h"
 #include "core/SaveFile.h"
@@ -22,6 +23,7 @@
 #include "platform/Application.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/Runtime.h"
 #include "presentation/LanguageManager.h"
 
@@ -312,6 +314,72 @@ TEST(BuiltGame, BadKeyExitsWithCode2AndNeverShowsIt) {
     EXPECT_EQ(out.find("SecretButShort"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(folder / "user.dat"));
     fs::remove_all(folder);
+}
+
+// ---- the configuration asset --------------------------------------------------------------------
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tavvik-data-XXXXXX";
+        root = ::mkdtemp(pattern);
+        fs::create_directories(root / "assets");
+        std::ofstream(root / "assets/GameData.json") << R"({"type": "GameData", "m_skins": [
+            {"m_name": "Starter", "m_id": 1, "m_availability": "Pay"},
+            {"m_name": "Gold", "m_id": 2001, "m_availability": "Pay"},
+            {"m_name": "Blue", "m_id": 5, "m_availability": "MiniGame"},
+            {"m_name": "Blue again", "m_id": 5, "m_availability": "MiniGame"}],
+          "m_missions": [{"m_index": 1, "m_text": "mission.collect", "m_goal": "Collect",
+                          "m_goalValues": [5, 10, 20, 40, 80], "m_type": "Session"}]})";
+        Engine::Resources::SetContentRoot(root);
+    }
+    void TearDown() override {
+        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        fs::remove_all(root);
+    }
+    fs::path root;
+};
+
+TEST_F(CatalogueTest, DataLoadsTheConfigurationAsset) {
+    GameData& data = Game::Data();
+    ASSERT_EQ(data.m_skins.size(), 4u);
+    ASSERT_EQ(data.m_missions.size(), 1u);
+    EXPECT_EQ(data.m_missions[0].m_goal, MissionGoal::Collect);
+    EXPECT_EQ(data.m_missions[0].m_type, MissionType::Session);
+    EXPECT_EQ(&Game::Data(), &data);
+}
+
+// Skin 2001 given to everyone doubles every gain without being in the player's list.
+TEST_F(CatalogueTest, DoubleCurrencySkinCountsByTheOwnershipRule) {
+    UserData u;
+    u.AddCurrency(3);
+    EXPECT_EQ(u.m_currency, 6);
+    EXPECT_EQ(u.m_currencyCount, 6);
+}
+
+TEST_F(CatalogueTest, SkinSelectedIsTheFirstCatalogueEntryOfTheId) {
+    struct Case {
+        int selected;
+        bool random;
+        const char* name;
+    };
+    const Case cases[] = {{5, false, "Blue"},
+                          {5, true, nullptr},
+                          {0, false, nullptr},
+                          {7, false, nullptr},
+                          {-1, false, nullptr}};
+    for (const Case& c : cases) {
+        UserData u;
+        u.m_skinSelected = c.selected;
+        u.m_randomSelection = c.random;
+        const SkinSetting* skin = u.SkinSelected();
+        if (c.name) {
+            ASSERT_NE(skin, nullptr) << c.selected;
+            EXPECT_EQ(skin->m_name, c.name);
+        } else {
+            EXPECT_EQ(skin, nullptr) << c.selected << (c.random ? " random" : "");
+        }
+    }
 }
 
 } // namespace

@@ -209,6 +209,27 @@ TEST_F(SaveFileTest, LoadingFillsTheRecordKeyByKey) {
     EXPECT_EQ(u.m_nextGiftTimestamp, kNow + 180);
 }
 
+TEST_F(SaveFileTest, WrongTypesNameWhereTheyAre) {
+    struct Case {
+        const char* json;
+        const char* where;
+    };
+    const Case cases[] = {
+        {R"({"m_missionStack":[{"m_index":1},{"m_goal":"x"}]})", "m_missionStack[1].m_goal: "},
+        {R"({"m_mission":{"m_new":0}})", "m_mission.m_new: "},
+        {R"({"m_skins":[1,true]})", "m_skins[1]: "},
+        {R"("text")", "the record: "}};
+    for (const Case& c : cases) {
+        UserData u;
+        try {
+            SaveCodec::FromJson(c.json, u);
+            ADD_FAILURE() << c.json;
+        } catch (const SaveFormatError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << e.what();
+        }
+    }
+}
+
 // Every damaged save: defaults stand, one warning, the bad file is kept aside, the load goes on.
 TEST_F(SaveFileTest, DamagedSavesStartFromDefaultsAndKeepTheBadFile) {
     const std::string otherKey = "0123456789abcdef0123456789abcdef";

@@ -1,0 +1,7 @@
+#include "missions/MissionData.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(MissionData)
+
+} // namespace Tavvik

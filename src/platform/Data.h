@@ -358,6 +358,8 @@ template <class T> struct DataKind<Ref<T>> {
 };
 
 // Assets by name: a field of type T* where T is an Asset loads content/assets/NAME.json once.
+// T must be a complete type where the Reflect that names the field is compiled (include its
+// header).
 namespace Detail {
 Asset* LoadAssetByName(const std::string& p_name, const TypeInfo* p_type, LoadContext& c);
 }

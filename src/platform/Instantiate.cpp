@@ -499,7 +499,8 @@ GameObject* CopyLive(GameObject* p_original, Transform* p_parent, std::optional<
             ctx.path = SplitPointer(recipe.pointer);
             const Json& json =
                 recipe.pointer.empty() ? doc : doc.at(Json::json_pointer(recipe.pointer));
-            if (!recipe.templateName.empty())
+            // A template file guards against holding itself; a copy placed in a scene names it.
+            if (!recipe.templateName.empty() && recipe.pointer.empty())
                 builder.stack.push_back(recipe.templateName);
             root = builder.Build(json, p_parent, ctx, true, true);
             ctx.RunFixups();

@@ -7,7 +7,8 @@
 //     "components": [ { "type": "Bird", "enabled": true, "m_delay": 0.1, "m_body": "#Rigidbody2D" }
 //     ], "children": [ { "name": "Skin", ... }, { "template": "Shadow", "overrides": { ... } } ] }
 // Reference paths are relative to the file's root object ("Skin/Body#SpriteRenderer", "#Bird",
-// "Skin"); "/Name/..." starts from the file's top level (the root objects of a scene).
+// "Skin"), in overrides too; "/Name/..." starts from the file's top level (the root objects of a
+// scene). A template copy resolves its own paths inside itself.
 // A template instance inside a template or scene takes the template's tree and then the keys
 // around it: name, layer, tag, active, position, rotation, scale, extra components and children,
 // and "overrides": { "Bird": {fields}, "Skin#SkinDisplay": {fields}, "Skin#GameObject": {object

@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Graphics.h"
+#include "platform/Camera.h"
+#include "platform/DrawList.h"
 #include "platform/Transform.h"
 
 namespace Engine {
 
-bool TextMesh::Refresh() {
+bool TextMesh::Refresh(float p_pixelsPerUnit) {
     if (text.empty()) {
         _texture.reset();
         _builtText.clear();
         return false;
     }
     float lineUnits = std::max(0.f, characterSize) * float(fontSize) / 10.f;
-    int pixels = std::clamp(int(std::lround(lineUnits * Sprite::DefaultPixelsPerUnit)), 4, 512);
+    int pixels = std::clamp(int(std::lround(lineUnits * p_pixelsPerUnit)), 4, 512);
     if (_texture && text == _builtText && font == _builtFont && pixels == _builtPixels &&
         alignment == _builtAlignment)
         return true;
@@ -30,20 +31,25 @@ bool TextMesh::Refresh() {
 }
 
 Vector2 TextMesh::size() {
-    if (!Refresh())
+    if (!Refresh(_pixelsPerUnit))
         return {0, 0};
     return {_texture->width() * _unitsPerPixel, _texture->height() * _unitsPerPixel};
 }
 
-void TextMesh::Draw(DrawList& p_list, const Camera&) {
-    if (characterSize <= 0.f || fontSize <= 0 || !Refresh())
+void TextMesh::Draw(DrawList& p_list, const Camera& p_camera) {
+    if (characterSize <= 0.f || fontSize <= 0)
+        return;
+    // Scaled objects show more or fewer screen pixels a unit.
+    Transform::Affine m = transform()->LocalToWorld();
+    float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    _pixelsPerUnit = std::max(1.f, p_camera.view().pixelsPerUnit() * scale);
+    if (!Refresh(_pixelsPerUnit))
         return;
     Vector2 s = size();
     int column = int(anchor) % 3, row = int(anchor) / 3;
     float x0 = column == 0 ? 0.f : (column == 1 ? -s.x / 2 : -s.x);
     float y1 = row == 0 ? 0.f : (row == 1 ? s.y / 2 : s.y);
     float y0 = y1 - s.y;
-    Transform::Affine m = transform()->LocalToWorld();
     const Vector2 local[4] = {{x0, y0}, {x0 + s.x, y0}, {x0 + s.x, y1}, {x0, y1}};
     Vector2 corners[4];
     for (int i = 0; i < 4; ++i)

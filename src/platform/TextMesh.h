@@ -1,6 +1,6 @@
 #pragma once
 // Text in the world. One line is characterSize * fontSize / 10 world units high; the text is
-// rasterised at about 100 pixels per world unit (the art's density) so it stays sharp.
+// rasterised at the pixel density of the camera drawing it, so it stays sharp on any screen.
 #include <memory>
 #include <string>
 
@@ -38,12 +38,13 @@ public:
     static void Reflect(TypeBuilder<TextMesh>& t);
 
 private:
-    bool Refresh();
+    bool Refresh(float p_pixelsPerUnit);
     std::shared_ptr<Texture> _texture;
     std::string _builtText, _builtFont;
     int _builtPixels = 0;
     TextAlignment _builtAlignment = TextAlignment::Center;
     float _unitsPerPixel = 0.01f;
+    float _pixelsPerUnit = Sprite::DefaultPixelsPerUnit; // of the last camera that drew it
 };
 
 } // namespace Engine

@@ -122,6 +122,30 @@ TEST_F(ComponentDrawTest, CameraIntoARenderTextureLeavesTheFrameAlone) {
     EXPECT_EQ(camera->pixelWidth(), 16);
 }
 
+// Halves the picture, as a dimming image effect would.
+class Dim : public Component, public ImageEffect {
+public:
+    int calls = 0;
+    void OnRenderImage(RenderTexture& p_source, RenderTexture& p_destination) override {
+        ++calls;
+        Graphics::Blit(p_source, p_destination, Color(0.5f, 0.5f, 0.5f));
+    }
+};
+
+TEST_F(ComponentDrawTest, ImageEffectsOnTheCameraSeeItsPicture) {
+    Camera* camera = MakeCamera();
+    camera->backgroundColor = Color(0, 0, 1);
+    MakeSprite(Sprite::Create(Solid(255, 0, 0), {0, 0, 1, 1}, {0.5f, 0.5f}, 2.f)); // half a unit
+    auto* dim = camera->gameObject()->AddComponent<Dim>();
+    auto frame = Render();
+    EXPECT_EQ(dim->calls, 1);
+    EXPECT_TRUE(Near(frame.At(32, 32), {128, 0, 0}));
+    EXPECT_TRUE(Near(frame.At(2, 2), {0, 0, 128}));
+    dim->SetEnabled(false);
+    EXPECT_TRUE(Near(Render().At(32, 32), {255, 0, 0}));
+    EXPECT_EQ(dim->calls, 1);
+}
+
 TEST_F(ComponentDrawTest, WorldAndScreenPointsRoundTrip) {
     Camera* camera = MakeCamera();
     camera->orthographicSize = 2.f; // 16 pixels a unit on the 64-pixel frame

@@ -18,7 +18,9 @@ std::uint32_t U32(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
            std::uint32_t(p[3]) << 24;
 }
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
 
 [[noreturn]] void Fail(const std::string& p_source, const std::string& p_what) {
     throw std::runtime_error(p_source + ": not a usable WAV file: " + p_what);
@@ -34,7 +36,9 @@ unsigned& CacheGeneration() {
     return generation;
 }
 
-std::string FileOf(const std::string& p_name) { return "audio/" + p_name + ".wav"; }
+std::string FileOf(const std::string& p_name) {
+    return "audio/" + p_name + ".wav";
+}
 
 } // namespace
 
@@ -53,17 +57,21 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::vector<std::uint8_
     while (at + 8 <= size) {
         const std::uint8_t* chunk = b + at;
         const size_t chunkSize = U32(chunk + 4);
-        if (chunkSize > size - at - 8) Fail(p_source, "a chunk runs past the end of the file");
+        if (chunkSize > size - at - 8)
+            Fail(p_source, "a chunk runs past the end of the file");
         const std::uint8_t* body = chunk + 8;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (chunkSize < 16) Fail(p_source, "format chunk too short");
+            if (chunkSize < 16)
+                Fail(p_source, "format chunk too short");
             int format = U16(body);
             channels = U16(body + 2);
             rate = int(U32(body + 4));
             bits = U16(body + 14);
             // WAVE_FORMAT_EXTENSIBLE carries the real format at the start of its sub-format.
-            if (format == 0xFFFE && chunkSize >= 26) format = U16(body + 24);
-            if (format != 1) Fail(p_source, "only PCM is supported (format " + std::to_string(format) + ")");
+            if (format == 0xFFFE && chunkSize >= 26)
+                format = U16(body + 24);
+            if (format != 1)
+                Fail(p_source, "only PCM is supported (format " + std::to_string(format) + ")");
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             data = body;
@@ -71,23 +79,31 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::vector<std::uint8_
         }
         at += 8 + chunkSize + (chunkSize & 1);
     }
-    if (!haveFormat) Fail(p_source, "no format chunk");
-    if (!data) Fail(p_source, "no data chunk");
-    if (bits != 16) Fail(p_source, "only 16-bit samples are supported (got " + std::to_string(bits) + ")");
+    if (!haveFormat)
+        Fail(p_source, "no format chunk");
+    if (!data)
+        Fail(p_source, "no data chunk");
+    if (bits != 16)
+        Fail(p_source, "only 16-bit samples are supported (got " + std::to_string(bits) + ")");
     if (channels != 1 && channels != 2)
-        Fail(p_source, "only mono or stereo is supported (got " + std::to_string(channels) + " channels)");
-    if (rate < 1000 || rate > 192000) Fail(p_source, "sample rate " + std::to_string(rate) + " is out of range");
+        Fail(p_source,
+             "only mono or stereo is supported (got " + std::to_string(channels) + " channels)");
+    if (rate < 1000 || rate > 192000)
+        Fail(p_source, "sample rate " + std::to_string(rate) + " is out of range");
 
     const size_t frames = dataSize / (2 * size_t(channels));
     std::vector<std::int16_t> samples(frames * size_t(channels));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::int16_t(U16(data + 2 * i));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::int16_t(U16(data + 2 * i));
     return FromSamples(p_name, std::move(samples), channels, rate);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& p_path) {
     std::ifstream in(p_path, std::ios::binary);
-    if (!in) throw std::runtime_error(p_path.string() + ": cannot open the sound file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in)
+        throw std::runtime_error(p_path.string() + ": cannot open the sound file");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     return FromWavBytes(bytes, p_path.stem().string(), p_path.string());
 }
 
@@ -96,7 +112,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& p_name,
                                                   int p_channels, int p_frequency) {
     if (p_channels != 1 && p_channels != 2)
         throw std::invalid_argument("AudioClip " + p_name + ": channels must be 1 or 2");
-    if (p_frequency <= 0) throw std::invalid_argument("AudioClip " + p_name + ": bad frequency");
+    if (p_frequency <= 0)
+        throw std::invalid_argument("AudioClip " + p_name + ": bad frequency");
     auto clip = std::make_shared<AudioClip>();
     clip->name = p_name;
     clip->_channels = p_channels;
@@ -113,32 +130,41 @@ std::shared_ptr<AudioClip> AudioClip::Find(const std::string& p_name) {
         cache.clear();
         CacheGeneration() = Resources::Generation();
     }
-    if (auto it = cache.find(p_name); it != cache.end()) return it->second;
+    if (auto it = cache.find(p_name); it != cache.end())
+        return it->second;
     std::shared_ptr<AudioClip> clip;
     if (!Resources::IsSafeName(p_name)) {
-        AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("refused the sound name \"" + p_name + "\"").c_str());
+        AudioDevice::WarnOnce(("clip:" + p_name).c_str(),
+                              ("refused the sound name \"" + p_name + "\"").c_str());
     } else if (auto path = Resources::Find(FileOf(p_name))) {
         try {
             clip = LoadWav(*path);
         } catch (const std::runtime_error& e) {
-            throw ContentError(FileOf(p_name), "", std::string("expected a 16-bit PCM WAV file: ") + e.what());
+            throw ContentError(FileOf(p_name), "",
+                               std::string("expected a 16-bit PCM WAV file: ") + e.what());
         }
         clip->name = p_name;
     } else {
-        AudioDevice::WarnOnce(("clip:" + p_name).c_str(), ("there is no sound named " + p_name).c_str());
+        AudioDevice::WarnOnce(("clip:" + p_name).c_str(),
+                              ("there is no sound named " + p_name).c_str());
     }
     cache[p_name] = clip;
     return clip;
 }
 
-void AudioClip::ClearCache() { Cache().clear(); }
+void AudioClip::ClearCache() {
+    Cache().clear();
+}
 
 unsigned AudioClip::Buffer() const {
-    if (!AudioDevice::Ensure()) return 0;
-    if (_buffer && _generation == AudioDevice::Generation()) return _buffer;
+    if (!AudioDevice::Ensure())
+        return 0;
+    if (_buffer && _generation == AudioDevice::Generation())
+        return _buffer;
     _buffer = 0;
     _generation = AudioDevice::Generation();
-    if (_frames == 0) return 0;
+    if (_frames == 0)
+        return 0;
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);
@@ -165,15 +191,19 @@ AudioClip::~AudioClip() {
     }
 }
 
-void DataKind<std::shared_ptr<AudioClip>>::Read(const Json& p_json, std::shared_ptr<AudioClip>& p_value,
-                                                 LoadContext& p_ctx) {
+void DataKind<std::shared_ptr<AudioClip>>::Read(const Json& p_json,
+                                                std::shared_ptr<AudioClip>& p_value,
+                                                LoadContext& p_ctx) {
     if (p_json.is_null()) {
         p_value = nullptr;
         return;
     }
-    if (!p_json.is_string()) p_ctx.Fail("expected the name of a sound");
+    if (!p_json.is_string())
+        p_ctx.Fail("expected the name of a sound");
     p_value = AudioClip::Find(p_json.get<std::string>());
-    if (!p_value) p_ctx.Fail("expected the name of a sound, but there is no sound \"" + p_json.get<std::string>() + "\"");
+    if (!p_value)
+        p_ctx.Fail("expected the name of a sound, but there is no sound \"" +
+                   p_json.get<std::string>() + "\"");
 }
 
 } // namespace Engine

@@ -14,7 +14,8 @@ namespace Engine {
 
 class AudioClip : public Object {
 public:
-    // Reads a RIFF/WAVE file of 16-bit PCM; throws std::runtime_error naming the file and the fault.
+    // Reads a RIFF/WAVE file of 16-bit PCM; throws std::runtime_error naming the file and the
+    // fault.
     static std::shared_ptr<AudioClip> LoadWav(const std::filesystem::path& p_path);
     // Same from bytes already in memory; p_source names them in error messages.
     static std::shared_ptr<AudioClip> FromWavBytes(const std::vector<std::uint8_t>& p_bytes,

@@ -50,7 +50,8 @@ void CloseAtExit() {
 
 void ApplyListener() {
     State& s = S();
-    if (!s.context) return;
+    if (!s.context)
+        return;
     alListener3f(AL_POSITION, s.listener.x, s.listener.y, s.listener.z);
     alListenerf(AL_GAIN, s.suspended || s.silenced ? 0.f : s.masterVolume);
 }
@@ -59,7 +60,8 @@ void ApplyListener() {
 bool Adopt(ALCdevice* p_device, ALCcontext* p_context) {
     State& s = S();
     if (!p_context || alcMakeContextCurrent(p_context) != ALC_TRUE) {
-        if (p_context) alcDestroyContext(p_context);
+        if (p_context)
+            alcDestroyContext(p_context);
         return false;
     }
     CloseAtExit();
@@ -71,14 +73,18 @@ bool Adopt(ALCdevice* p_device, ALCcontext* p_context) {
     s.frequency = rate;
     s.lowPass = alcIsExtensionPresent(p_device, "ALC_EXT_EFX") == ALC_TRUE;
     if (s.lowPass) {
-        s.efx.genFilters = reinterpret_cast<void (*)(int, unsigned*)>(alGetProcAddress("alGenFilters"));
+        s.efx.genFilters =
+            reinterpret_cast<void (*)(int, unsigned*)>(alGetProcAddress("alGenFilters"));
         s.efx.deleteFilters =
             reinterpret_cast<void (*)(int, const unsigned*)>(alGetProcAddress("alDeleteFilters"));
-        s.efx.filteri = reinterpret_cast<void (*)(unsigned, int, int)>(alGetProcAddress("alFilteri"));
-        s.efx.filterf = reinterpret_cast<void (*)(unsigned, int, float)>(alGetProcAddress("alFilterf"));
+        s.efx.filteri =
+            reinterpret_cast<void (*)(unsigned, int, int)>(alGetProcAddress("alFilteri"));
+        s.efx.filterf =
+            reinterpret_cast<void (*)(unsigned, int, float)>(alGetProcAddress("alFilterf"));
         s.lowPass = s.efx.genFilters && s.efx.deleteFilters && s.efx.filteri && s.efx.filterf;
     }
-    if (!s.lowPass) s.efx = {};
+    if (!s.lowPass)
+        s.efx = {};
     // A 2D game: sounds are plain unless a source asks to be placed in the world.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     ApplyListener();
@@ -97,7 +103,8 @@ bool AudioDevice::Open() {
         s.mode = Mode::Playback;
         return true;
     }
-    if (device) alcCloseDevice(device);
+    if (device)
+        alcCloseDevice(device);
     s.mode = Mode::Silent;
     Log::Message("Audio: no sound device could be opened; the game runs silent");
     return false;
@@ -115,20 +122,25 @@ bool AudioDevice::OpenLoopback(int p_frequency) {
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto isSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    s.renderSamples =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    s.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     ALCdevice* device = openLoopback ? openLoopback(nullptr) : nullptr;
     if (!device || !s.renderSamples ||
         !isSupported(device, p_frequency, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-        if (device) alcCloseDevice(device);
+        if (device)
+            alcCloseDevice(device);
         s.mode = Mode::Silent;
         Log::Message("Audio: the loopback device is not available; the audio runs silent");
         return false;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,            p_frequency,
-                                 ALC_HRTF_SOFT,            ALC_FALSE,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 p_frequency,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
                                  0};
     if (!Adopt(device, alcCreateContext(device, attributes))) {
         alcCloseDevice(device);
@@ -146,8 +158,10 @@ void AudioDevice::Close() {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(s.context);
     }
-    if (s.device) alcCloseDevice(s.device);
-    if (s.context || s.device) ++s.generation;
+    if (s.device)
+        alcCloseDevice(s.device);
+    if (s.context || s.device)
+        ++s.generation;
     s.context = nullptr;
     s.device = nullptr;
     s.frequency = 0;
@@ -170,16 +184,27 @@ bool AudioDevice::Ensure() {
     return IsAudible();
 }
 
-AudioDevice::Mode AudioDevice::GetMode() { return S().mode; }
-bool AudioDevice::IsAudible() { return S().context != nullptr; }
-bool AudioDevice::HasLowPass() { return S().lowPass; }
-int AudioDevice::Frequency() { return S().frequency; }
-std::uint64_t AudioDevice::Generation() { return S().generation; }
+AudioDevice::Mode AudioDevice::GetMode() {
+    return S().mode;
+}
+bool AudioDevice::IsAudible() {
+    return S().context != nullptr;
+}
+bool AudioDevice::HasLowPass() {
+    return S().lowPass;
+}
+int AudioDevice::Frequency() {
+    return S().frequency;
+}
+std::uint64_t AudioDevice::Generation() {
+    return S().generation;
+}
 
 std::vector<float> AudioDevice::Render(int p_frames) {
     State& s = S();
     std::vector<float> out;
-    if (s.mode != Mode::Loopback || p_frames <= 0) return out;
+    if (s.mode != Mode::Loopback || p_frames <= 0)
+        return out;
     out.resize(static_cast<size_t>(p_frames) * 2);
     s.renderSamples(s.device, out.data(), p_frames);
     return out;
@@ -190,33 +215,44 @@ void AudioDevice::SetListenerPosition(const Vector3& p_position) {
     ApplyListener();
 }
 
-Vector3 AudioDevice::ListenerPosition() { return S().listener; }
+Vector3 AudioDevice::ListenerPosition() {
+    return S().listener;
+}
 
 void AudioDevice::SetMasterVolume(float p_volume) {
     S().masterVolume = std::clamp(p_volume, 0.f, 1.f);
     ApplyListener();
 }
 
-float AudioDevice::MasterVolume() { return S().masterVolume; }
+float AudioDevice::MasterVolume() {
+    return S().masterVolume;
+}
 
 void AudioDevice::SetSuspended(bool p_suspended) {
     S().suspended = p_suspended;
     ApplyListener();
 }
 
-bool AudioDevice::IsSuspended() { return S().suspended; }
+bool AudioDevice::IsSuspended() {
+    return S().suspended;
+}
 
 void AudioDevice::SetSilenced(bool p_silenced) {
     S().silenced = p_silenced;
     ApplyListener();
 }
 
-bool AudioDevice::IsSilenced() { return S().silenced; }
-
-void AudioDevice::WarnOnce(const char* p_key, const char* p_text) {
-    if (S().warned.insert(p_key).second) Log::Warning(std::string("Audio: ") + p_text);
+bool AudioDevice::IsSilenced() {
+    return S().silenced;
 }
 
-const AudioDevice::Efx& AudioDevice::EfxFunctions() { return S().efx; }
+void AudioDevice::WarnOnce(const char* p_key, const char* p_text) {
+    if (S().warned.insert(p_key).second)
+        Log::Warning(std::string("Audio: ") + p_text);
+}
+
+const AudioDevice::Efx& AudioDevice::EfxFunctions() {
+    return S().efx;
+}
 
 } // namespace Engine

@@ -26,7 +26,7 @@ public:
     // runs and with SDL_AUDIODRIVER=dummy); true when audible.
     static bool Ensure();
     static Mode GetMode();
-    static bool IsAudible(); // a live OpenAL context exists
+    static bool IsAudible();  // a live OpenAL context exists
     static bool HasLowPass(); // EFX filters available
     static int Frequency();   // output rate, 0 when not audible
 

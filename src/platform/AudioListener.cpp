@@ -7,11 +7,16 @@ namespace Engine {
 
 ENGINE_REGISTER(AudioListener)
 
-void AudioListener::OnEnable() { Follow(); }
-void AudioListener::LateUpdate() { Follow(); }
+void AudioListener::OnEnable() {
+    Follow();
+}
+void AudioListener::LateUpdate() {
+    Follow();
+}
 
 void AudioListener::Follow() {
-    if (transform()) AudioDevice::SetListenerPosition(transform()->position());
+    if (transform())
+        AudioDevice::SetListenerPosition(transform()->position());
 }
 
 } // namespace Engine

@@ -12,7 +12,8 @@ namespace Engine {
 ENGINE_REGISTER(AudioMixerGroup)
 
 void AudioMixerGroup::Reflect(TypeBuilder<AudioMixerGroup>& p_type) {
-    p_type.Field("volume", &AudioMixerGroup::_volume).Field("highFrequencyGain", &AudioMixerGroup::_gainHF);
+    p_type.Field("volume", &AudioMixerGroup::_volume)
+        .Field("highFrequencyGain", &AudioMixerGroup::_gainHF);
 }
 
 void AudioMixerGroup::SetVolume(float p_volume) {
@@ -26,7 +27,8 @@ void AudioMixerGroup::SetHighFrequencyGain(float p_gain) {
 }
 
 unsigned AudioMixerGroup::Filter() const {
-    if (!AudioDevice::HasLowPass()) return 0;
+    if (!AudioDevice::HasLowPass())
+        return 0;
     const auto& efx = AudioDevice::EfxFunctions();
     if (!_filter || _generation != AudioDevice::Generation()) {
         _filter = 0;
@@ -35,7 +37,8 @@ unsigned AudioMixerGroup::Filter() const {
         efx.genFilters(1, &_filter);
         if (alGetError() != AL_NO_ERROR) {
             _filter = 0;
-            AudioDevice::WarnOnce("filters", "cannot make a mixer filter; the route plays unfiltered");
+            AudioDevice::WarnOnce("filters",
+                                  "cannot make a mixer filter; the route plays unfiltered");
             return 0;
         }
         efx.filteri(_filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);

@@ -21,11 +21,13 @@ ALint StateOf(unsigned p_source) {
 
 AudioPlayer::~AudioPlayer() {
     auto release = [this](Voice& v) {
-        if (Valid(v)) alDeleteSources(1, &v.source);
+        if (Valid(v))
+            alDeleteSources(1, &v.source);
         v.source = 0;
     };
     release(_main);
-    for (auto& v : _shots) release(v);
+    for (auto& v : _shots)
+        release(v);
     alGetError();
 }
 
@@ -35,14 +37,17 @@ bool AudioPlayer::Valid(const Voice& p_voice) const {
 }
 
 bool AudioPlayer::Sounding(const Voice& p_voice, bool p_countPaused) const {
-    if (!Valid(p_voice)) return false;
+    if (!Valid(p_voice))
+        return false;
     const ALint state = StateOf(p_voice.source);
     return state == AL_PLAYING || (p_countPaused && state == AL_PAUSED);
 }
 
 bool AudioPlayer::Prepare(Voice& p_voice) {
-    if (!AudioDevice::Ensure()) return false;
-    if (Valid(p_voice)) return true;
+    if (!AudioDevice::Ensure())
+        return false;
+    if (Valid(p_voice))
+        return true;
     p_voice = Voice{};
     alGetError();
     ALuint source = 0;
@@ -64,7 +69,8 @@ void AudioPlayer::Apply(Voice& p_voice, bool p_main) {
     if (AudioMixerGroup* group = _output.Get()) {
         filter = filters ? group->Filter() : 0;
         // Without filters the route can still lower the level.
-        if (!filter) gain *= group->volume();
+        if (!filter)
+            gain *= group->volume();
         _outputVersion = group->version();
     }
     alSourcef(s, AL_GAIN, gain);
@@ -73,25 +79,30 @@ void AudioPlayer::Apply(Voice& p_voice, bool p_main) {
     alSourcei(s, AL_SOURCE_RELATIVE, _spatial ? AL_FALSE : AL_TRUE);
     const Vector3 at = _spatial ? _position : Vector3{};
     alSource3f(s, AL_POSITION, at.x, at.y, at.z);
-    if (filters) alSourcei(s, AL_DIRECT_FILTER, ALint(filter));
+    if (filters)
+        alSourcei(s, AL_DIRECT_FILTER, ALint(filter));
     alGetError();
 }
 
 void AudioPlayer::ApplyAll() {
-    if (Valid(_main)) Apply(_main, true);
+    if (Valid(_main))
+        Apply(_main, true);
     for (auto& v : _shots)
-        if (Valid(v)) Apply(v, false);
+        if (Valid(v))
+            Apply(v, false);
 }
 
 void AudioPlayer::Start(Voice& p_voice, const std::shared_ptr<AudioClip>& p_clip, bool p_main) {
-    if (!Prepare(p_voice)) return;
+    if (!Prepare(p_voice))
+        return;
     const unsigned buffer = p_clip->Buffer();
     alSourceStop(p_voice.source);
     alSourcei(p_voice.source, AL_BUFFER, ALint(buffer));
     p_voice.clip = buffer ? p_clip : nullptr;
     p_voice.started = ++_startCount;
     Apply(p_voice, p_main);
-    if (buffer) alSourcePlay(p_voice.source);
+    if (buffer)
+        alSourcePlay(p_voice.source);
     alGetError();
 }
 
@@ -105,7 +116,8 @@ void AudioPlayer::Halt(Voice& p_voice) {
 }
 
 void AudioPlayer::SetClip(std::shared_ptr<AudioClip> p_clip) {
-    if (p_clip == _clip) return;
+    if (p_clip == _clip)
+        return;
     // A new clip replaces the one the main voice was playing, as on any audio source.
     Halt(_main);
     _silentLoop = false;
@@ -113,8 +125,10 @@ void AudioPlayer::SetClip(std::shared_ptr<AudioClip> p_clip) {
 }
 
 void AudioPlayer::Play() {
-    if (_paused) UnPause();
-    if (!_clip) return;
+    if (_paused)
+        UnPause();
+    if (!_clip)
+        return;
     if (!AudioDevice::Ensure()) {
         _silentLoop = _loop;
         return;
@@ -123,25 +137,31 @@ void AudioPlayer::Play() {
 }
 
 void AudioPlayer::PlayOneShot(const std::shared_ptr<AudioClip>& p_clip, float p_volumeScale) {
-    if (_paused) UnPause();
-    if (!p_clip || !AudioDevice::Ensure()) return;
+    if (_paused)
+        UnPause();
+    if (!p_clip || !AudioDevice::Ensure())
+        return;
     Voice* voice = nullptr;
     for (auto& v : _shots)
         if (!Sounding(v, true)) {
             voice = &v;
             break;
         }
-    if (!voice && int(_shots.size()) < kMaxOneShots) voice = &_shots.emplace_back();
+    if (!voice && int(_shots.size()) < kMaxOneShots)
+        voice = &_shots.emplace_back();
     if (!voice)
-        voice = &*std::min_element(_shots.begin(), _shots.end(),
-                                   [](const Voice& a, const Voice& b) { return a.started < b.started; });
+        voice =
+            &*std::min_element(_shots.begin(), _shots.end(), [](const Voice& a, const Voice& b) {
+                return a.started < b.started;
+            });
     voice->scale = std::max(0.f, p_volumeScale);
     Start(*voice, p_clip, false);
 }
 
 void AudioPlayer::Stop() {
     Halt(_main);
-    for (auto& v : _shots) Halt(v);
+    for (auto& v : _shots)
+        Halt(v);
     _paused = false;
     _silentLoop = false;
 }
@@ -155,29 +175,37 @@ void AudioPlayer::Pause() {
         }
     };
     hold(_main);
-    for (auto& v : _shots) hold(v);
+    for (auto& v : _shots)
+        hold(v);
     alGetError();
-    if (held || _silentLoop) _paused = true;
+    if (held || _silentLoop)
+        _paused = true;
 }
 
 void AudioPlayer::UnPause() {
     auto resume = [&](Voice& v) {
-        if (Valid(v) && StateOf(v.source) == AL_PAUSED) alSourcePlay(v.source);
+        if (Valid(v) && StateOf(v.source) == AL_PAUSED)
+            alSourcePlay(v.source);
     };
     resume(_main);
-    for (auto& v : _shots) resume(v);
+    for (auto& v : _shots)
+        resume(v);
     alGetError();
     _paused = false;
 }
 
 bool AudioPlayer::IsPlaying() const {
-    if (!AudioDevice::IsAudible()) return _silentLoop && !_paused;
-    if (Sounding(_main, false)) return true;
-    return std::any_of(_shots.begin(), _shots.end(), [this](const Voice& v) { return Sounding(v, false); });
+    if (!AudioDevice::IsAudible())
+        return _silentLoop && !_paused;
+    if (Sounding(_main, false))
+        return true;
+    return std::any_of(_shots.begin(), _shots.end(),
+                       [this](const Voice& v) { return Sounding(v, false); });
 }
 
 float AudioPlayer::Time() const {
-    if (!Valid(_main)) return 0.f;
+    if (!Valid(_main))
+        return 0.f;
     ALfloat seconds = 0;
     alGetSourcef(_main.source, AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -196,7 +224,8 @@ void AudioPlayer::SetPitch(float p_pitch) {
 
 void AudioPlayer::SetLoop(bool p_loop) {
     _loop = p_loop;
-    if (!p_loop) _silentLoop = false;
+    if (!p_loop)
+        _silentLoop = false;
     ApplyAll();
 }
 
@@ -217,15 +246,18 @@ void AudioPlayer::SetSpatial(bool p_spatial) {
 }
 
 void AudioPlayer::SetPosition(const Vector3& p_position) {
-    if (p_position == _position) return;
+    if (p_position == _position)
+        return;
     _position = p_position;
-    if (_spatial) ApplyAll();
+    if (_spatial)
+        ApplyAll();
 }
 
 void AudioPlayer::Refresh() {
     AudioMixerGroup* group = _output.Get();
     if (group ? group->version() != _outputVersion : _outputVersion != 0) {
-        if (!group) _outputVersion = 0;
+        if (!group)
+            _outputVersion = 0;
         ApplyAll();
     }
 }

@@ -31,10 +31,13 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake && _clip) Play();
+    if (playOnAwake && _clip)
+        Play();
 }
 
-void AudioSource::OnDisable() { _player.Stop(); }
+void AudioSource::OnDisable() {
+    _player.Stop();
+}
 
 void AudioSource::LateUpdate() {
     Place();
@@ -42,7 +45,8 @@ void AudioSource::LateUpdate() {
 }
 
 void AudioSource::Place() {
-    if (_spatial && transform()) _player.SetPosition(transform()->position());
+    if (_spatial && transform())
+        _player.SetPosition(transform()->position());
 }
 
 void AudioSource::Play() {
@@ -55,9 +59,15 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& p_clip, float p_
     _player.PlayOneShot(p_clip, p_volumeScale);
 }
 
-void AudioSource::Stop() { _player.Stop(); }
-void AudioSource::Pause() { _player.Pause(); }
-void AudioSource::UnPause() { _player.UnPause(); }
+void AudioSource::Stop() {
+    _player.Stop();
+}
+void AudioSource::Pause() {
+    _player.Pause();
+}
+void AudioSource::UnPause() {
+    _player.UnPause();
+}
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> p_clip) {
     _clip = std::move(p_clip);

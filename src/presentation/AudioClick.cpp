@@ -6,6 +6,8 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AudioClick)
 
-void AudioClick::OnPointerDown() { AudioSystem::PlaySFX(m_negative ? "UIBack" : "UIOk"); }
+void AudioClick::OnPointerDown() {
+    AudioSystem::PlaySFX(m_negative ? "UIBack" : "UIOk");
+}
 
 } // namespace Tavvik

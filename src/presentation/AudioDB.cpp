@@ -26,10 +26,12 @@ bool AudioDB::NameLess(const std::string& p_a, const std::string& p_b) {
     const bool foldedMore = std::lexicographical_compare(
         p_b.begin(), p_b.end(), p_a.begin(), p_a.end(),
         [&](unsigned char x, unsigned char y) { return fold(x) < fold(y); });
-    if (foldedLess != foldedMore) return foldedLess;
+    if (foldedLess != foldedMore)
+        return foldedLess;
     // Same letters: lower case sorts before upper case, as a reader's dictionary would.
     for (size_t i = 0; i < p_a.size() && i < p_b.size(); ++i)
-        if (p_a[i] != p_b[i]) return std::islower(static_cast<unsigned char>(p_a[i])) != 0;
+        if (p_a[i] != p_b[i])
+            return std::islower(static_cast<unsigned char>(p_a[i])) != 0;
     return p_a.size() < p_b.size();
 }
 
@@ -39,7 +41,8 @@ const std::vector<AudioDB*>& AudioDB::Databases() {
         _audioDB = Engine::Resources::LoadAll<AudioDB>();
         std::stable_sort(_audioDB.begin(), _audioDB.end(), [](const AudioDB* a, const AudioDB* b) {
             const std::string na = BaseName(a->name), nb = BaseName(b->name);
-            if (na != nb) return NameLess(na, nb);
+            if (na != nb)
+                return NameLess(na, nb);
             return a->name < b->name;
         });
         _loaded = true;
@@ -51,7 +54,8 @@ const std::vector<AudioDB*>& AudioDB::Databases() {
 std::shared_ptr<Engine::AudioClip> AudioDB::Get(const std::string& p_key) {
     for (const AudioDB* db : Databases())
         for (const AudioEntry& entry : db->m_entries)
-            if (entry.m_key == p_key) return entry.m_clip;
+            if (entry.m_key == p_key)
+                return entry.m_clip;
     return nullptr;
 }
 

@@ -32,7 +32,9 @@ public:
     // The order of database names: case folded first, as people read names, then exact.
     static bool NameLess(const std::string& p_a, const std::string& p_b);
 
-    static void Reflect(Engine::TypeBuilder<AudioDB>& p_type) { p_type.Field("m_entries", &AudioDB::m_entries); }
+    static void Reflect(Engine::TypeBuilder<AudioDB>& p_type) {
+        p_type.Field("m_entries", &AudioDB::m_entries);
+    }
 
 private:
     static inline std::vector<AudioDB*> _audioDB;

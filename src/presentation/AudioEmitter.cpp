@@ -10,11 +10,13 @@ namespace Tavvik {
 ENGINE_REGISTER(AudioEmitter)
 
 void AudioEmitter::OnEnable() {
-    if (m_playWhenEnabled) Trigger();
+    if (m_playWhenEnabled)
+        Trigger();
 }
 
 void AudioEmitter::Start() {
-    if (m_soundSource) NotificationSystem::Subscribe(this);
+    if (m_soundSource)
+        NotificationSystem::Subscribe(this);
 }
 
 void AudioEmitter::Trigger() {
@@ -23,21 +25,29 @@ void AudioEmitter::Trigger() {
         AudioSystem::PlaySFX(m_key);
         return;
     }
-    if (m_randomPitch) source->SetPitch(Engine::Random::Range(m_minPitch, m_maxPitch));
-    if (m_playOnLoop) AudioSystem::PlaySFXLoop(m_key, source);
-    else AudioSystem::PlaySFX(m_key, source, false);
+    if (m_randomPitch)
+        source->SetPitch(Engine::Random::Range(m_minPitch, m_maxPitch));
+    if (m_playOnLoop)
+        AudioSystem::PlaySFXLoop(m_key, source);
+    else
+        AudioSystem::PlaySFX(m_key, source, false);
 }
 
 void AudioEmitter::TriggerSFX(const std::string& p_key) {
-    if (Engine::AudioSource* source = m_soundSource.Get()) AudioSystem::PlaySFX(p_key, source, true);
-    else AudioSystem::PlaySFX(p_key);
+    if (Engine::AudioSource* source = m_soundSource.Get())
+        AudioSystem::PlaySFX(p_key, source, true);
+    else
+        AudioSystem::PlaySFX(p_key);
 }
 
 void AudioEmitter::HandleEvent(const AudioMuteEvent&) {
     Engine::AudioSource* source = m_soundSource.Get();
-    if (!source || !source->loop()) return;
-    if (Game::User().m_sfxMute) source->Pause();
-    else source->UnPause();
+    if (!source || !source->loop())
+        return;
+    if (Game::User().m_sfxMute)
+        source->Pause();
+    else
+        source->UnPause();
 }
 
 } // namespace Tavvik

@@ -14,14 +14,17 @@ void Mute::Start() {
 }
 
 void Mute::UpdateDisplay() {
-    if (Engine::SpriteRenderer* image = m_image.Get()) image->sprite = _mute ? m_off : m_on;
+    if (Engine::SpriteRenderer* image = m_image.Get())
+        image->sprite = _mute ? m_off : m_on;
 }
 
 void Mute::SwitchMute() {
     _mute = !_mute;
     UpdateDisplay();
-    if (m_type == MuteType::Music) AudioSystem::MuteMusic(_mute);
-    else AudioSystem::MuteSFX(_mute);
+    if (m_type == MuteType::Music)
+        AudioSystem::MuteMusic(_mute);
+    else
+        AudioSystem::MuteSFX(_mute);
 }
 
 } // namespace Tavvik

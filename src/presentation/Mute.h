@@ -41,4 +41,5 @@ private:
 
 } // namespace Tavvik
 
-ENGINE_REGISTER_ENUM(Tavvik::MuteType, {"SFX", Tavvik::MuteType::SFX}, {"Music", Tavvik::MuteType::Music})
+ENGINE_REGISTER_ENUM(Tavvik::MuteType, {"SFX", Tavvik::MuteType::SFX},
+                     {"Music", Tavvik::MuteType::Music})

@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
+#include "AudioSignal.h"
 #include "platform/AudioClip.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
-#include "AudioSignal.h"
 
 using namespace Engine;
 
@@ -20,15 +20,23 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes Chunk(const char* p_id, const Bytes& p_body) {
     Bytes b(p_id, p_id + 4);
     const auto n = std::uint32_t(p_body.size());
-    for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(n >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(std::uint8_t(n >> (8 * i)));
     b.insert(b.end(), p_body.begin(), p_body.end());
-    if (p_body.size() & 1) b.push_back(0);
+    if (p_body.size() & 1)
+        b.push_back(0);
     return b;
 }
 
 Bytes Format(int p_format, int p_channels, int p_rate, int p_bits, bool p_extensible = false) {
-    auto u16 = [](Bytes& b, int v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
-    auto u32 = [](Bytes& b, int v) { for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i))); };
+    auto u16 = [](Bytes& b, int v) {
+        b.push_back(std::uint8_t(v));
+        b.push_back(std::uint8_t(v >> 8));
+    };
+    auto u32 = [](Bytes& b, int v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(std::uint8_t(v >> (8 * i)));
+    };
     Bytes f;
     u16(f, p_extensible ? 0xFFFE : p_format);
     u16(f, p_channels);
@@ -48,24 +56,30 @@ Bytes Format(int p_format, int p_channels, int p_rate, int p_bits, bool p_extens
 
 Bytes Riff(const std::vector<Bytes>& p_chunks) {
     Bytes body{'W', 'A', 'V', 'E'};
-    for (const auto& c : p_chunks) body.insert(body.end(), c.begin(), c.end());
+    for (const auto& c : p_chunks)
+        body.insert(body.end(), c.begin(), c.end());
     return Chunk("RIFF", body);
 }
 
 Bytes Samples(std::initializer_list<std::int16_t> p_values) {
     Bytes b;
-    for (auto v : p_values) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(std::uint16_t(v) >> 8)); }
+    for (auto v : p_values) {
+        b.push_back(std::uint8_t(v));
+        b.push_back(std::uint8_t(std::uint16_t(v) >> 8));
+    }
     return b;
 }
 
 TEST(AudioClipWav, ReadsMonoAndStereoPcm) {
-    const auto mono = AudioClip::FromWavBytes(AudioSignal::WavBytes({1, -2, 300}, 1, 22050), "m", "m.wav");
+    const auto mono =
+        AudioClip::FromWavBytes(AudioSignal::WavBytes({1, -2, 300}, 1, 22050), "m", "m.wav");
     EXPECT_EQ(mono->channels(), 1);
     EXPECT_EQ(mono->frequency(), 22050);
     EXPECT_EQ(mono->samples(), 3);
     EXPECT_EQ(mono->data(), (std::vector<std::int16_t>{1, -2, 300}));
 
-    const auto stereo = AudioClip::FromWavBytes(AudioSignal::WavBytes({1, 2, 3, 4}, 2, 44100), "s", "s.wav");
+    const auto stereo =
+        AudioClip::FromWavBytes(AudioSignal::WavBytes({1, 2, 3, 4}, 2, 44100), "s", "s.wav");
     EXPECT_EQ(stereo->channels(), 2);
     EXPECT_EQ(stereo->samples(), 2);
     EXPECT_NEAR(stereo->length(), 2.0 / 44100, 1e-9);
@@ -73,15 +87,20 @@ TEST(AudioClipWav, ReadsMonoAndStereoPcm) {
 
 TEST(AudioClipWav, SkipsOtherChunksAndReadsExtensibleHeaders) {
     const Bytes odd{'a', 'b', 'c'}; // odd sizes are padded to even in RIFF
-    const auto clip = AudioClip::FromWavBytes(
-        Riff({Chunk("LIST", odd), Format(1, 1, 8000, 16, true), Chunk("cue ", odd), Chunk("data", Samples({7, 8}))}),
-        "x", "x.wav");
+    const auto clip =
+        AudioClip::FromWavBytes(Riff({Chunk("LIST", odd), Format(1, 1, 8000, 16, true),
+                                      Chunk("cue ", odd), Chunk("data", Samples({7, 8}))}),
+                                "x", "x.wav");
     EXPECT_EQ(clip->data(), (std::vector<std::int16_t>{7, 8}));
     EXPECT_EQ(clip->frequency(), 8000);
 }
 
 TEST(AudioClipWav, BrokenFilesAreRefusedWithTheReason) {
-    struct Case { const char* name; Bytes bytes; const char* reason; };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* reason;
+    };
     const Bytes data = Chunk("data", Samples({1, 2}));
     const Case cases[] = {
         {"empty", {}, "RIFF"},
@@ -100,7 +119,8 @@ TEST(AudioClipWav, BrokenFilesAreRefusedWithTheReason) {
             ADD_FAILURE() << c.name << " was accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("sounds/bad.wav"), std::string::npos) << c.name;
-            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos)
+                << c.name << ": " << e.what();
         }
     }
     // A chunk that claims more bytes than the file holds.
@@ -112,11 +132,15 @@ TEST(AudioClipWav, BrokenFilesAreRefusedWithTheReason) {
 class AudioClipFind : public ::testing::Test {
 protected:
     void SetUp() override {
-        _root = std::filesystem::temp_directory_path() / ("tavvik_clips_" + std::to_string(::getpid()));
+        _root =
+            std::filesystem::temp_directory_path() / ("tavvik_clips_" + std::to_string(::getpid()));
         std::filesystem::remove_all(_root);
-        AudioSignal::WriteWav(_root / "content/audio/Both.wav", *AudioSignal::Tone(440, 0.01, 1, 8000));
-        AudioSignal::WriteWav(_root / "generated/audio/Both.wav", *AudioSignal::Tone(440, 0.01, 1, 16000));
-        AudioSignal::WriteWav(_root / "generated/audio/Made.wav", *AudioSignal::Tone(440, 0.01, 2, 22050));
+        AudioSignal::WriteWav(_root / "content/audio/Both.wav",
+                              *AudioSignal::Tone(440, 0.01, 1, 8000));
+        AudioSignal::WriteWav(_root / "generated/audio/Both.wav",
+                              *AudioSignal::Tone(440, 0.01, 1, 16000));
+        AudioSignal::WriteWav(_root / "generated/audio/Made.wav",
+                              *AudioSignal::Tone(440, 0.01, 2, 22050));
         std::ofstream(_root / "content/audio/Broken.wav") << "not a sound";
         _content = Resources::ContentRoot();
         _generated = Resources::GeneratedRoot();

@@ -1,13 +1,13 @@
 // What an audio source sounds like, heard through the loopback device.
 #include <gtest/gtest.h>
 
+#include "AudioSignal.h"
 #include "platform/Application.h"
 #include "platform/AudioClip.h"
 #include "platform/AudioDevice.h"
 #include "platform/AudioMixer.h"
 #include "platform/AudioPlayer.h"
 #include "platform/Log.h"
-#include "AudioSignal.h"
 
 using namespace Engine;
 using namespace AudioSignal;
@@ -34,7 +34,10 @@ TEST_F(AudioPlayback, PlayedClipIsAudibleAndNothingElseIs) {
 }
 
 TEST_F(AudioPlayback, PitchScalesTheFrequency) {
-    struct Case { float pitch; double hz; };
+    struct Case {
+        float pitch;
+        double hz;
+    };
     for (const Case c : {Case{2.f, 880}, Case{0.5f, 220}, Case{1.5f, 660}}) {
         AudioPlayer player;
         player.SetClip(Tone(440, 2.0));
@@ -98,7 +101,8 @@ TEST_F(AudioPlayback, OneShotsOverlapEachOtherAndTheMainClip) {
     player.PlayOneShot(Tone(1200, 2.0));
     player.PlayOneShot(Tone(2500, 2.0));
     const auto heard = Hear();
-    for (double hz : {300.0, 1200.0, 2500.0}) EXPECT_GT(Magnitude(heard, hz), 0.1) << hz << " Hz";
+    for (double hz : {300.0, 1200.0, 2500.0})
+        EXPECT_GT(Magnitude(heard, hz), 0.1) << hz << " Hz";
 
     player.Stop(); // one-shots stop with the source
     EXPECT_FALSE(player.IsPlaying());
@@ -119,7 +123,8 @@ TEST_F(AudioPlayback, PlayRestartsTheMainVoiceOnly) {
 TEST_F(AudioPlayback, ManyOneShotsTakeOverTheOldestVoice) {
     AudioPlayer player;
     auto clip = Tone(440, 2.0);
-    for (int i = 0; i < AudioPlayer::kMaxOneShots + 5; ++i) player.PlayOneShot(clip, 0.05f);
+    for (int i = 0; i < AudioPlayer::kMaxOneShots + 5; ++i)
+        player.PlayOneShot(clip, 0.05f);
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_GT(Rms(Hear()), 0.01);
 }
@@ -151,7 +156,10 @@ TEST_F(AudioPlayback, LowPassRouteCutsHighTonesAndKeepsLowOnes) {
     ASSERT_TRUE(AudioDevice::HasLowPass());
     AudioMixerGroup route;
     route.SetHighFrequencyGain(0.05f);
-    struct Case { double hz; double minRatio, maxRatio; };
+    struct Case {
+        double hz;
+        double minRatio, maxRatio;
+    };
     for (const Case c : {Case{5000, 0.0, 0.3}, Case{200, 0.8, 1.05}}) {
         AudioPlayer player;
         player.SetClip(Tone(c.hz, 2.0));

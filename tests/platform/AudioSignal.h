@@ -23,19 +23,26 @@ inline std::shared_ptr<Engine::AudioClip> Tone(double p_hz, double p_seconds, in
     std::vector<std::int16_t> samples(size_t(frames) * size_t(p_channels));
     for (int i = 0; i < frames; ++i) {
         const double v = 0.5 * std::sin(2 * std::numbers::pi * p_hz * i / p_rate);
-        for (int c = 0; c < p_channels; ++c) samples[size_t(i * p_channels + c)] = std::int16_t(v * 32767);
+        for (int c = 0; c < p_channels; ++c)
+            samples[size_t(i * p_channels + c)] = std::int16_t(v * 32767);
     }
     return Engine::AudioClip::FromSamples("tone" + std::to_string(int(p_hz)), std::move(samples),
                                           p_channels, p_rate);
 }
 
 // The bytes of a 16-bit PCM WAV file holding p_samples (interleaved).
-inline std::vector<std::uint8_t> WavBytes(const std::vector<std::int16_t>& p_samples, int p_channels,
-                                          int p_rate) {
+inline std::vector<std::uint8_t> WavBytes(const std::vector<std::int16_t>& p_samples,
+                                          int p_channels, int p_rate) {
     std::vector<std::uint8_t> b;
     auto text = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { b.push_back(std::uint8_t(v)); b.push_back(std::uint8_t(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        b.push_back(std::uint8_t(v));
+        b.push_back(std::uint8_t(v >> 8));
+    };
     const auto bytes = std::uint32_t(p_samples.size() * 2);
     text("RIFF");
     u32(36 + bytes);
@@ -50,7 +57,8 @@ inline std::vector<std::uint8_t> WavBytes(const std::vector<std::int16_t>& p_sam
     u16(16);
     text("data");
     u32(bytes);
-    for (auto s : p_samples) u16(std::uint16_t(s));
+    for (auto s : p_samples)
+        u16(std::uint16_t(s));
     return b;
 }
 
@@ -58,21 +66,24 @@ inline std::vector<std::uint8_t> WavBytes(const std::vector<std::int16_t>& p_sam
 inline void WriteWav(const std::filesystem::path& p_path, const Engine::AudioClip& p_clip) {
     std::filesystem::create_directories(p_path.parent_path());
     const auto bytes = WavBytes(p_clip.data(), p_clip.channels(), p_clip.frequency());
-    std::ofstream(p_path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  std::streamsize(bytes.size()));
+    std::ofstream(p_path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // One channel (0 left, 1 right) of interleaved stereo.
 inline std::vector<float> Channel(const std::vector<float>& p_stereo, int p_channel) {
     std::vector<float> out(p_stereo.size() / 2);
-    for (size_t i = 0; i < out.size(); ++i) out[i] = p_stereo[2 * i + size_t(p_channel)];
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = p_stereo[2 * i + size_t(p_channel)];
     return out;
 }
 
 inline double Rms(const std::vector<float>& p_samples) {
-    if (p_samples.empty()) return 0;
+    if (p_samples.empty())
+        return 0;
     double sum = 0;
-    for (float s : p_samples) sum += double(s) * s;
+    for (float s : p_samples)
+        sum += double(s) * s;
     return std::sqrt(sum / double(p_samples.size()));
 }
 
@@ -101,12 +112,14 @@ inline double Frequency(const std::vector<float>& p_samples, int p_rate = kRate)
     int first = -1, last = -1, crossings = 0;
     for (size_t i = 1; i < p_samples.size(); ++i) {
         if (p_samples[i - 1] < 0 && p_samples[i] >= 0) {
-            if (first < 0) first = int(i);
+            if (first < 0)
+                first = int(i);
             last = int(i);
             ++crossings;
         }
     }
-    if (crossings < 2) return 0;
+    if (crossings < 2)
+        return 0;
     return double(crossings - 1) * p_rate / double(last - first);
 }
 

@@ -23,15 +23,17 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kMusic[] = {"Ambiant", "MusicGame", "MusicMinigame"};
-const char* const kEffects[] = {"Flap1",        "Flap2",       "BirdHit",   "Currency",      "Rain",
-                                "Thunder",      "TimerPause",  "UIScrollStep", "SkinUnlock", "PanelAppear",
-                                "HookStart",    "HookCatching", "Complete", "Progress",      "RewardPressed",
-                                "RewardPop",    "Reward",      "UIOk",      "UIBack",        "Bird"};
+const char* const kEffects[] = {"Flap1",      "Flap2",       "BirdHit",       "Currency",
+                                "Rain",       "Thunder",     "TimerPause",    "UIScrollStep",
+                                "SkinUnlock", "PanelAppear", "HookStart",     "HookCatching",
+                                "Complete",   "Progress",    "RewardPressed", "RewardPop",
+                                "Reward",     "UIOk",        "UIBack",        "Bird"};
 const char* const kLoops[] = {"Rain", "Progress", "Ambiant", "MusicGame", "MusicMinigame"};
 
 double Peak(const AudioClip& p_clip) {
     int peak = 0;
-    for (auto s : p_clip.data()) peak = std::max(peak, std::abs(int(s)));
+    for (auto s : p_clip.data())
+        peak = std::max(peak, std::abs(int(s)));
     return peak / 32768.0;
 }
 
@@ -42,7 +44,8 @@ double QuietestSecond(const AudioClip& p_clip) {
     double quietest = 1;
     for (size_t at = 0; at + window <= d.size(); at += window) {
         double sum = 0;
-        for (size_t i = at; i < at + window; ++i) sum += double(d[i]) * d[i];
+        for (size_t i = at; i < at + window; ++i)
+            sum += double(d[i]) * d[i];
         quietest = std::min(quietest, std::sqrt(sum / double(window)) / 32768.0);
     }
     return quietest;
@@ -63,8 +66,10 @@ TEST(AudioContent, EveryKeyTheGamePlaysHasASound) {
         EXPECT_GT(clip->length(), 0.03f) << key;
         EXPECT_LT(clip->length(), 5.f) << key;
     }
-    for (const char* key : kMusic) EXPECT_EQ(AudioDB::Get(key)->name, key);
-    for (const char* key : kEffects) EXPECT_EQ(AudioDB::Get(key)->name, key);
+    for (const char* key : kMusic)
+        EXPECT_EQ(AudioDB::Get(key)->name, key);
+    for (const char* key : kEffects)
+        EXPECT_EQ(AudioDB::Get(key)->name, key);
 }
 
 TEST(AudioContent, SoundsAreAudibleAndNeverClip) {
@@ -87,7 +92,8 @@ TEST(AudioContent, LoopsJoinWithoutAClick) {
         const auto& d = clip->data();
         // The jump from the last sample to the first is no bigger than a usual step inside.
         double steps = 0;
-        for (size_t i = 1; i < d.size(); ++i) steps += std::abs(double(d[i]) - d[i - 1]);
+        for (size_t i = 1; i < d.size(); ++i)
+            steps += std::abs(double(d[i]) - d[i - 1]);
         const double usual = steps / double(d.size() - 1);
         EXPECT_LT(std::abs(double(d.front()) - d.back()), 8 * usual + 64) << key;
     }
@@ -97,10 +103,12 @@ TEST(AudioContent, EveryRecipeIsSynthesisedUnderItsName) {
     const fs::path recipes = Resources::ContentRoot() / "audio/sounds";
     int count = 0;
     for (const auto& entry : fs::directory_iterator(recipes)) {
-        if (entry.path().extension() != ".json") continue;
+        if (entry.path().extension() != ".json")
+            continue;
         ++count;
         const std::string name = entry.path().stem().string();
-        EXPECT_TRUE(fs::is_regular_file(Resources::GeneratedRoot() / "audio" / (name + ".wav"))) << name;
+        EXPECT_TRUE(fs::is_regular_file(Resources::GeneratedRoot() / "audio" / (name + ".wav")))
+            << name;
         EXPECT_NE(AudioClip::Find(name), nullptr) << name;
     }
     EXPECT_GE(count, int(std::size(kMusic) + std::size(kEffects)));
@@ -111,14 +119,16 @@ class SoundTool : public ::testing::Test {
 protected:
     void SetUp() override {
         _tool = fs::path(TAVVIK_GENERATED_DIR).parent_path() / "sfxgen";
-        if (!fs::exists(_tool)) GTEST_SKIP() << "no sound tool at " << _tool;
+        if (!fs::exists(_tool))
+            GTEST_SKIP() << "no sound tool at " << _tool;
         _dir = fs::temp_directory_path() / ("tavvik_sfxgen_" + std::to_string(::getpid()));
         fs::create_directories(_dir);
     }
     void TearDown() override { fs::remove_all(_dir); }
 
     // Runs the tool on a recipe; returns its exit code and fills p_errors with what it printed.
-    int Run(const std::string& p_recipe, const std::string& p_out, std::string* p_errors = nullptr) {
+    int Run(const std::string& p_recipe, const std::string& p_out,
+            std::string* p_errors = nullptr) {
         const fs::path recipe = _dir / "Recipe.json";
         std::ofstream(recipe) << p_recipe;
         const fs::path log = _dir / "errors.txt";
@@ -162,7 +172,10 @@ TEST_F(SoundTool, MusicLastsItsLongestTrack) {
 }
 
 TEST_F(SoundTool, BrokenRecipesNameTheProblem) {
-    struct Case { const char* recipe; const char* says; };
+    struct Case {
+        const char* recipe;
+        const char* says;
+    };
     const Case cases[] = {
         {"{ not json", "not valid JSON"},
         {R"({"layers":[{"wave":"kazoo"}]})", "/layers/0/wave"},

@@ -37,7 +37,8 @@ TEST_F(AudioDBTest, TheListIsBuiltOnce) {
 }
 
 TEST_F(AudioDBTest, ABrokenDatabaseNamesItsFileAndEntry) {
-    WriteAsset("Broken", R"({"type":"AudioDB","m_entries":[{"m_key":"X","m_clip":"NoSuchSound"}]})");
+    WriteAsset("Broken",
+               R"({"type":"AudioDB","m_entries":[{"m_key":"X","m_clip":"NoSuchSound"}]})");
     LogCapture quiet;
     try {
         AudioDB::Get("Flap1");
@@ -49,13 +50,18 @@ TEST_F(AudioDBTest, ABrokenDatabaseNamesItsFileAndEntry) {
 }
 
 TEST(AudioDBNames, CaseFoldedThenLowerFirst) {
-    struct Case { const char* a; const char* b; bool less; };
-    const Case cases[] = {
-        {"alpha", "Beta", true}, {"Beta", "alpha", false}, {"AudioMusic", "audioSFX", true},
-        {"audio", "Audio", true}, {"Audio", "audio", false}, {"Audio", "AudioB", true},
-        {"same", "same", false}, {"B2", "b10", false},
+    struct Case {
+        const char* a;
+        const char* b;
+        bool less;
     };
-    for (const Case& c : cases) EXPECT_EQ(AudioDB::NameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+    const Case cases[] = {
+        {"alpha", "Beta", true},  {"Beta", "alpha", false},  {"AudioMusic", "audioSFX", true},
+        {"audio", "Audio", true}, {"Audio", "audio", false}, {"Audio", "AudioB", true},
+        {"same", "same", false},  {"B2", "b10", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AudioDB::NameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "../platform/AudioSignal.h"
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "platform/AudioDevice.h"
@@ -17,7 +18,6 @@
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
 #include "presentation/AudioSystem.h"
-#include "../platform/AudioSignal.h"
 
 namespace AudioTest {
 
@@ -25,7 +25,7 @@ namespace AudioTest {
 inline const std::map<std::string, double>& Tones() {
     static const std::map<std::string, double> tones = {
         {"MusicGame", 220}, {"Ambiant", 330}, {"Flap1", 1320}, {"Flap2", 1760}, {"Rain", 2640},
-        {"UIOk", 523}, {"UIBack", 392}, {"Bird", 2960}, {"Short", 880}};
+        {"UIOk", 523},      {"UIBack", 392},  {"Bird", 2960},  {"Short", 880}};
     return tones;
 }
 
@@ -40,13 +40,16 @@ class AudioWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Engine::AudioDevice::OpenLoopback(AudioSignal::kRate));
-        _root = std::filesystem::temp_directory_path() / ("tavvik_audio_" + std::to_string(::getpid()));
+        _root =
+            std::filesystem::temp_directory_path() / ("tavvik_audio_" + std::to_string(::getpid()));
         std::filesystem::remove_all(_root);
         std::string entries;
         for (const auto& [key, hz] : Tones()) {
             const double seconds = key == "Short" ? 0.05 : 2.0;
-            AudioSignal::WriteWav(_root / "content/audio" / (key + ".wav"), *AudioSignal::Tone(hz, seconds));
-            entries += std::string(entries.empty() ? "" : ",") + R"({"m_key":")" + key + R"(","m_clip":")" + key + R"("})";
+            AudioSignal::WriteWav(_root / "content/audio" / (key + ".wav"),
+                                  *AudioSignal::Tone(hz, seconds));
+            entries += std::string(entries.empty() ? "" : ",") + R"({"m_key":")" + key +
+                       R"(","m_clip":")" + key + R"("})";
         }
         WriteAsset("audio/Main", R"({"type":"AudioDB","m_entries":[)" + entries + "]}");
         WriteAsset("Muffle", R"({"type":"AudioMixerGroup","volume":0.5,"highFrequencyGain":0.05})");
@@ -73,8 +76,10 @@ protected:
         std::ofstream(path) << p_json;
     }
 
-    static Engine::AudioSource* MakeSource(const std::string& p_name, Engine::Transform* p_parent = nullptr) {
-        auto* source = Engine::GameObject::Create(p_name, p_parent)->AddComponent<Engine::AudioSource>();
+    static Engine::AudioSource* MakeSource(const std::string& p_name,
+                                           Engine::Transform* p_parent = nullptr) {
+        auto* source =
+            Engine::GameObject::Create(p_name, p_parent)->AddComponent<Engine::AudioSource>();
         source->playOnAwake = false;
         return source;
     }

@@ -90,16 +90,23 @@ TEST_F(AudioRules, EffectsPlayedInTheSameFrameBothSound) {
 TEST_F(AudioRules, EffectGuardsOnTheSharedAndOwnSources) {
     AudioSystem* system = MakeSystem();
     AudioSource* own = MakeSource("Own");
-    struct Case { const char* name; std::function<void()> setUp; std::function<void()> play; };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> play;
+    };
     const Case cases[] = {
-        {"effects muted", [] { Game::User().m_sfxMute = true; }, [&] { AudioSystem::PlaySFX("Flap1"); }},
+        {"effects muted", [] { Game::User().m_sfxMute = true; },
+         [&] { AudioSystem::PlaySFX("Flap1"); }},
         {"a video shows", [&] { system->MuteAll(true); }, [&] { AudioSystem::PlaySFX("Flap1"); }},
         {"own source, effects muted", [] { Game::User().m_sfxMute = true; },
          [&] { AudioSystem::PlaySFX("Flap1", own, false); }},
         {"own source, empty key", [] {}, [&] { AudioSystem::PlaySFX("", own, false); }},
         {"no source", [] {}, [&] { AudioSystem::PlaySFX("Flap1", nullptr, true); }},
-        {"loop, effects muted", [] { Game::User().m_sfxMute = true; }, [&] { AudioSystem::PlaySFXLoop("Rain", own); }},
-        {"loop, a video shows", [&] { system->MuteAll(true); }, [&] { AudioSystem::PlaySFXLoop("Rain", own); }},
+        {"loop, effects muted", [] { Game::User().m_sfxMute = true; },
+         [&] { AudioSystem::PlaySFXLoop("Rain", own); }},
+        {"loop, a video shows", [&] { system->MuteAll(true); },
+         [&] { AudioSystem::PlaySFXLoop("Rain", own); }},
         {"loop, no source", [] {}, [&] { AudioSystem::PlaySFXLoop("Rain", nullptr); }},
     };
     for (const Case& c : cases) {
@@ -190,10 +197,14 @@ TEST_F(AudioRules, TheMixerRouteMufflesTheMusicBehindOverlays) {
 
 TEST_F(AudioRules, ThePauseMenuQuietsTheEffects) {
     AudioSystem* system = MakeSystem();
-    struct Case { PauseState state; bool sfxMute; bool muted; };
+    struct Case {
+        PauseState state;
+        bool sfxMute;
+        bool muted;
+    };
     const Case cases[] = {
-        {PauseState::Pause, false, true},     {PauseState::Resuming, false, false},
-        {PauseState::Game, false, false},     {PauseState::Game, true, true},
+        {PauseState::Pause, false, true},   {PauseState::Resuming, false, false},
+        {PauseState::Game, false, false},   {PauseState::Game, true, true},
         {PauseState::Resuming, true, true},
     };
     for (const Case& c : cases) {

@@ -8,8 +8,9 @@
 //
 // Recipe keys:
 //   rate (22050), length (seconds; music: the length of its longest track), peak (0.7: the
-//   loudest sample after normalising), seed, loop (false), fade (0.004 s at the end, 0.001 s at the start, unless loop),
-//   layers [layer...], music {tempo, tracks [track...]}, echo {delay, feedback, mix}
+//   loudest sample after normalising), seed, loop (false), fade (0.004 s at the end, 0.001 s at the
+//   start, unless loop), layers [layer...], music {tempo, tracks [track...]}, echo {delay,
+//   feedback, mix}
 // Layer keys:
 //   wave: sine triangle square saw noise pink brown; at, length (seconds); freq: Hz or [from, to];
 //   sweep: exp | lin; harmonics [gain of partial 1, 2, ...]; duty (square); vibrato {rate, depth};
@@ -52,42 +53,57 @@ public:
     Reader(const Json& p_json, std::string p_path) : _json(p_json), _path(std::move(p_path)) {}
     bool Has(const char* p_key) const { return _json.is_object() && _json.contains(p_key); }
     Reader At(const char* p_key) const { return {_json.at(p_key), _path + "/" + p_key}; }
-    Reader At(size_t p_index) const { return {_json.at(p_index), _path + "/" + std::to_string(p_index)}; }
+    Reader At(size_t p_index) const {
+        return {_json.at(p_index), _path + "/" + std::to_string(p_index)};
+    }
     const Json& json() const { return _json; }
     const std::string& path() const { return _path; }
-    [[noreturn]] void Fail(const std::string& p_what) const { throw RecipeError(_path + ": " + p_what); }
+    [[noreturn]] void Fail(const std::string& p_what) const {
+        throw RecipeError(_path + ": " + p_what);
+    }
 
     double Number(const char* p_key, double p_default) const {
-        if (!Has(p_key)) return p_default;
+        if (!Has(p_key))
+            return p_default;
         const Json& v = _json.at(p_key);
-        if (!v.is_number()) At(p_key).Fail("expected a number");
+        if (!v.is_number())
+            At(p_key).Fail("expected a number");
         return v.get<double>();
     }
     // A number or a [from, to] pair.
     std::pair<double, double> Range(const char* p_key, std::pair<double, double> p_default) const {
-        if (!Has(p_key)) return p_default;
+        if (!Has(p_key))
+            return p_default;
         const Json& v = _json.at(p_key);
-        if (v.is_number()) return {v.get<double>(), v.get<double>()};
+        if (v.is_number())
+            return {v.get<double>(), v.get<double>()};
         if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number())
             return {v[0].get<double>(), v[1].get<double>()};
         At(p_key).Fail("expected a number or [from, to]");
     }
     std::string Text(const char* p_key, const std::string& p_default) const {
-        if (!Has(p_key)) return p_default;
-        if (!_json.at(p_key).is_string()) At(p_key).Fail("expected a string");
+        if (!Has(p_key))
+            return p_default;
+        if (!_json.at(p_key).is_string())
+            At(p_key).Fail("expected a string");
         return _json.at(p_key).get<std::string>();
     }
     bool Flag(const char* p_key, bool p_default) const {
-        if (!Has(p_key)) return p_default;
-        if (!_json.at(p_key).is_boolean()) At(p_key).Fail("expected true or false");
+        if (!Has(p_key))
+            return p_default;
+        if (!_json.at(p_key).is_boolean())
+            At(p_key).Fail("expected true or false");
         return _json.at(p_key).get<bool>();
     }
     void Only(std::initializer_list<const char*> p_keys) const {
-        if (!_json.is_object()) Fail("expected an object");
+        if (!_json.is_object())
+            Fail("expected an object");
         for (const auto& [key, value] : _json.items()) {
             bool known = false;
-            for (const char* k : p_keys) known |= key == k;
-            if (!known) Fail("unknown key \"" + key + "\"");
+            for (const char* k : p_keys)
+                known |= key == k;
+            if (!known)
+                Fail("unknown key \"" + key + "\"");
         }
     }
 
@@ -129,9 +145,12 @@ public:
         _ic1 = 2 * v1 - _ic1;
         _ic2 = 2 * v2 - _ic2;
         switch (_mode) {
-        case Mode::Low: return v2;
-        case Mode::Band: return v1 * _k; // unity gain at the centre
-        case Mode::High: return p_in - _k * v1 - v2;
+        case Mode::Low:
+            return v2;
+        case Mode::Band:
+            return v1 * _k; // unity gain at the centre
+        case Mode::High:
+            return p_in - _k * v1 - v2;
         }
         return v2;
     }
@@ -176,28 +195,32 @@ struct Layer {
 };
 
 Layer ReadLayer(const Reader& r, bool p_instrument) {
-    r.Only({"wave", "at", "length", "freq", "sweep", "harmonics", "duty", "vibrato", "tremolo",
-            "attack", "decay", "sustain", "release", "gain", "lowpass", "highpass", "bandpass", "q",
-            "repeat", "scatter"});
+    r.Only({"wave",    "at",       "length",   "freq",  "sweep",   "harmonics", "duty",
+            "vibrato", "tremolo",  "attack",   "decay", "sustain", "release",   "gain",
+            "lowpass", "highpass", "bandpass", "q",     "repeat",  "scatter"});
     Layer l;
     l.wave = r.Text("wave", "sine");
     static const char* kWaves[] = {"sine", "triangle", "square", "saw", "noise", "pink", "brown"};
-    if (std::find_if(std::begin(kWaves), std::end(kWaves), [&](const char* w) { return l.wave == w; }) ==
-        std::end(kWaves))
+    if (std::find_if(std::begin(kWaves), std::end(kWaves),
+                     [&](const char* w) { return l.wave == w; }) == std::end(kWaves))
         r.At("wave").Fail("unknown wave \"" + l.wave + "\"");
-    if (p_instrument && (r.Has("at") || r.Has("length"))) r.Fail("an instrument takes its timing from the notes");
+    if (p_instrument && (r.Has("at") || r.Has("length")))
+        r.Fail("an instrument takes its timing from the notes");
     l.at = r.Number("at", 0);
     l.length = r.Number("length", 0);
     l.freq = r.Range("freq", p_instrument ? std::pair{0.0, 0.0} : std::pair{440.0, 440.0});
     const std::string sweep = r.Text("sweep", "exp");
-    if (sweep != "exp" && sweep != "lin") r.At("sweep").Fail("expected exp or lin");
+    if (sweep != "exp" && sweep != "lin")
+        r.At("sweep").Fail("expected exp or lin");
     l.expSweep = sweep == "exp";
     if (r.Has("harmonics")) {
         const Reader h = r.At("harmonics");
-        if (!h.json().is_array() || h.json().empty()) h.Fail("expected a list of gains");
+        if (!h.json().is_array() || h.json().empty())
+            h.Fail("expected a list of gains");
         l.harmonics.clear();
         for (size_t i = 0; i < h.json().size(); ++i) {
-            if (!h.json()[i].is_number()) h.At(i).Fail("expected a number");
+            if (!h.json()[i].is_number())
+                h.At(i).Fail("expected a number");
             l.harmonics.push_back(h.json()[i].get<double>());
         }
     }
@@ -221,8 +244,10 @@ Layer ReadLayer(const Reader& r, bool p_instrument) {
     l.release = std::max(0.0, r.Number("release", 0.05));
     // A struck sound rings out its decay unless told to stop sooner; a held one needs a length.
     l.lengthGiven = r.Has("length");
-    if (!r.Has("length")) l.length = l.hasSustainStage ? 0.2 : l.attack + l.decay;
-    if (l.at < 0 || l.length <= 0) r.Fail("at must be >= 0 and length > 0");
+    if (!r.Has("length"))
+        l.length = l.hasSustainStage ? 0.2 : l.attack + l.decay;
+    if (l.at < 0 || l.length <= 0)
+        r.Fail("at must be >= 0 and length > 0");
     l.gain = r.Number("gain", 1.0);
     l.lowpass = r.Range("lowpass", {0, 0});
     l.highpass = r.Range("highpass", {0, 0});
@@ -250,9 +275,12 @@ Layer ReadLayer(const Reader& r, bool p_instrument) {
 double Envelope(const Layer& l, double t, double p_hold) {
     double level;
     if (l.hasSustainStage) {
-        if (t < l.attack) level = t / std::max(l.attack, 1e-6);
-        else if (t < l.attack + l.decay) level = 1.0 - (1.0 - l.sustain) * (t - l.attack) / std::max(l.decay, 1e-6);
-        else level = l.sustain;
+        if (t < l.attack)
+            level = t / std::max(l.attack, 1e-6);
+        else if (t < l.attack + l.decay)
+            level = 1.0 - (1.0 - l.sustain) * (t - l.attack) / std::max(l.decay, 1e-6);
+        else
+            level = l.sustain;
         if (t > p_hold) {
             const double held = Envelope(l, p_hold - 1e-9, p_hold + 1.0);
             const double r = (t - p_hold) / std::max(l.release, 1e-6);
@@ -262,7 +290,8 @@ double Envelope(const Layer& l, double t, double p_hold) {
     }
     // Percussive: rise, then an exponential fall that reaches about -60 dB after attack + decay,
     // cut smoothly by the release once the note is let go.
-    if (t < l.attack) return t / std::max(l.attack, 1e-6);
+    if (t < l.attack)
+        return t / std::max(l.attack, 1e-6);
     level = std::exp(-6.9 * (t - l.attack) / std::max(l.decay, 1e-6));
     if (t > p_hold) {
         const double r = (t - p_hold) / std::max(l.release, 1e-6);
@@ -280,11 +309,13 @@ double Lerp(std::pair<double, double> p_range, double t, bool p_exp) {
 // Renders one note of a layer into p_out starting at p_start (seconds); samples past the end
 // wrap to the start when p_wrap holds, else they grow the buffer.
 void RenderNote(const Layer& l, double p_start, double p_hold, std::pair<double, double> p_freq,
-                double p_gain, double p_rate, Random& p_random, std::vector<double>& p_out, bool p_wrap) {
+                double p_gain, double p_rate, Random& p_random, std::vector<double>& p_out,
+                bool p_wrap) {
     const double sounding = l.hasSustainStage ? p_hold : std::min(p_hold, l.attack + l.decay);
     const int frames = int(std::ceil((sounding + l.release) * p_rate));
     const long first = std::lround(p_start * p_rate);
-    Filter low(Filter::Mode::Low, l.q), high(Filter::Mode::High, l.q), band(Filter::Mode::Band, l.q);
+    Filter low(Filter::Mode::Low, l.q), high(Filter::Mode::High, l.q),
+        band(Filter::Mode::Band, l.q);
     std::vector<double> phases(l.harmonics.size(), 0.0);
     double pink[7] = {0, 0, 0, 0, 0, 0, 0};
     double brown = 0;
@@ -292,13 +323,16 @@ void RenderNote(const Layer& l, double p_start, double p_hold, std::pair<double,
         const double t = i / p_rate;
         const double u = std::clamp(t / std::max(p_hold, 1e-6), 0.0, 1.0);
         const double env = Envelope(l, t, p_hold);
-        if (env <= 0 && t > p_hold) break;
+        if (env <= 0 && t > p_hold)
+            break;
         double f = Lerp(p_freq, u, l.expSweep);
-        if (l.vibratoDepth > 0) f *= 1.0 + l.vibratoDepth * std::sin(2 * kPi * l.vibratoRate * t);
+        if (l.vibratoDepth > 0)
+            f *= 1.0 + l.vibratoDepth * std::sin(2 * kPi * l.vibratoRate * t);
         double v = 0;
         if (l.wave == "noise" || l.wave == "pink" || l.wave == "brown") {
             const double white = p_random.Unit() * 2 - 1;
-            if (l.wave == "noise") v = white;
+            if (l.wave == "noise")
+                v = white;
             else if (l.wave == "pink") {
                 pink[0] = 0.99886 * pink[0] + white * 0.0555179;
                 pink[1] = 0.99332 * pink[1] + white * 0.0750759;
@@ -306,7 +340,9 @@ void RenderNote(const Layer& l, double p_start, double p_hold, std::pair<double,
                 pink[3] = 0.86650 * pink[3] + white * 0.3104856;
                 pink[4] = 0.55000 * pink[4] + white * 0.5329522;
                 pink[5] = -0.7616 * pink[5] - white * 0.0168980;
-                v = (pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] + white * 0.5362) * 0.11;
+                v = (pink[0] + pink[1] + pink[2] + pink[3] + pink[4] + pink[5] + pink[6] +
+                     white * 0.5362) *
+                    0.11;
                 pink[6] = white * 0.115926;
             } else {
                 brown = (brown + 0.02 * white) / 1.02;
@@ -315,13 +351,17 @@ void RenderNote(const Layer& l, double p_start, double p_hold, std::pair<double,
         } else {
             for (size_t h = 0; h < l.harmonics.size(); ++h) {
                 const double fh = f * double(h + 1);
-                if (fh >= p_rate * 0.45 || l.harmonics[h] == 0) continue;
+                if (fh >= p_rate * 0.45 || l.harmonics[h] == 0)
+                    continue;
                 const double dt = fh / p_rate;
                 double& ph = phases[h];
                 double s;
-                if (l.wave == "sine") s = std::sin(2 * kPi * ph);
-                else if (l.wave == "triangle") s = 1.0 - 4.0 * std::abs(ph - 0.5);
-                else if (l.wave == "saw") s = (2.0 * ph - 1.0) - PolyBlep(ph, dt);
+                if (l.wave == "sine")
+                    s = std::sin(2 * kPi * ph);
+                else if (l.wave == "triangle")
+                    s = 1.0 - 4.0 * std::abs(ph - 0.5);
+                else if (l.wave == "saw")
+                    s = (2.0 * ph - 1.0) - PolyBlep(ph, dt);
                 else {
                     s = (ph < l.duty ? 1.0 : -1.0) + PolyBlep(ph, dt) -
                         PolyBlep(std::fmod(ph + 1.0 - l.duty, 1.0), dt);
@@ -331,10 +371,14 @@ void RenderNote(const Layer& l, double p_start, double p_hold, std::pair<double,
                 ph -= std::floor(ph);
             }
         }
-        if (l.lowpass.first > 0) v = low.Process(v, Lerp(l.lowpass, u, true), p_rate);
-        if (l.highpass.first > 0) v = high.Process(v, Lerp(l.highpass, u, true), p_rate);
-        if (l.bandpass.first > 0) v = band.Process(v, Lerp(l.bandpass, u, true), p_rate);
-        if (l.tremoloDepth > 0) v *= 1.0 - l.tremoloDepth * 0.5 * (1 - std::cos(2 * kPi * l.tremoloRate * t));
+        if (l.lowpass.first > 0)
+            v = low.Process(v, Lerp(l.lowpass, u, true), p_rate);
+        if (l.highpass.first > 0)
+            v = high.Process(v, Lerp(l.highpass, u, true), p_rate);
+        if (l.bandpass.first > 0)
+            v = band.Process(v, Lerp(l.bandpass, u, true), p_rate);
+        if (l.tremoloDepth > 0)
+            v *= 1.0 - l.tremoloDepth * 0.5 * (1 - std::cos(2 * kPi * l.tremoloRate * t));
         v *= env * p_gain;
         long at = first + i;
         if (p_wrap && !p_out.empty()) {
@@ -351,7 +395,8 @@ void RenderLayer(const Layer& l, double p_rate, double p_length, Random& p_rando
     auto once = [&](double p_at, std::pair<double, double> p_freq, double p_gain) {
         for (int k = 0; k < l.repeatCount; ++k) {
             const double scale = std::pow(l.repeatPitch, k);
-            RenderNote(l, p_at + k * l.repeatEvery, l.length, {p_freq.first * scale, p_freq.second * scale},
+            RenderNote(l, p_at + k * l.repeatEvery, l.length,
+                       {p_freq.first * scale, p_freq.second * scale},
                        p_gain * std::pow(l.repeatGain, k), p_rate, p_random, p_out, p_wrap);
         }
     };
@@ -375,16 +420,20 @@ void RenderLayer(const Layer& l, double p_rate, double p_length, Random& p_rando
 // "C4", "F#3", "Bb5" to Hz (A4 = 440).
 double NoteHz(const std::string& p_name, int p_transpose, const Reader& r) {
     static const int kSteps[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G from C
-    if (p_name.size() < 2 || p_name[0] < 'A' || p_name[0] > 'G') r.Fail("bad note \"" + p_name + "\"");
+    if (p_name.size() < 2 || p_name[0] < 'A' || p_name[0] > 'G')
+        r.Fail("bad note \"" + p_name + "\"");
     int semis = kSteps[p_name[0] - 'A'];
     size_t i = 1;
-    if (p_name[i] == '#') semis += 1, ++i;
-    else if (p_name[i] == 'b') semis -= 1, ++i;
+    if (p_name[i] == '#')
+        semis += 1, ++i;
+    else if (p_name[i] == 'b')
+        semis -= 1, ++i;
     int octave = 0;
     try {
         size_t used = 0;
         octave = std::stoi(p_name.substr(i), &used);
-        if (used != p_name.size() - i) throw std::invalid_argument(p_name);
+        if (used != p_name.size() - i)
+            throw std::invalid_argument(p_name);
     } catch (const std::exception&) {
         r.Fail("bad note \"" + p_name + "\"");
     }
@@ -397,14 +446,15 @@ struct Note {
     std::vector<double> hz; // empty for a rest; 0 for a hit
 };
 
-std::vector<Note> ParseNotes(const std::string& p_text, double p_beat, int p_transpose, const Reader& r,
-                             double& p_totalBeats) {
+std::vector<Note> ParseNotes(const std::string& p_text, double p_beat, int p_transpose,
+                             const Reader& r, double& p_totalBeats) {
     std::vector<Note> notes;
     std::istringstream in(p_text);
     std::string token;
     double beat = 0;
     while (in >> token) {
-        if (token == "|") continue;
+        if (token == "|")
+            continue;
         Note n;
         n.beat = beat;
         n.beats = p_beat;
@@ -414,13 +464,15 @@ std::vector<Note> ParseNotes(const std::string& p_text, double p_beat, int p_tra
             } catch (const std::exception&) {
                 r.Fail("bad length in \"" + token + "\"");
             }
-            if (n.beats <= 0) r.Fail("bad length in \"" + token + "\"");
+            if (n.beats <= 0)
+                r.Fail("bad length in \"" + token + "\"");
             token = token.substr(0, colon);
         }
         if (token != "-") {
             std::istringstream chord(token);
             std::string part;
-            while (std::getline(chord, part, '+')) n.hz.push_back(part == "x" ? 0.0 : NoteHz(part, p_transpose, r));
+            while (std::getline(chord, part, '+'))
+                n.hz.push_back(part == "x" ? 0.0 : NoteHz(part, p_transpose, r));
         }
         beat += n.beats;
         notes.push_back(n);
@@ -434,26 +486,37 @@ void ApplyEcho(std::vector<double>& p_out, double p_rate, const Reader& r, bool 
     const int delay = std::max(1, int(r.Number("delay", 0.25) * p_rate));
     const double feedback = std::clamp(r.Number("feedback", 0.3), 0.0, 0.9);
     const double mix = std::clamp(r.Number("mix", 0.3), 0.0, 1.0);
-    if (!p_wrap) p_out.resize(p_out.size() + size_t(delay) * 6, 0.0);
+    if (!p_wrap)
+        p_out.resize(p_out.size() + size_t(delay) * 6, 0.0);
     const size_t n = p_out.size();
     std::vector<double> wet(n, 0.0);
     // A loop's echo comes round again: a few passes settle the circular feedback.
     for (int pass = 0; pass < (p_wrap ? 4 : 1); ++pass) {
         for (size_t i = 0; i < n; ++i) {
             double prev = 0;
-            if (i >= size_t(delay)) prev = p_out[i - size_t(delay)] + feedback * wet[i - size_t(delay)];
-            else if (p_wrap) prev = p_out[i + n - size_t(delay)] + feedback * wet[i + n - size_t(delay)];
+            if (i >= size_t(delay))
+                prev = p_out[i - size_t(delay)] + feedback * wet[i - size_t(delay)];
+            else if (p_wrap)
+                prev = p_out[i + n - size_t(delay)] + feedback * wet[i + n - size_t(delay)];
             wet[i] = prev;
         }
     }
-    for (size_t i = 0; i < n; ++i) p_out[i] += mix * wet[i];
+    for (size_t i = 0; i < n; ++i)
+        p_out[i] += mix * wet[i];
 }
 
 void WriteWav(const std::string& p_path, const std::vector<std::int16_t>& p_samples, int p_rate) {
     std::ofstream out(p_path, std::ios::binary);
-    if (!out) throw std::runtime_error(p_path + ": cannot write");
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char((v >> (8 * i)) & 0xFF)); };
-    auto u16 = [&](std::uint16_t v) { out.put(char(v & 0xFF)); out.put(char(v >> 8)); };
+    if (!out)
+        throw std::runtime_error(p_path + ": cannot write");
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.put(char((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.put(char(v & 0xFF));
+        out.put(char(v >> 8));
+    };
     const std::uint32_t bytes = std::uint32_t(p_samples.size() * 2);
     out.write("RIFF", 4);
     u32(36 + bytes);
@@ -467,26 +530,35 @@ void WriteWav(const std::string& p_path, const std::vector<std::int16_t>& p_samp
     u16(16);
     out.write("data", 4);
     u32(bytes);
-    for (std::int16_t s : p_samples) u16(std::uint16_t(s));
-    if (!out) throw std::runtime_error(p_path + ": write failed");
+    for (std::int16_t s : p_samples)
+        u16(std::uint16_t(s));
+    if (!out)
+        throw std::runtime_error(p_path + ": write failed");
 }
 
 std::uint64_t Hash(const std::string& p_text) {
     std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : p_text) h = (h ^ c) * 1099511628211ull;
+    for (unsigned char c : p_text)
+        h = (h ^ c) * 1099511628211ull;
     return h;
 }
 
 void Generate(const Json& p_recipe, const std::string& p_name, const std::string& p_out) {
     const Reader r(p_recipe, "");
-    r.Only({"rate", "length", "peak", "seed", "loop", "fade", "layers", "music", "echo", "comment"});
+    r.Only(
+        {"rate", "length", "peak", "seed", "loop", "fade", "layers", "music", "echo", "comment"});
     const double rate = r.Number("rate", 22050);
-    if (rate < 8000 || rate > 96000) r.At("rate").Fail("expected 8000 to 96000");
+    if (rate < 8000 || rate > 96000)
+        r.At("rate").Fail("expected 8000 to 96000");
     const bool loop = r.Flag("loop", false);
     Random random(r.Has("seed") ? std::uint64_t(r.Number("seed", 1)) : Hash(p_name));
 
     double length = r.Number("length", 0);
-    struct Part { Layer instrument; std::vector<Note> notes; double gate, gain; };
+    struct Part {
+        Layer instrument;
+        std::vector<Note> notes;
+        double gate, gain;
+    };
     std::vector<Part> parts;
     double spb = 0.5;
     if (r.Has("music")) {
@@ -494,7 +566,8 @@ void Generate(const Json& p_recipe, const std::string& p_name, const std::string
         m.Only({"tempo", "tracks"});
         spb = 60.0 / std::clamp(m.Number("tempo", 120), 20.0, 400.0);
         const Reader tracks = m.At("tracks");
-        if (!tracks.json().is_array()) tracks.Fail("expected a list of tracks");
+        if (!tracks.json().is_array())
+            tracks.Fail("expected a list of tracks");
         double longest = 0;
         for (size_t i = 0; i < tracks.json().size(); ++i) {
             const Reader t = tracks.At(i);
@@ -502,56 +575,67 @@ void Generate(const Json& p_recipe, const std::string& p_name, const std::string
             Part p;
             p.instrument = ReadLayer(t.At("instrument"), true);
             double beats = 0;
-            p.notes = ParseNotes(t.Text("notes", ""), t.Number("beat", 1), int(t.Number("transpose", 0)),
-                                 t.At("notes"), beats);
+            p.notes = ParseNotes(t.Text("notes", ""), t.Number("beat", 1),
+                                 int(t.Number("transpose", 0)), t.At("notes"), beats);
             p.gate = std::clamp(t.Number("gate", 0.9), 0.05, 4.0);
             p.gain = t.Number("gain", 1.0);
             longest = std::max(longest, beats);
             parts.push_back(std::move(p));
         }
-        if (length <= 0) length = longest * spb;
+        if (length <= 0)
+            length = longest * spb;
     }
     std::vector<Layer> layers;
     if (r.Has("layers")) {
         const Reader ls = r.At("layers");
-        if (!ls.json().is_array()) ls.Fail("expected a list of layers");
+        if (!ls.json().is_array())
+            ls.Fail("expected a list of layers");
         for (size_t i = 0; i < ls.json().size(); ++i) {
             layers.push_back(ReadLayer(ls.At(i), false));
             if (!r.Has("length") && !r.Has("music")) {
                 const Layer& l = layers.back();
-                const double sounding = l.hasSustainStage ? l.length : std::min(l.length, l.attack + l.decay);
-                const double end = l.at + (l.repeatCount - 1) * l.repeatEvery + sounding + l.release;
+                const double sounding =
+                    l.hasSustainStage ? l.length : std::min(l.length, l.attack + l.decay);
+                const double end =
+                    l.at + (l.repeatCount - 1) * l.repeatEvery + sounding + l.release;
                 length = std::max(length, end);
             }
         }
     }
-    if (layers.empty() && parts.empty()) r.Fail("a recipe needs layers or music");
-    if (length <= 0) r.Fail("the sound has no length");
+    if (layers.empty() && parts.empty())
+        r.Fail("a recipe needs layers or music");
+    if (length <= 0)
+        r.Fail("the sound has no length");
 
     std::vector<double> out(size_t(std::ceil(length * rate)), 0.0);
-    for (const Layer& l : layers) RenderLayer(l, rate, length, random, out, loop);
+    for (const Layer& l : layers)
+        RenderLayer(l, rate, length, random, out, loop);
     for (const Part& p : parts) {
-        if (p.notes.empty()) continue;
+        if (p.notes.empty())
+            continue;
         // Shorter tracks repeat to fill the song.
         const double trackBeats = p.notes.back().beat + p.notes.back().beats;
         for (double offset = 0; offset * spb < length - 1e-9; offset += trackBeats) {
             for (const Note& n : p.notes) {
                 const double start = (offset + n.beat) * spb;
-                if (start >= length - 1e-9) break;
+                if (start >= length - 1e-9)
+                    break;
                 for (double hz : n.hz) {
                     const std::pair<double, double> f =
                         p.instrument.freq.first > 0 ? p.instrument.freq : std::pair{hz, hz};
-                    RenderNote(p.instrument, start, n.beats * spb * p.gate, f, p.instrument.gain * p.gain, rate,
-                               random, out, loop);
+                    RenderNote(p.instrument, start, n.beats * spb * p.gate, f,
+                               p.instrument.gain * p.gain, rate, random, out, loop);
                 }
             }
         }
     }
-    if (r.Has("echo")) ApplyEcho(out, rate, r.At("echo"), loop);
+    if (r.Has("echo"))
+        ApplyEcho(out, rate, r.At("echo"), loop);
 
     // Normalise to the asked peak and soften the ends of one-time sounds.
     double peak = 0;
-    for (double v : out) peak = std::max(peak, std::abs(v));
+    for (double v : out)
+        peak = std::max(peak, std::abs(v));
     const double target = std::clamp(r.Number("peak", 0.7), 0.01, 1.0);
     const double scale = peak > 1e-9 ? target / peak : 0.0;
     // A short fade in keeps the attack of clicks; the fade out hides any cut tail.
@@ -562,8 +646,10 @@ void Generate(const Json& p_recipe, const std::string& p_name, const std::string
     for (size_t i = 0; i < out.size(); ++i) {
         double v = out[i] * scale;
         if (fadeFrames > 0) {
-            if (i < fadeInFrames) v *= double(i) / double(fadeInFrames);
-            if (out.size() - 1 - i < fadeFrames) v *= double(out.size() - 1 - i) / double(fadeFrames);
+            if (i < fadeInFrames)
+                v *= double(i) / double(fadeInFrames);
+            if (out.size() - 1 - i < fadeFrames)
+                v *= double(out.size() - 1 - i) / double(fadeFrames);
         }
         pcm[i] = std::int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
     }
@@ -581,7 +667,8 @@ int main(int argc, char** argv) {
     const std::string temp = std::string(argv[2]) + ".part";
     try {
         std::ifstream in(recipePath);
-        if (!in) throw std::runtime_error("cannot open the recipe");
+        if (!in)
+            throw std::runtime_error("cannot open the recipe");
         Json recipe;
         try {
             recipe = Json::parse(in);
@@ -591,7 +678,8 @@ int main(int argc, char** argv) {
         std::string name = recipePath.substr(recipePath.find_last_of("/\\") + 1);
         name = name.substr(0, name.rfind('.'));
         Generate(recipe, name, temp);
-        if (std::rename(temp.c_str(), argv[2]) != 0) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+        if (std::rename(temp.c_str(), argv[2]) != 0)
+            throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& e) {
         std::remove(temp.c_str());
         std::cerr << recipePath << ": " << e.what() << "\n";

@@ -14,7 +14,8 @@ void BoxCollider2D::BuildShapes(const Detail::Affine2& p_toBody, Detail::ShapeLi
     Vector2 h{std::fabs(_size.x) / 2, std::fabs(_size.y) / 2};
     Vector2 o = offset();
     p_out.AddConvex({p_toBody.Apply({o.x - h.x, o.y - h.y}), p_toBody.Apply({o.x + h.x, o.y - h.y}),
-                     p_toBody.Apply({o.x + h.x, o.y + h.y}), p_toBody.Apply({o.x - h.x, o.y + h.y})});
+                     p_toBody.Apply({o.x + h.x, o.y + h.y}),
+                     p_toBody.Apply({o.x - h.x, o.y + h.y})});
 }
 
 } // namespace Engine

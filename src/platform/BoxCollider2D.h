@@ -1,5 +1,6 @@
 #pragma once
-// A box collider centred on the offset: { "type": "BoxCollider2D", "size": [1, 2], "offset": [0, 0] }
+// A box collider centred on the offset: { "type": "BoxCollider2D", "size": [1, 2], "offset": [0, 0]
+// }
 #include "platform/Collider2D.h"
 
 namespace Engine {

@@ -10,7 +10,8 @@ void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
     t.Base<Collider2D>().Field("radius", &CircleCollider2D::_radius);
 }
 
-void CircleCollider2D::BuildShapes(const Detail::Affine2& p_toBody, Detail::ShapeList& p_out) const {
+void CircleCollider2D::BuildShapes(const Detail::Affine2& p_toBody,
+                                   Detail::ShapeList& p_out) const {
     float scale = std::max(p_toBody.ScaleX(), p_toBody.ScaleY());
     p_out.AddCircle(p_toBody.Apply(offset()), std::fabs(_radius) * scale);
 }

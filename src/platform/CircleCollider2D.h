@@ -1,6 +1,6 @@
 #pragma once
-// A circle collider: { "type": "CircleCollider2D", "radius": 0.35, "offset": [0, 0], "isTrigger": false }
-// The radius grows with the larger of the object's x and y scale.
+// A circle collider: { "type": "CircleCollider2D", "radius": 0.35, "offset": [0, 0], "isTrigger":
+// false } The radius grows with the larger of the object's x and y scale.
 #include "platform/Collider2D.h"
 
 namespace Engine {

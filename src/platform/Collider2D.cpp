@@ -17,13 +17,19 @@ void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
 }
 
 Collider2D::~Collider2D() {
-    if (_registered) Physics2D::Get().RemoveCollider(this);
+    if (_registered)
+        Physics2D::Get().RemoveCollider(this);
 }
 
-void Collider2D::OnEnable() { Physics2D::Get().AddCollider(this); }
-void Collider2D::OnDisable() { Physics2D::Get().RemoveCollider(this); }
+void Collider2D::OnEnable() {
+    Physics2D::Get().AddCollider(this);
+}
+void Collider2D::OnDisable() {
+    Physics2D::Get().RemoveCollider(this);
+}
 void Collider2D::OnDestroy() {
-    if (_registered) Physics2D::Get().RemoveCollider(this);
+    if (_registered)
+        Physics2D::Get().RemoveCollider(this);
 }
 
 void Collider2D::SetOffset(Vector2 p_offset) {
@@ -32,7 +38,8 @@ void Collider2D::SetOffset(Vector2 p_offset) {
 }
 
 void Collider2D::SetIsTrigger(bool p_trigger) {
-    if (p_trigger == _isTrigger) return;
+    if (p_trigger == _isTrigger)
+        return;
     _isTrigger = p_trigger;
     ShapeChanged();
 }
@@ -55,7 +62,8 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 bool Collider2D::OverlapPoint(Vector2 p_point) const {
     Physics2D::SyncTransforms();
     for (b2Fixture* f : _fixtures)
-        if (f->GetBody()->IsEnabled() && f->TestPoint(b2Vec2(p_point.x, p_point.y))) return true;
+        if (f->GetBody()->IsEnabled() && f->TestPoint(b2Vec2(p_point.x, p_point.y)))
+            return true;
     return false;
 }
 

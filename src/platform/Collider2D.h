@@ -76,7 +76,9 @@ private:
     int _index = -1;
     int _layer = 0;
     float _toBody[6] = {1, 0, 0, 1, 0, 0}; // the Affine2 the fixtures were built with
-    Vector2 _syncedPosition;               // own body: the pose it was last given
+    unsigned _shapeVersion = 0;            // Transform versions _toBody was checked at
+    unsigned _frameVersion = 0;
+    Vector2 _syncedPosition; // own body: the pose it was last given
     float _syncedAngle = 0;
     unsigned _syncedVersion = 0;
     std::vector<b2Fixture*> _fixtures;

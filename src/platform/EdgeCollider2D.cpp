@@ -13,7 +13,8 @@ void EdgeCollider2D::Reflect(TypeBuilder<EdgeCollider2D>& t) {
 void EdgeCollider2D::BuildShapes(const Detail::Affine2& p_toBody, Detail::ShapeList& p_out) const {
     std::vector<Vector2> points;
     points.reserve(_points.size());
-    for (Vector2 p : _points) points.push_back(p_toBody.Apply(p + offset()));
+    for (Vector2 p : _points)
+        points.push_back(p_toBody.Apply(p + offset()));
     p_out.AddEdges(points);
 }
 

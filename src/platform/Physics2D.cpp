@@ -39,23 +39,30 @@ Pair Key(const Collider2D* p_a, const Collider2D* p_b) {
 struct PairHash {
     size_t operator()(const Pair& p) const {
         size_t h = std::hash<const void*>()(p.first);
-        return h ^ (std::hash<const void*>()(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+        return h ^
+               (std::hash<const void*>()(p.second) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
     }
 };
 
 b2BodyType ToBox2D(RigidbodyType2D p_type) {
     switch (p_type) {
-    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+        return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+        return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+        return b2_staticBody;
     }
     return b2_dynamicBody;
 }
 
-bool Finite(Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(Vector3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 std::string Describe(const Component* p_component, const char* p_type) {
-    return std::string(p_type) + " on '" + (p_component->gameObject() ? p_component->gameObject()->name : "?") + "'";
+    return std::string(p_type) + " on '" +
+           (p_component->gameObject() ? p_component->gameObject()->name : "?") + "'";
 }
 
 Detail::Affine2 LocalAffine(const Transform* p_t) {
@@ -67,7 +74,8 @@ Detail::Affine2 LocalAffine(const Transform* p_t) {
 
 int Depth(const Transform* p_t) {
     int depth = 0;
-    for (const Transform* t = p_t->parent(); t; t = t->parent()) ++depth;
+    for (const Transform* t = p_t->parent(); t; t = t->parent())
+        ++depth;
     return depth;
 }
 
@@ -115,32 +123,41 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
     void BeginContact(b2Contact* p_contact) override {
         b2Fixture* fa = p_contact->GetFixtureA();
         b2Fixture* fb = p_contact->GetFixtureB();
-        if (!fa->IsSensor() && !fb->IsSensor()) return;
+        if (!fa->IsSensor() && !fb->IsSensor())
+            return;
         Collider2D* a = ColliderOf(fa);
         Collider2D* b = ColliderOf(fb);
-        if (!a || !b || a == b) return;
+        if (!a || !b || a == b)
+            return;
         Pair key = Key(a, b);
-        if (++touching[key] != 1) return;
-        if (grace.erase(key)) return;
+        if (++touching[key] != 1)
+            return;
+        if (grace.erase(key))
+            return;
         events.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b)});
     }
 
     void EndContact(b2Contact* p_contact) override {
         const Collider2D* a = ColliderOf(p_contact->GetFixtureA());
         const Collider2D* b = ColliderOf(p_contact->GetFixtureB());
-        if (!a || !b) return;
+        if (!a || !b)
+            return;
         Pair key = Key(a, b);
         auto it = touching.find(key);
-        if (it == touching.end()) return;
-        if (--it->second > 0) return;
+        if (it == touching.end())
+            return;
+        if (--it->second > 0)
+            return;
         touching.erase(it);
-        if (rebuilding && (a == rebuilding || b == rebuilding)) grace.insert(key);
+        if (rebuilding && (a == rebuilding || b == rebuilding))
+            grace.insert(key);
     }
 
     Rigidbody2D* NearestBody(const Collider2D* p_collider) const {
         for (const Transform* t = p_collider->transform(); t; t = t->parent()) {
             auto it = bodyOf.find(t->gameObject());
-            if (it != bodyOf.end()) return it->second;
+            if (it != bodyOf.end())
+                return it->second;
         }
         return nullptr;
     }
@@ -151,14 +168,16 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
 
     void RefilterAll() {
         for (Collider2D* c : colliders)
-            for (b2Fixture* f : c->_fixtures) f->Refilter();
+            for (b2Fixture* f : c->_fixtures)
+                f->Refilter();
         FindNewPairs();
     }
 
     // Refiltered shapes only meet new partners when Box2D next looks for pairs, which it does at
     // the end of a step: look now, so a lifted pair touches in the very next step.
     void FindNewPairs() {
-        if (!world.IsLocked()) const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
+        if (!world.IsLocked())
+            const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();
     }
 
     void RebuildMatrix(const std::array<uint32_t, Layers::Count>& p_content) {
@@ -178,20 +197,24 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
 
     void LoadMatrix() {
         unsigned generation = Resources::Generation();
-        if (matrixLoaded && generation == matrixGeneration) return;
+        if (matrixLoaded && generation == matrixGeneration)
+            return;
         std::array<uint32_t, Layers::Count> content{};
         const std::string file = Resources::AssetFile("Layers");
         if (Resources::Exists(file)) {
             const Json& json = Resources::LoadJson(file);
             LoadContext ctx(file);
-            if (!json.is_object()) ctx.Fail("expected an object with \"layers\" and \"ignoreCollisions\"");
+            if (!json.is_object())
+                ctx.Fail("expected an object with \"layers\" and \"ignoreCollisions\"");
             if (auto it = json.find("ignoreCollisions"); it != json.end()) {
                 LoadContext::Segment seg(ctx, "ignoreCollisions");
-                if (!it->is_array()) ctx.Fail("expected a list of layer pairs, such as [[\"Bird\", \"Bird\"]]");
+                if (!it->is_array())
+                    ctx.Fail("expected a list of layer pairs, such as [[\"Bird\", \"Bird\"]]");
                 for (size_t i = 0; i < it->size(); ++i) {
                     LoadContext::Segment item(ctx, std::to_string(i));
                     const Json& pair = (*it)[i];
-                    if (!pair.is_array() || pair.size() != 2) ctx.Fail("expected a pair of layers, such as [\"Bird\", \"Bird\"]");
+                    if (!pair.is_array() || pair.size() != 2)
+                        ctx.Fail("expected a pair of layers, such as [\"Bird\", \"Bird\"]");
                     int layers[2];
                     for (size_t k = 0; k < 2; ++k) {
                         LoadContext::Segment side(ctx, std::to_string(k));
@@ -212,12 +235,14 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
     static int ReadLayer(const Json& p_json, LoadContext& p_ctx) {
         if (p_json.is_string()) {
             int layer = Layers::NameToLayer(p_json.get<std::string>());
-            if (layer < 0) p_ctx.Fail("expected a layer name that Layers.json or the defaults give");
+            if (layer < 0)
+                p_ctx.Fail("expected a layer name that Layers.json or the defaults give");
             return layer;
         }
         if (p_json.is_number_integer()) {
             long long layer = p_json.get<long long>();
-            if (layer >= 0 && layer < Layers::Count) return static_cast<int>(layer);
+            if (layer >= 0 && layer < Layers::Count)
+                return static_cast<int>(layer);
         }
         p_ctx.Fail("expected a layer name or a layer number from 0 to 31");
     }
@@ -225,7 +250,9 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
     // A collider whose shapes leave without Box2D ending their contacts (a locked world).
     void ForgetPairs(const Collider2D* p_collider) {
         for (auto it = touching.begin(); it != touching.end();)
-            it = (it->first.first == p_collider || it->first.second == p_collider) ? touching.erase(it) : std::next(it);
+            it = (it->first.first == p_collider || it->first.second == p_collider)
+                     ? touching.erase(it)
+                     : std::next(it);
     }
 
     // Takes a body or fixtures out of the world now, or right after the step if it is running.
@@ -236,7 +263,8 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
         }
         assert(false && "a body left the physics world during its step");
         for (b2Fixture* f = p_body->GetFixtureList(); f; f = f->GetNext()) {
-            if (Collider2D* c = ColliderOf(f)) ForgetPairs(c);
+            if (Collider2D* c = ColliderOf(f))
+                ForgetPairs(c);
             f->GetUserData().pointer = 0;
         }
         deadFixtures.erase(std::remove_if(deadFixtures.begin(), deadFixtures.end(),
@@ -250,7 +278,8 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
                 p_body->DestroyFixture(f);
             } else {
                 assert(false && "a shape left the physics world during its step");
-                if (Collider2D* c = ColliderOf(f)) ForgetPairs(c);
+                if (Collider2D* c = ColliderOf(f))
+                    ForgetPairs(c);
                 f->GetUserData().pointer = 0;
                 deadFixtures.push_back({p_body, f});
             }
@@ -265,7 +294,8 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
             auto& list = rb->_colliders;
             list.erase(std::remove(list.begin(), list.end(), c), list.end());
             rb->_massDirty = true;
-            if (rb->_body) DestroyFixtures(rb->_body, c->_fixtures);
+            if (rb->_body)
+                DestroyFixtures(rb->_body, c->_fixtures);
         } else if (c->_ownBody) {
             DestroyBody(c->_ownBody);
         }
@@ -277,9 +307,11 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
     }
 
     void FlushDead() {
-        for (auto [body, fixture] : deadFixtures) body->DestroyFixture(fixture);
+        for (auto [body, fixture] : deadFixtures)
+            body->DestroyFixture(fixture);
         deadFixtures.clear();
-        for (b2Body* body : deadBodies) world.DestroyBody(body);
+        for (b2Body* body : deadBodies)
+            world.DestroyBody(body);
         deadBodies.clear();
     }
 };
@@ -296,7 +328,8 @@ Physics2D& Physics2D::Get() {
 }
 
 void Physics2D::Install() {
-    if (Runtime::Exists()) Runtime::Get().AddSystem(&Get());
+    if (Runtime::Exists())
+        Runtime::Get().AddSystem(&Get());
 }
 
 Vector2 Physics2D::gravity() {
@@ -304,12 +337,14 @@ Vector2 Physics2D::gravity() {
     return {g.x, g.y};
 }
 
-void Physics2D::SetGravity(Vector2 p_gravity) { Get()._impl->world.SetGravity(b2Vec2(p_gravity.x, p_gravity.y)); }
+void Physics2D::SetGravity(Vector2 p_gravity) {
+    Get()._impl->world.SetGravity(b2Vec2(p_gravity.x, p_gravity.y));
+}
 
 void Physics2D::IgnoreLayerCollision(int p_layerA, int p_layerB, bool p_ignore) {
     if (p_layerA < 0 || p_layerA >= Layers::Count || p_layerB < 0 || p_layerB >= Layers::Count) {
-        Log::Error("Physics2D.IgnoreLayerCollision: layers must be 0 to 31, not " + std::to_string(p_layerA) +
-                   " and " + std::to_string(p_layerB));
+        Log::Error("Physics2D.IgnoreLayerCollision: layers must be 0 to 31, not " +
+                   std::to_string(p_layerA) + " and " + std::to_string(p_layerB));
         return;
     }
     Impl& m = *Get()._impl;
@@ -317,7 +352,8 @@ void Physics2D::IgnoreLayerCollision(int p_layerA, int p_layerB, bool p_ignore) 
     rules.erase(std::remove_if(rules.begin(), rules.end(),
                                [&](const auto& r) {
                                    auto [a, b, on] = r;
-                                   return (a == p_layerA && b == p_layerB) || (a == p_layerB && b == p_layerA);
+                                   return (a == p_layerA && b == p_layerB) ||
+                                          (a == p_layerB && b == p_layerA);
                                }),
                 rules.end());
     rules.emplace_back(p_layerA, p_layerB, p_ignore);
@@ -326,7 +362,8 @@ void Physics2D::IgnoreLayerCollision(int p_layerA, int p_layerB, bool p_ignore) 
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int p_layerA, int p_layerB) {
-    if (p_layerA < 0 || p_layerA >= Layers::Count || p_layerB < 0 || p_layerB >= Layers::Count) return false;
+    if (p_layerA < 0 || p_layerA >= Layers::Count || p_layerB < 0 || p_layerB >= Layers::Count)
+        return false;
     Impl& m = *Get()._impl;
     m.LoadMatrix();
     return m.Ignored(p_layerA, p_layerB);
@@ -340,30 +377,41 @@ void Physics2D::ResetSettings() {
     m.LoadMatrix();
 }
 
-Rigidbody2D* Physics2D::NearestBody(const Collider2D* p_collider) const { return _impl->NearestBody(p_collider); }
+Rigidbody2D* Physics2D::NearestBody(const Collider2D* p_collider) const {
+    return _impl->NearestBody(p_collider);
+}
 
-int Physics2D::bodyCount() { return Get()._impl->world.GetBodyCount(); }
-int Physics2D::contactCount() { return Get()._impl->world.GetContactCount(); }
+int Physics2D::bodyCount() {
+    return Get()._impl->world.GetBodyCount();
+}
+int Physics2D::contactCount() {
+    return Get()._impl->world.GetContactCount();
+}
 
-void Physics2D::SyncTransforms() { Get().Flush(); }
+void Physics2D::SyncTransforms() {
+    Get().Flush();
+}
 
 // ---- registration -----------------------------------------------------------------------------
 
 void Physics2D::AddBody(Rigidbody2D* p_body) {
     Impl& m = *_impl;
-    if (p_body->_registered) return;
+    if (p_body->_registered)
+        return;
     Install();
     p_body->_registered = true;
     p_body->_index = static_cast<int>(m.bodies.size());
     m.bodies.push_back(p_body);
     if (!m.bodyOf.emplace(p_body->gameObject(), p_body).second)
-        Log::Warning(Describe(p_body, "Rigidbody2D") + ": the object has a body already; this one carries no colliders");
+        Log::Warning(Describe(p_body, "Rigidbody2D") +
+                     ": the object has a body already; this one carries no colliders");
     CreateBody(p_body);
 }
 
 void Physics2D::RemoveBody(Rigidbody2D* p_body) {
     Impl& m = *_impl;
-    if (!p_body->_registered) return;
+    if (!p_body->_registered)
+        return;
     for (Collider2D* c : p_body->_colliders) {
         c->_fixtures.clear(); // they go with the body
         c->_rigidbody = nullptr;
@@ -402,7 +450,8 @@ void Physics2D::RemoveBody(Rigidbody2D* p_body) {
 
 void Physics2D::AddCollider(Collider2D* p_collider) {
     Impl& m = *_impl;
-    if (p_collider->_registered) return;
+    if (p_collider->_registered)
+        return;
     Install();
     p_collider->_registered = true;
     p_collider->_attached = false;
@@ -413,7 +462,8 @@ void Physics2D::AddCollider(Collider2D* p_collider) {
 
 void Physics2D::RemoveCollider(Collider2D* p_collider) {
     Impl& m = *_impl;
-    if (!p_collider->_registered) return;
+    if (!p_collider->_registered)
+        return;
     m.Detach(p_collider, false);
     size_t index = static_cast<size_t>(p_collider->_index);
     m.colliders[index] = m.colliders.back();
@@ -427,12 +477,14 @@ void Physics2D::RemoveCollider(Collider2D* p_collider) {
 
 void Physics2D::CreateBody(Rigidbody2D* rb) {
     Impl& m = *_impl;
-    if (rb->_body || m.world.IsLocked()) return; // a locked world gets it at the next flush
+    if (rb->_body || m.world.IsLocked())
+        return; // a locked world gets it at the next flush
     Transform* t = rb->transform();
     Vector3 p = t->position();
     float angle = t->rotation() * Mathf::Deg2Rad;
     if (!Finite(p) || !std::isfinite(angle)) {
-        Log::Warning(Describe(rb, "Rigidbody2D") + ": the object's position is not a number; the body starts at 0, 0");
+        Log::Warning(Describe(rb, "Rigidbody2D") +
+                     ": the object's position is not a number; the body starts at 0, 0");
         p = {0, 0, p.z};
         angle = 0;
     }
@@ -457,21 +509,27 @@ void Physics2D::CreateBody(Rigidbody2D* rb) {
     rb->_massDirty = true;
     ApplyMass(rb);
     b2Body* body = rb->_body;
-    if (rb->_pendingForce != Vector2{}) body->ApplyForceToCenter(b2Vec2(rb->_pendingForce.x, rb->_pendingForce.y), true);
+    if (rb->_pendingForce != Vector2{})
+        body->ApplyForceToCenter(b2Vec2(rb->_pendingForce.x, rb->_pendingForce.y), true);
     if (rb->_pendingImpulse != Vector2{})
-        body->ApplyLinearImpulseToCenter(b2Vec2(rb->_pendingImpulse.x, rb->_pendingImpulse.y), true);
-    if (rb->_pendingTorque != 0) body->ApplyTorque(rb->_pendingTorque, true);
-    if (rb->_pendingAngularImpulse != 0) body->ApplyAngularImpulse(rb->_pendingAngularImpulse, true);
+        body->ApplyLinearImpulseToCenter(b2Vec2(rb->_pendingImpulse.x, rb->_pendingImpulse.y),
+                                         true);
+    if (rb->_pendingTorque != 0)
+        body->ApplyTorque(rb->_pendingTorque, true);
+    if (rb->_pendingAngularImpulse != 0)
+        body->ApplyAngularImpulse(rb->_pendingAngularImpulse, true);
     rb->_pendingForce = rb->_pendingImpulse = {};
     rb->_pendingTorque = rb->_pendingAngularImpulse = 0;
 }
 
 void Physics2D::ApplyMass(Rigidbody2D* rb) {
     b2Body* body = rb->_body;
-    if (!body || _impl->world.IsLocked()) return;
+    if (!body || _impl->world.IsLocked())
+        return;
     rb->_massDirty = false;
     body->ResetMassData();
-    if (rb->_bodyType != RigidbodyType2D::Dynamic) return;
+    if (rb->_bodyType != RigidbodyType2D::Dynamic)
+        return;
     // The body weighs what its mass field says; the shapes only give the centre and the spread.
     b2MassData md;
     body->GetMassData(&md);
@@ -486,7 +544,8 @@ void Physics2D::ApplyMass(Rigidbody2D* rb) {
 }
 
 void Physics2D::ApplyBodyType(Rigidbody2D* rb) {
-    if (!rb->_body) return;
+    if (!rb->_body)
+        return;
     if (_impl->world.IsLocked()) {
         assert(false && "a body changed type during the step");
         return;
@@ -497,7 +556,8 @@ void Physics2D::ApplyBodyType(Rigidbody2D* rb) {
 
 void Physics2D::ApplySimulated(Rigidbody2D* rb) {
     b2Body* body = rb->_body;
-    if (!body || body->IsEnabled() == rb->_simulated) return;
+    if (!body || body->IsEnabled() == rb->_simulated)
+        return;
     if (_impl->world.IsLocked()) {
         assert(false && "a body was switched during the step");
         return;
@@ -507,14 +567,16 @@ void Physics2D::ApplySimulated(Rigidbody2D* rb) {
         Transform* t = rb->transform();
         Vector3 p = t->position();
         float angle = t->rotation() * Mathf::Deg2Rad;
-        if (Finite(p) && std::isfinite(angle)) Teleport(rb, {p.x, p.y}, angle);
+        if (Finite(p) && std::isfinite(angle))
+            Teleport(rb, {p.x, p.y}, angle);
         rb->_syncedVersion = t->version();
     }
     body->SetEnabled(rb->_simulated);
 }
 
 void Physics2D::Teleport(Rigidbody2D* rb, Vector2 p_position, float p_radians) {
-    if (!rb->_body) return;
+    if (!rb->_body)
+        return;
     rb->_syncedPosition = p_position;
     rb->_syncedAngle = p_radians;
     if (_impl->world.IsLocked()) {
@@ -543,20 +605,26 @@ Detail::Affine2 ToBodyFrame(const Collider2D* c, const Transform* p_frame) {
 
 void Physics2D::Flush() {
     Impl& m = *_impl;
-    if (m.world.IsLocked()) return;
+    if (m.world.IsLocked())
+        return;
     m.LoadMatrix();
 
     // Bodies follow Transforms that were moved since the last step.
     for (Rigidbody2D* rb : m.bodies) {
-        if (!rb->_body) CreateBody(rb);
-        if (!rb->_body || !rb->_simulated) continue;
+        if (!rb->_body)
+            CreateBody(rb);
+        if (!rb->_body || !rb->_simulated)
+            continue;
         Transform* t = rb->transform();
-        if (t->version() == rb->_syncedVersion) continue;
+        if (t->version() == rb->_syncedVersion)
+            continue;
         rb->_syncedVersion = t->version();
         Vector3 p = t->position();
         float angle = t->rotation() * Mathf::Deg2Rad;
-        if (!Finite(p) || !std::isfinite(angle)) continue;
-        if (p.x != rb->_syncedPosition.x || p.y != rb->_syncedPosition.y || angle != rb->_syncedAngle)
+        if (!Finite(p) || !std::isfinite(angle))
+            continue;
+        if (p.x != rb->_syncedPosition.x || p.y != rb->_syncedPosition.y ||
+            angle != rb->_syncedAngle)
             Teleport(rb, {p.x, p.y}, angle);
     }
 
@@ -581,7 +649,8 @@ void Physics2D::Flush() {
             def.type = b2_staticBody;
             Vector3 p = t->position();
             float angle = t->rotation() * Mathf::Deg2Rad;
-            if (!Finite(p) || !std::isfinite(angle)) p = {0, 0, 0}, angle = 0;
+            if (!Finite(p) || !std::isfinite(angle))
+                p = {0, 0, 0}, angle = 0;
             def.position.Set(p.x, p.y);
             def.angle = angle;
             def.userData.pointer = reinterpret_cast<uintptr_t>(c);
@@ -595,32 +664,44 @@ void Physics2D::Flush() {
             Vector3 p = t->position();
             float angle = t->rotation() * Mathf::Deg2Rad;
             if (Finite(p) && std::isfinite(angle) &&
-                (p.x != c->_syncedPosition.x || p.y != c->_syncedPosition.y || angle != c->_syncedAngle)) {
+                (p.x != c->_syncedPosition.x || p.y != c->_syncedPosition.y ||
+                 angle != c->_syncedAngle)) {
                 c->_syncedPosition = {p.x, p.y};
                 c->_syncedAngle = angle;
                 c->_ownBody->SetTransform(b2Vec2(p.x, p.y), angle);
             }
         }
         b2Body* host = m.HostOf(c);
-        if (!host) continue;
+        if (!host)
+            continue;
 
         int layer = std::clamp(c->gameObject()->layer, 0, Layers::Count - 1);
         if (layer != c->_layer) {
             c->_layer = layer;
-            for (b2Fixture* f : c->_fixtures) f->Refilter();
+            for (b2Fixture* f : c->_fixtures)
+                f->Refilter();
             refiltered = true;
         }
 
-        Detail::Affine2 toBody = ToBodyFrame(c, want ? want->transform() : t);
+        // Only a move of the collider, or of its body's object, can change how it sits on the body.
+        Transform* frame = want ? want->transform() : t;
+        if (!c->_shapeDirty && t->version() == c->_shapeVersion &&
+            frame->version() == c->_frameVersion)
+            continue;
+        c->_shapeVersion = t->version();
+        c->_frameVersion = frame->version();
+        Detail::Affine2 toBody = ToBodyFrame(c, frame);
         float packed[6] = {toBody.a, toBody.b, toBody.c, toBody.d, toBody.tx, toBody.ty};
-        if (!c->_shapeDirty && std::equal(packed, packed + 6, c->_toBody)) continue;
+        if (!c->_shapeDirty && std::equal(packed, packed + 6, c->_toBody))
+            continue;
         std::copy(packed, packed + 6, c->_toBody);
         c->_shapeDirty = false;
 
         Detail::ShapeList list;
         c->BuildShapes(toBody, list);
         if (list.shapes.empty() && !c->_warned) {
-            Log::Warning(Describe(c, "collider") + ": its shape is too small or has too few points to collide");
+            Log::Warning(Describe(c, "collider") +
+                         ": its shape is too small or has too few points to collide");
             c->_warned = true;
         } else if (!list.shapes.empty()) {
             c->_warned = false;
@@ -633,13 +714,17 @@ void Physics2D::Flush() {
             // Same kinds of shapes: change them in place so that touching pairs stay touching.
             for (size_t k = 0; k < list.shapes.size(); ++k) {
                 b2Fixture* f = c->_fixtures[k];
-                std::visit([f](const auto& s) { *static_cast<std::decay_t<decltype(s)>*>(f->GetShape()) = s; },
-                           list.shapes[k]);
+                std::visit(
+                    [f](const auto& s) {
+                        *static_cast<std::decay_t<decltype(s)>*>(f->GetShape()) = s;
+                    },
+                    list.shapes[k]);
                 f->SetSensor(c->_isTrigger);
                 f->SetFriction(c->_friction);
                 f->SetRestitution(c->_bounciness);
             }
-            host->SetTransform(host->GetPosition(), host->GetAngle()); // refreshes the shapes' bounds
+            host->SetTransform(host->GetPosition(),
+                               host->GetAngle()); // refreshes the shapes' bounds
         } else {
             m.rebuilding = c;
             m.DestroyFixtures(host, c->_fixtures);
@@ -655,25 +740,30 @@ void Physics2D::Flush() {
                 c->_fixtures.push_back(host->CreateFixture(&def));
             }
         }
-        if (want) want->_massDirty = true;
+        if (want)
+            want->_massDirty = true;
     }
 
-    if (refiltered) m.FindNewPairs();
+    if (refiltered)
+        m.FindNewPairs();
     for (Rigidbody2D* rb : m.bodies)
-        if (rb->_massDirty) ApplyMass(rb);
+        if (rb->_massDirty)
+            ApplyMass(rb);
 }
 
 // ---- the step ---------------------------------------------------------------------------------
 
 void Physics2D::FixedStep(float p_dt) {
     Impl& m = *_impl;
-    if (p_dt <= 0) return;
+    if (p_dt <= 0)
+        return;
     Flush();
 
     // Moves asked for with MovePosition / MoveRotation happen through velocity during this step.
     for (Rigidbody2D* rb : m.bodies) {
         b2Body* body = rb->_body;
-        if (!body || !rb->_simulated) continue;
+        if (!body || !rb->_simulated)
+            continue;
         if (rb->_movePosition) {
             b2Vec2 v = body->GetLinearVelocity();
             rb->_savedVelocity = {v.x, v.y};
@@ -685,7 +775,8 @@ void Physics2D::FixedStep(float p_dt) {
         if (rb->_moveRotation) {
             rb->_savedAngularVelocity = body->GetAngularVelocity();
             rb->_restoreAngularVelocity = true;
-            body->SetAngularVelocity((*rb->_moveRotation * Mathf::Deg2Rad - rb->_syncedAngle) / p_dt);
+            body->SetAngularVelocity((*rb->_moveRotation * Mathf::Deg2Rad - rb->_syncedAngle) /
+                                     p_dt);
             rb->_moveRotation.reset();
         }
     }
@@ -699,13 +790,18 @@ void Physics2D::FixedStep(float p_dt) {
     order.reserve(m.bodies.size());
     for (Rigidbody2D* rb : m.bodies) {
         b2Body* body = rb->_body;
-        if (!body || !rb->_simulated) continue;
-        if (rb->_restoreVelocity) body->SetLinearVelocity(b2Vec2(rb->_savedVelocity.x, rb->_savedVelocity.y));
-        if (rb->_restoreAngularVelocity) body->SetAngularVelocity(rb->_savedAngularVelocity);
+        if (!body || !rb->_simulated)
+            continue;
+        if (rb->_restoreVelocity)
+            body->SetLinearVelocity(b2Vec2(rb->_savedVelocity.x, rb->_savedVelocity.y));
+        if (rb->_restoreAngularVelocity)
+            body->SetAngularVelocity(rb->_savedAngularVelocity);
         rb->_restoreVelocity = rb->_restoreAngularVelocity = false;
-        if (rb->_bodyType != RigidbodyType2D::Static) order.emplace_back(Depth(rb->transform()), rb);
+        if (rb->_bodyType != RigidbodyType2D::Static)
+            order.emplace_back(Depth(rb->transform()), rb);
     }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto [depth, rb] : order) {
         Transform* t = rb->transform();
         b2Vec2 p = rb->_body->GetPosition();
@@ -713,8 +809,10 @@ void Physics2D::FixedStep(float p_dt) {
         bool moved = p.x != rb->_syncedPosition.x || p.y != rb->_syncedPosition.y;
         bool turned = angle != rb->_syncedAngle;
         bool shifted = t->version() != rb->_syncedVersion; // a parent body moved it
-        if (moved || shifted) t->SetPosition({p.x, p.y, t->position().z});
-        if (turned || shifted) t->SetRotation(angle * Mathf::Rad2Deg);
+        if (moved || shifted)
+            t->SetPosition({p.x, p.y, t->position().z});
+        if (turned || shifted)
+            t->SetRotation(angle * Mathf::Rad2Deg);
         rb->_syncedPosition = {p.x, p.y};
         rb->_syncedAngle = angle;
         rb->_syncedVersion = t->version();
@@ -724,28 +822,35 @@ void Physics2D::FixedStep(float p_dt) {
     std::vector<Impl::Event> events;
     events.swap(m.events);
     auto live = [&m](Collider2D* c) {
-        if (!c || !c->isActiveAndEnabled() || !c->_attached || c->_fixtures.empty()) return false;
+        if (!c || !c->isActiveAndEnabled() || !c->_attached || c->_fixtures.empty())
+            return false;
         b2Body* host = m.HostOf(c);
         return host && host->IsEnabled();
     };
     auto deliver = [](Collider2D* p_self, Collider2D* p_other) {
         std::vector<Ref<Component>> targets;
-        for (const auto& comp : p_self->gameObject()->components()) targets.emplace_back(comp.get());
+        for (const auto& comp : p_self->gameObject()->components())
+            targets.emplace_back(comp.get());
         Rigidbody2D* rb = p_self->_rigidbody;
         if (rb && rb->gameObject() != p_self->gameObject())
-            for (const auto& comp : rb->gameObject()->components()) targets.emplace_back(comp.get());
+            for (const auto& comp : rb->gameObject()->components())
+                targets.emplace_back(comp.get());
         Ref<Collider2D> other(p_other);
         for (const Ref<Component>& target : targets) {
             Component* comp = target.Get();
-            if (!comp || !comp->isActiveAndEnabled()) continue;
-            if (!other) return;
+            if (!comp || !comp->isActiveAndEnabled())
+                continue;
+            if (!other)
+                return;
             comp->OnTriggerEnter2D(*other);
         }
     };
     for (const Impl::Event& e : events) {
-        if (!live(e.a.Get()) || !live(e.b.Get())) continue;
+        if (!live(e.a.Get()) || !live(e.b.Get()))
+            continue;
         deliver(e.a.Get(), e.b.Get());
-        if (!live(e.a.Get()) || !live(e.b.Get())) continue;
+        if (!live(e.a.Get()) || !live(e.b.Get()))
+            continue;
         deliver(e.b.Get(), e.a.Get());
     }
 }
@@ -760,15 +865,19 @@ struct QueryAll final : b2QueryCallback {
     bool first = false;
     bool ReportFixture(b2Fixture* p_fixture) override {
         Collider2D* c = ColliderOf(p_fixture);
-        if (!c || !accept(p_fixture)) return true;
-        if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        if (!c || !accept(p_fixture))
+            return true;
+        if (std::find(found.begin(), found.end(), c) == found.end())
+            found.push_back(c);
         return !first;
     }
 };
 
 } // namespace
 
-static bool InMask(int p_mask, int p_layer) { return (p_mask >> p_layer) & 1; }
+static bool InMask(int p_mask, int p_layer) {
+    return (p_mask >> p_layer) & 1;
+}
 
 Collider2D* Physics2D::OverlapPoint(Vector2 p_point, int p_layerMask) {
     Physics2D& self = Get();
@@ -787,7 +896,8 @@ Collider2D* Physics2D::OverlapPoint(Vector2 p_point, int p_layerMask) {
     return q.found.empty() ? nullptr : q.found.front();
 }
 
-std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 p_center, float p_radius, int p_layerMask) {
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 p_center, float p_radius,
+                                                     int p_layerMask) {
     Physics2D& self = Get();
     self.Flush();
     QueryAll q;
@@ -798,9 +908,12 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 p_center, float p_r
     identity.SetIdentity();
     q.accept = [&](b2Fixture* f) {
         Collider2D* c = ColliderOf(f);
-        if (!InMask(p_layerMask, c->_layer)) return false;
+        if (!InMask(p_layerMask, c->_layer))
+            return false;
         for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child)
-            if (b2TestOverlap(&circle, 0, f->GetShape(), child, identity, f->GetBody()->GetTransform())) return true;
+            if (b2TestOverlap(&circle, 0, f->GetShape(), child, identity,
+                              f->GetBody()->GetTransform()))
+                return true;
         return false;
     };
     b2AABB box;
@@ -815,19 +928,23 @@ Collider2D* Physics2D::OverlapCircle(Vector2 p_center, float p_radius, int p_lay
     return all.empty() ? nullptr : all.front();
 }
 
-RaycastHit2D Physics2D::Raycast(Vector2 p_origin, Vector2 p_direction, float p_distance, int p_layerMask) {
+RaycastHit2D Physics2D::Raycast(Vector2 p_origin, Vector2 p_direction, float p_distance,
+                                int p_layerMask) {
     Physics2D& self = Get();
     self.Flush();
     RaycastHit2D hit;
     Vector2 dir = p_direction.normalized();
-    if (dir == Vector2{} || !(p_distance > 0)) return hit;
+    if (dir == Vector2{} || !(p_distance > 0))
+        return hit;
     float length = std::isfinite(p_distance) ? p_distance : 1e6f;
     struct Ray final : b2RayCastCallback {
         int mask = 0;
         RaycastHit2D* hit = nullptr;
-        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal,
+                            float fraction) override {
             Collider2D* c = ColliderOf(f);
-            if (!c || !InMask(mask, c->_layer)) return -1.f; // look through it
+            if (!c || !InMask(mask, c->_layer))
+                return -1.f; // look through it
             hit->collider = c;
             hit->point = {point.x, point.y};
             hit->normal = {normal.x, normal.y};
@@ -839,7 +956,8 @@ RaycastHit2D Physics2D::Raycast(Vector2 p_origin, Vector2 p_direction, float p_d
     ray.hit = &hit;
     Vector2 end = p_origin + dir * length;
     self._impl->world.RayCast(&ray, b2Vec2(p_origin.x, p_origin.y), b2Vec2(end.x, end.y));
-    if (hit) hit.distance = hit.fraction * length;
+    if (hit)
+        hit.distance = hit.fraction * length;
     return hit;
 }
 

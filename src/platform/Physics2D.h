@@ -52,7 +52,8 @@ public:
 
     // Queries see the world as it is now: pending changes are taken in first. Triggers count.
     static Collider2D* OverlapPoint(Vector2 p_point, int p_layerMask = DefaultRaycastLayers);
-    static Collider2D* OverlapCircle(Vector2 p_center, float p_radius, int p_layerMask = DefaultRaycastLayers);
+    static Collider2D* OverlapCircle(Vector2 p_center, float p_radius,
+                                     int p_layerMask = DefaultRaycastLayers);
     static std::vector<Collider2D*> OverlapCircleAll(Vector2 p_center, float p_radius,
                                                      int p_layerMask = DefaultRaycastLayers);
     // The nearest collider along the ray (rays that start inside a shape do not hit it).

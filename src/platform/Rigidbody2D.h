@@ -92,17 +92,17 @@ private:
     b2Body* _body = nullptr;
     bool _registered = false;
     int _index = -1;
-    Vector2 _pendingVelocity;       // kept while there is no body
+    Vector2 _pendingVelocity; // kept while there is no body
     float _pendingAngularVelocity = 0;
     Vector2 _pendingForce, _pendingImpulse;
     float _pendingTorque = 0, _pendingAngularImpulse = 0;
     std::optional<Vector2> _movePosition;
     std::optional<float> _moveRotation;
-    Vector2 _savedVelocity;          // restored after a MovePosition step
+    Vector2 _savedVelocity; // restored after a MovePosition step
     float _savedAngularVelocity = 0;
     bool _restoreVelocity = false, _restoreAngularVelocity = false;
-    Vector2 _syncedPosition;         // the pose body and Transform last agreed on
-    float _syncedAngle = 0;          // radians
+    Vector2 _syncedPosition; // the pose body and Transform last agreed on
+    float _syncedAngle = 0;  // radians
     unsigned _syncedVersion = 0;
     bool _massDirty = true;
     std::vector<Collider2D*> _colliders;

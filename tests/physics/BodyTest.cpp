@@ -34,7 +34,8 @@ TEST_F(BodyTest, MovedTransformMovesItsBody) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject* go = Circle("Thing", {0, 0}, 0.5f, true, c.type);
-        if (auto* rb = go->GetComponent<Rigidbody2D>()) rb->SetVelocity({1, 0});
+        if (auto* rb = go->GetComponent<Rigidbody2D>())
+            rb->SetVelocity({1, 0});
         Step();
         go->transform()->SetPosition({20, 7});
         go->transform()->SetRotation(30);
@@ -54,7 +55,8 @@ TEST_F(BodyTest, MovedTransformMovesItsBody) {
 TEST_F(BodyTest, FlockFrameCarriesItsChildBodies) {
     // Birds are children of a frame that moves right every frame; physics moves them up and down.
     GameObject* frame = GameObject::Create("Frame");
-    GameObject* bird = Circle("Bird", {0, 0}, 0.35f, false, RigidbodyType2D::Dynamic, frame->transform());
+    GameObject* bird =
+        Circle("Bird", {0, 0}, 0.35f, false, RigidbodyType2D::Dynamic, frame->transform());
     auto* rb = bird->GetComponent<Rigidbody2D>();
     rb->SetVelocity({0, 1});
     for (int i = 1; i <= 10; ++i) {
@@ -76,7 +78,8 @@ TEST_F(BodyTest, NestedBodyKeepsItsOwnPose) {
     boat->GetComponent<Rigidbody2D>()->SetVelocity({5, 0});
     Step(10);
     EXPECT_NEAR(boat->transform()->position().x, 1.f, 1e-5f);
-    EXPECT_EQ(Vector2(buoy->transform()->position()), buoy->GetComponent<Rigidbody2D>()->position());
+    EXPECT_EQ(Vector2(buoy->transform()->position()),
+              buoy->GetComponent<Rigidbody2D>()->position());
     EXPECT_NEAR(buoy->transform()->position().x, 0.f, 1e-5f);
 }
 

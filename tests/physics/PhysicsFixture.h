@@ -32,8 +32,11 @@ public:
     std::vector<Hit>* log = nullptr;
     std::function<void(TriggerProbe&, Collider2D&)> onTrigger;
     void OnTriggerEnter2D(Collider2D& p_other) override {
-        if (log) log->push_back({gameObject()->name, p_other.gameObject()->name, Time::frameCount, Time::inFixedTimeStep});
-        if (onTrigger) onTrigger(*this, p_other);
+        if (log)
+            log->push_back({gameObject()->name, p_other.gameObject()->name, Time::frameCount,
+                            Time::inFixedTimeStep});
+        if (onTrigger)
+            onTrigger(*this, p_other);
     }
 };
 
@@ -50,8 +53,9 @@ protected:
     }
 
     // An object with a probe, optionally a body, and a circle collider.
-    GameObject* Circle(const std::string& p_name, Vector2 p_position, float p_radius, bool p_trigger,
-                       std::optional<RigidbodyType2D> p_body = std::nullopt, Transform* p_parent = nullptr) {
+    GameObject* Circle(const std::string& p_name, Vector2 p_position, float p_radius,
+                       bool p_trigger, std::optional<RigidbodyType2D> p_body = std::nullopt,
+                       Transform* p_parent = nullptr) {
         GameObject* go = GameObject::Create(p_name, p_parent);
         go->transform()->SetPosition(p_position);
         go->AddComponent<TriggerProbe>()->log = &hits;
@@ -69,7 +73,8 @@ protected:
     std::vector<Hit> HitsOf(const std::string& p_self) const {
         std::vector<Hit> out;
         for (const Hit& h : hits)
-            if (h.self == p_self) out.push_back(h);
+            if (h.self == p_self)
+                out.push_back(h);
         return out;
     }
 

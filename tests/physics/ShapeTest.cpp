@@ -58,41 +58,50 @@ TEST_F(ShapeTest, ShapesCoverTheirPoints) {
         SCOPED_TRACE(c.name);
         GameObject* go = GameObject::Create("Shape");
         Collider2D* collider = c.add(go);
-        for (Vector2 p : c.inside) EXPECT_TRUE(collider->OverlapPoint(p)) << p.x << ", " << p.y;
-        for (Vector2 p : c.outside) EXPECT_FALSE(collider->OverlapPoint(p)) << p.x << ", " << p.y;
+        for (Vector2 p : c.inside)
+            EXPECT_TRUE(collider->OverlapPoint(p)) << p.x << ", " << p.y;
+        for (Vector2 p : c.outside)
+            EXPECT_FALSE(collider->OverlapPoint(p)) << p.x << ", " << p.y;
         // Scaled, rotated and moved with its object.
         go->transform()->SetPosition({10, 10});
         go->transform()->SetRotation(90);
         go->transform()->SetLocalScale({2, 2, 1});
-        for (Vector2 p : c.inside) EXPECT_TRUE(collider->OverlapPoint({10 - 2 * p.y, 10 + 2 * p.x})) << p.x << ", " << p.y;
-        for (Vector2 p : c.inside) EXPECT_FALSE(collider->OverlapPoint(p));
+        for (Vector2 p : c.inside)
+            EXPECT_TRUE(collider->OverlapPoint({10 - 2 * p.y, 10 + 2 * p.x})) << p.x << ", " << p.y;
+        for (Vector2 p : c.inside)
+            EXPECT_FALSE(collider->OverlapPoint(p));
         runtime.Clear();
     }
 }
 
 TEST_F(ShapeTest, DegenerateShapesCollideWithNothingAndSaySo) {
     const ShapeCase cases[] = {
-        {"circle of radius 0", [](GameObject* go) {
+        {"circle of radius 0",
+         [](GameObject* go) {
              auto* c = go->AddComponent<CircleCollider2D>();
              c->SetRadius(0);
              return c;
          }},
-        {"box of no height", [](GameObject* go) {
+        {"box of no height",
+         [](GameObject* go) {
              auto* c = go->AddComponent<BoxCollider2D>();
              c->SetSize({3, 0});
              return c;
          }},
-        {"polygon on a line", [](GameObject* go) {
+        {"polygon on a line",
+         [](GameObject* go) {
              auto* c = go->AddComponent<PolygonCollider2D>();
              c->SetPoints({{0, 0}, {1, 1}, {2, 2}, {3, 3}});
              return c;
          }},
-        {"edge of one point repeated", [](GameObject* go) {
+        {"edge of one point repeated",
+         [](GameObject* go) {
              auto* c = go->AddComponent<EdgeCollider2D>();
              c->SetPoints({{1, 1}, {1, 1}});
              return c;
          }},
-        {"edge with no points", [](GameObject* go) {
+        {"edge with no points",
+         [](GameObject* go) {
              auto* c = go->AddComponent<EdgeCollider2D>();
              c->SetPoints({});
              return c;
@@ -128,9 +137,11 @@ TEST_F(ShapeTest, Queries) {
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 2.f)) << "too short";
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}));
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0})) << "no direction";
-    EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}, 10, Physics2D::AllLayers).collider, hidden->GetComponent<Collider2D>());
+    EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}, 10, Physics2D::AllLayers).collider,
+              hidden->GetComponent<Collider2D>());
     EXPECT_EQ(Physics2D::Raycast({0, 0}, {1, 0}, 10, 1 << 5).collider, nullptr);
-    EXPECT_EQ(Physics2D::Raycast({4, 0}, {1, 0}).collider, far->GetComponent<Collider2D>()) << "triggers count";
+    EXPECT_EQ(Physics2D::Raycast({4, 0}, {1, 0}).collider, far->GetComponent<Collider2D>())
+        << "triggers count";
 
     EXPECT_EQ(Physics2D::OverlapCircle({4.2f, 0}, 0.8f), near->GetComponent<Collider2D>());
     EXPECT_EQ(Physics2D::OverlapCircle({4.5f, 0}, 0.2f), nullptr);
@@ -154,7 +165,8 @@ TEST_F(ShapeTest, FieldsFromContent) {
     bird->transform()->SetPosition({0, 2});
     auto* rb = Load<Rigidbody2D>(bird, R"({ "bodyType": "Kinematic", "gravityScale": 0, "mass": 3,
         "simulated": false, "fixedRotation": true, "drag": 0.5, "angularDrag": 1 })");
-    auto* circle = Load<CircleCollider2D>(bird, R"({ "radius": 0.35, "offset": [0, 0.1], "isTrigger": true })");
+    auto* circle = Load<CircleCollider2D>(
+        bird, R"({ "radius": 0.35, "offset": [0, 0.1], "isTrigger": true })");
     EXPECT_EQ(rb->bodyType(), RigidbodyType2D::Kinematic);
     EXPECT_EQ(rb->gravityScale(), 0.f);
     EXPECT_EQ(rb->mass(), 3.f);
@@ -164,11 +176,14 @@ TEST_F(ShapeTest, FieldsFromContent) {
     EXPECT_FLOAT_EQ(circle->radius(), 0.35f);
     EXPECT_EQ(circle->offset(), Vector2(0, 0.1f));
     EXPECT_TRUE(circle->isTrigger());
-    auto* box = Load<BoxCollider2D>(GameObject::Create("Box"), R"({ "size": [2, 3], "offset": [1, 0] })");
+    auto* box =
+        Load<BoxCollider2D>(GameObject::Create("Box"), R"({ "size": [2, 3], "offset": [1, 0] })");
     EXPECT_EQ(box->size(), Vector2(2, 3));
-    auto* poly = Load<PolygonCollider2D>(GameObject::Create("Poly"), R"({ "points": [[0, 0], [1, 0], [0, 1]] })");
+    auto* poly = Load<PolygonCollider2D>(GameObject::Create("Poly"),
+                                         R"({ "points": [[0, 0], [1, 0], [0, 1]] })");
     EXPECT_EQ(poly->points().size(), 3u);
-    auto* edge = Load<EdgeCollider2D>(GameObject::Create("Edge"), R"({ "points": [[0, 0], [1, 0], [2, 1]] })");
+    auto* edge = Load<EdgeCollider2D>(GameObject::Create("Edge"),
+                                      R"({ "points": [[0, 0], [1, 0], [2, 1]] })");
     EXPECT_EQ(edge->pointCount(), 3);
     Physics2D::SyncTransforms();
     EXPECT_EQ(edge->shapeCount(), 2);

@@ -27,7 +27,8 @@ TEST_F(TriggerTest, EnterReachesBothObjectsOnceAfterTheStep) {
     };
 
     int frames = 0;
-    while (hits.empty() && frames < 50) Step(), ++frames;
+    while (hits.empty() && frames < 50)
+        Step(), ++frames;
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(HitsOf("Coin").at(0).other, "Bird");
     EXPECT_EQ(HitsOf("Bird").at(0).other, "Coin");
@@ -57,11 +58,16 @@ TEST_F(TriggerTest, WhichPairsReportTriggers) {
     };
     const std::optional<RigidbodyType2D> none;
     const Case cases[] = {
-        {"sensor without a body vs dynamic body", true, none, false, RigidbodyType2D::Dynamic, true},
-        {"sensor on a dynamic body vs static solid", true, RigidbodyType2D::Dynamic, false, none, true},
-        {"sensor vs sensor, one dynamic", true, RigidbodyType2D::Dynamic, true, RigidbodyType2D::Static, true},
-        {"sensor on a kinematic body vs static sensor", true, RigidbodyType2D::Kinematic, true, none, false},
-        {"two solid shapes: a collision, not a trigger", false, RigidbodyType2D::Dynamic, false, none, false},
+        {"sensor without a body vs dynamic body", true, none, false, RigidbodyType2D::Dynamic,
+         true},
+        {"sensor on a dynamic body vs static solid", true, RigidbodyType2D::Dynamic, false, none,
+         true},
+        {"sensor vs sensor, one dynamic", true, RigidbodyType2D::Dynamic, true,
+         RigidbodyType2D::Static, true},
+        {"sensor on a kinematic body vs static sensor", true, RigidbodyType2D::Kinematic, true,
+         none, false},
+        {"two solid shapes: a collision, not a trigger", false, RigidbodyType2D::Dynamic, false,
+         none, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +98,8 @@ TEST_F(TriggerTest, ChildTriggerReportsToItsObjectAndToTheBodyAbove) {
     GameObject* bird = Circle("Bird", {0, 0}, 0.3f, false, RigidbodyType2D::Dynamic);
     GameObject* sensor = Circle("JoinGroup", {0, 0}, 0.6f, true, std::nullopt, bird->transform());
     Circle("Other", {0.8f, 0}, 0.3f, false, RigidbodyType2D::Dynamic);
-    EXPECT_EQ(sensor->GetComponent<Collider2D>()->attachedRigidbody(), bird->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(sensor->GetComponent<Collider2D>()->attachedRigidbody(),
+              bird->GetComponent<Rigidbody2D>());
     Step();
     // The sensor's own object and the body's object both hear it; the other side hears the sensor.
     EXPECT_EQ(HitsOf("JoinGroup").size(), 1u);
@@ -160,7 +167,8 @@ TEST_F(TriggerTest, CollisionMatrixComesFromLayersAsset) {
         }
     } restore;
 
-    write(R"({ "layers": { "Bird": 8, "Fish": 12 }, "ignoreCollisions": [["Bird", "Bird"], ["Fish", 4]] })");
+    write(
+        R"({ "layers": { "Bird": 8, "Fish": 12 }, "ignoreCollisions": [["Bird", "Bird"], ["Fish", 4]] })");
     EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(8, 8));
     EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(4, 12));
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(8, 12));
@@ -224,7 +232,8 @@ TEST_F(TriggerTest, ObjectReleasedByAnEarlierCallbackHearsNoMore) {
     Circle("Rock2", {-0.4f, 0}, 0.2f, true);
     int kills = 0;
     for (const char* name : {"Rock1", "Rock2"})
-        GameObject::Find(name)->GetComponent<TriggerProbe>()->onTrigger = [&](TriggerProbe&, Collider2D& p_other) {
+        GameObject::Find(name)->GetComponent<TriggerProbe>()->onTrigger = [&](TriggerProbe&,
+                                                                              Collider2D& p_other) {
             ++kills;
             p_other.gameObject()->SetActive(false);
         };
@@ -246,11 +255,13 @@ TEST_F(TriggerTest, ReshapedEdgeKeepsWhatTouchesIt) {
     auto* edge = water->AddComponent<EdgeCollider2D>();
     edge->SetIsTrigger(true);
     std::vector<Vector2> surface;
-    for (int i = -5; i <= 5; ++i) surface.push_back({static_cast<float>(i), 0});
+    for (int i = -5; i <= 5; ++i)
+        surface.push_back({static_cast<float>(i), 0});
     edge->SetPoints(surface);
     Circle("Bird", {0.5f, 0}, 0.3f, false, RigidbodyType2D::Dynamic);
     for (int frame = 0; frame < 20; ++frame) {
-        for (size_t i = 0; i < surface.size(); ++i) surface[i].y = 0.05f * std::sin(0.3f * frame + i);
+        for (size_t i = 0; i < surface.size(); ++i)
+            surface[i].y = 0.05f * std::sin(0.3f * frame + i);
         edge->SetPoints(surface);
         Step();
     }

@@ -1,0 +1,76 @@
+#pragma once
+// A live runtime over the game's content with a run controller and a flock controller made in
+// code, so that the level's behaviours can be driven frame by frame.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/AnimationCurve.h"
+#include "platform/GameObject.h"
+#include "platform/ObjectPool.h"
+#include "platform/Physics2D.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Runtime.h"
+#include "platform/SceneLoader.h"
+#include "platform/Time.h"
+#include "run/Bird.h"
+#include "run/GameController.h"
+#include "run/GameplayController.h"
+#include "run/PlayerController.h"
+
+namespace LevelTest {
+
+using namespace Engine;
+using namespace Tavvik;
+
+inline constexpr float kFrame = 1.f / 60.f;
+
+class LevelFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Random::InitState(4242);
+        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        SceneLoader::Install();
+        Physics2D::ResetSettings();
+    }
+    void TearDown() override {
+        ObjectPool::Clear();
+        runtime.Clear();
+    }
+
+    // The run's controllers, not started; the speed factor is p_coefSpeed all run long.
+    // With p_leader, one bird there leads the flock (and the flock stands where it is).
+    void MakeRun(float p_coefSpeed = 1.f, Vector2 p_flapCoef = {3.f, 6.5f},
+                 std::optional<Vector3> p_leader = std::nullopt) {
+        GameObject* run = GameObject::Create("Run");
+        run->AddComponent<GameController>();
+        auto* flock = run->AddComponent<GameplayController>();
+        if (p_leader) {
+            leader = Object("Leader", *p_leader)->AddComponent<Bird>();
+            flock->m_birds.emplace_back(leader);
+        }
+        flock->m_coefSpeed = AnimationCurve::Constant(0, 1, p_coefSpeed);
+        flock->m_coefGravity = AnimationCurve::Constant(0, 2, 1);
+        player = run->AddComponent<PlayerController>();
+        player->m_flapCoef = p_flapCoef;
+        runtime.Frames(1); // the flock controller takes office in Start
+    }
+    void StartRun() { GameController::StartGame(); }
+    void Frames(int p_count) { runtime.Frames(p_count, kFrame); }
+    void Seconds(float p_seconds) { Frames(static_cast<int>(p_seconds * 60.f + 0.5f)); }
+
+    static GameObject* Object(const std::string& p_name, Vector3 p_position = {}) {
+        GameObject* o = GameObject::Create(p_name);
+        o->transform()->SetPosition(p_position);
+        return o;
+    }
+
+    Runtime runtime;
+    PlayerController* player = nullptr;
+    Bird* leader = nullptr;
+};
+
+} // namespace LevelTest

@@ -300,6 +300,8 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
             DestroyBody(c->_ownBody);
         }
         rebuilding = nullptr;
+        if (!p_keepContacts) // an address may come back as another collider
+            std::erase_if(grace, [c](const Pair& p) { return p.first == c || p.second == c; });
         c->_fixtures.clear();
         c->_ownBody = nullptr;
         c->_rigidbody = nullptr;

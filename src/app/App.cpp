@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -12,9 +13,14 @@
 #include "core/CryptoSystem.h"
 #include "platform/Application.h"
 #include "platform/Data.h"
+#include "platform/AudioDevice.h"
 #include "platform/Graphics.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Runtime.h"
+#include "presentation/LanguageManager.h"
 
 namespace Tavvik {
 
@@ -72,8 +78,25 @@ int RunApp(const AppConfig& c) {
     }
     Application::isHeadless = c.headless;
     try {
+        if (!c.contentDir.empty()) Resources::SetContentRoot(c.contentDir);
+        if (!c.lang.empty()) {
+            auto language = LanguageManager::ParseLanguage(c.lang);
+            if (!language || *language == SystemLanguage::Unknown) {
+                std::fprintf(stderr, "tavvik: --lang: unknown language \"%s\"; one of: %s\n", c.lang.c_str(),
+                             LanguageManager::AllLanguageNames().c_str());
+                return 2;
+            }
+            LanguageManager::SetDeviceLanguageOverride(*language);
+        }
+        Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+        if (!c.script.empty()) Input::LoadScript(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        if (c.headless)
+            AudioDevice::OpenSilent();
+        else
+            AudioDevice::Open();
         Runtime runtime;
+        runtime.AddSystem(Input::system());
         if (!Graphics::Init(c.headless, c.width, c.height)) {
             std::fprintf(stderr, "tavvik: cannot open a %s\n", c.headless ? "drawing surface" : "window");
             return 1;
@@ -88,10 +111,15 @@ int RunApp(const AppConfig& c) {
         if (!c.screenshot.empty() && !Graphics::SaveScreenshot(c.screenshot)) code = 1;
         runtime.Clear();
         runtime.RemoveSystem(&drawer);
+        runtime.RemoveSystem(Input::system());
         Graphics::Shutdown();
+        AudioDevice::Close();
         return code;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tavvik: bad content: %s\n", e.what());
+        return 2;
+    } catch (const InputScriptError& e) {
+        std::fprintf(stderr, "tavvik: bad script: %s\n", e.what());
         return 2;
     } catch (const ConfigurationError& e) {
         std::fprintf(stderr, "tavvik: bad configuration: %s\n", e.what());

@@ -1,0 +1,53 @@
+#pragma once
+// The water under the flock: a row of surface points coupled like springs, one small mesh per gap,
+// and an edge collider that follows the surface.
+#include <memory>
+#include <vector>
+
+#include "platform/Data.h"
+#include "platform/EdgeCollider2D.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+#include "platform/Runtime.h"
+
+namespace Tavvik {
+
+struct WaterLinePart {
+    float height = 0;
+    float velocity = 0;
+    Engine::Ref<Engine::GameObject> pointObject;
+    std::shared_ptr<Engine::Mesh> mesh;
+    Engine::Vector2 boundsMin;
+    Engine::Vector2 boundsMax;
+};
+
+class WaterLine : public Engine::Component {
+public:
+    float velocityDamping = 0.999999f;
+    float timeScale = 25.f;
+    int Width = 50;
+    float Height = 10.f;
+    std::shared_ptr<Engine::Material> material;
+    Engine::Color color{0, 0, 1, 1};
+    std::vector<WaterLinePart> parts;
+    int size = 0;
+    Engine::Ref<Engine::EdgeCollider2D> m_collider;
+
+    void Start() override;
+    void Update() override;
+
+    void Splash(int p_index, int p_heightModifier);
+    void Splash(Engine::Vector3 p_location, int p_force);
+    void Ondulate();
+    void Initialize();
+    void UpdateMeshVertices(int p_index);
+    void InitializeTrianglesAndNormalsForMesh(int p_index);
+
+    static void Reflect(Engine::TypeBuilder<WaterLine>& t);
+
+private:
+    std::vector<Engine::Vector2> _colliderPoints;
+    std::vector<float> _startHeights; // reused every frame
+};
+
+} // namespace Tavvik

@@ -46,6 +46,11 @@ Vector2 Bird::Correction(Vector2 p_position, Vector2 p_separation, Vector2 p_lea
     return offset;
 }
 
+bool Bird::IsGone() const {
+    const Engine::GameObject* go = gameObject();
+    return !go->activeInHierarchy() || go->isDestroyQueued() || !enabled();
+}
+
 void Bird::Flap(Vector2 p_flap) {
     Vector2 position = _transform->position();
     Vector2 separation = GameplayController::Separation(*this);

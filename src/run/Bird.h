@@ -44,6 +44,9 @@ public:
     static Engine::Vector2 Correction(Engine::Vector2 p_position, Engine::Vector2 p_separation,
                                       Engine::Vector2 p_leader, int p_flockSize);
 
+    // Dead this frame already (back in the pool, or about to be destroyed): touches nothing more.
+    bool IsGone() const;
+
     const std::vector<CommandFlap>& Commands() const { return _commands; }
     Engine::Vector2 NextFlap() const { return _flap; }
     float Orientation() const { return _orientation; }

@@ -17,7 +17,7 @@ void Collectable::OnTriggerEnter2D(Engine::Collider2D& p_other) {
     // Two flock birds reaching the coin in the same step take it once.
     if (_collected) return;
     Bird* bird = p_other.GetComponent<Bird>();
-    if (!bird || !GameplayController::BirdContains(bird)) return;
+    if (!bird || bird->IsGone() || !GameplayController::BirdContains(bird)) return;
     _collected = true;
     if (m_particle) Engine::Instantiate(m_particle, _transform->position(), 0.f);
     NotificationSystem::Publish(CollectEvent());

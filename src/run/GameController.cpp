@@ -127,10 +127,14 @@ void GameController::Resume() {
     _paused = false;
 }
 
+int GameController::TargetFrameRateAfterRun(int p_frames, float p_seconds) {
+    // A run of no time at all kept up as well as anything can.
+    if (!(p_seconds > 0.f)) return 60;
+    return static_cast<float>(p_frames) / p_seconds > 45.f ? 60 : 30;
+}
+
 void GameController::DisplayGameOver() {
-    // A device that could not keep up during the run plays the menus at 30 frames per second.
-    float rate = _currentTime > 0.f ? static_cast<float>(_frameCount) / _currentTime : 0.f;
-    Engine::Application::targetFrameRate = rate > 45.f ? 60 : 30;
+    Engine::Application::targetFrameRate = TargetFrameRateAfterRun(_frameCount, _currentTime);
     _bestScore = Score() > _previousBestScore;
     if (m_gameOver) Engine::Instantiate(m_gameOver);
     NotificationSystem::Publish(GameOverEvent(Score(), _bestScore, _currencyEarned, _currentTime));

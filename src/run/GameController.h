@@ -50,6 +50,10 @@ public:
     // The hit flash, and a shake of the main camera.
     static void Blood(bool p_shakeCamera);
 
+    // The frame rate of the screens after a run: 60 when the run kept above 45 frames a second,
+    // else 30 (a device that could not keep up).
+    static int TargetFrameRateAfterRun(int p_frames, float p_seconds);
+
     // Bound to the resume control of the pause screen.
     void Resume();
 

@@ -14,13 +14,13 @@ void JoinGroup::OnEnable() { _group = false; }
 void JoinGroup::OnTriggerEnter2D(Engine::Collider2D& p_other) {
     if (_group) return;
     Bird* other = p_other.GetComponent<Bird>();
-    if (!other) return;
+    if (!other || other->IsGone()) return;
     // Only on screen: a touch more than a unit behind the view's left edge does not count.
     if (!(other->transform()->position().x > CameraFocus::MainViewRect().xMin() - 1.f)) return;
     // A free bird is joined only by a flock member; two free birds touching do nothing.
     if (!GameplayController::BirdContains(other)) return;
     Bird* bird = m_bird.Get();
-    if (!bird) return;
+    if (!bird || bird->IsGone()) return;
     if (SkinDisplay* display = bird->m_skinDisplay.Get()) {
         display->Flash();
         display->Squeak();

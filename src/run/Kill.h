@@ -9,9 +9,13 @@ class Kill : public Engine::Component {
 public:
     bool m_destroyOnHit = false; // back to the pool after the first hit
 
+    void OnEnable() override;
     void OnTriggerEnter2D(Engine::Collider2D& p_other) override;
 
     static void Reflect(Engine::TypeBuilder<Kill>& t);
+
+private:
+    bool _spent = false; // sent back after its hit; more contacts of the same step kill nobody
 };
 
 } // namespace Tavvik

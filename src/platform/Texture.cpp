@@ -16,9 +16,10 @@ namespace Engine {
 
 namespace {
 
+// Never destroyed: caches of other files may free textures during static destruction.
 std::unordered_set<Texture*>& LiveTextures() {
-    static std::unordered_set<Texture*> live;
-    return live;
+    static auto* live = new std::unordered_set<Texture*>;
+    return *live;
 }
 
 struct NameCacheState {

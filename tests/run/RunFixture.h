@@ -88,6 +88,7 @@ private:
 class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        _maximumDeltaTime = Engine::Time::maximumDeltaTime;
         Engine::Time::Reset();
         Engine::Input::Reset();
         Engine::Application::ResetQuit();
@@ -109,6 +110,7 @@ protected:
         Engine::Input::Reset();
         ::unsetenv(CryptoSystem::KeyVariable);
         std::filesystem::remove_all(folder);
+        Engine::Time::maximumDeltaTime = _maximumDeltaTime;
     }
 
     // Frames of 1/60 s.
@@ -150,6 +152,7 @@ protected:
 
 private:
     Engine::Ref<EventLog> _log; // gone with its scene
+    float _maximumDeltaTime = 0.f;
 };
 
 } // namespace RunTest

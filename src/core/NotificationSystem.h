@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -76,7 +77,10 @@ public:
         SubscribeAll<T>(p_subscriber, AllEvents{});
     }
 
-    template <class E> static void Publish(const E& p_message) {
+    template <class E>
+    requires(!std::is_pointer_v<E>) static void Publish(const E& p_message) {
+        static_assert(IsCatalogueEvent<E>(AllEvents{}),
+                      "only events of AllEvents (Events.h) can be published");
         std::lock_guard lock(Lock());
         HandlerList<E>* list = Find<E>();
         if (!list)
@@ -147,6 +151,9 @@ private:
         return *list;
     }
 
+    template <class E, class... L> static constexpr bool IsCatalogueEvent(EventList<L...>) {
+        return (std::is_same_v<E, L> || ...);
+    }
     template <class T, class... E> static constexpr int CountHandlers(EventList<E...>) {
         return (int(HasHandlerFor<T, E>) + ... + 0);
     }

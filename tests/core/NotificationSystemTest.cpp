@@ -140,6 +140,13 @@ TEST_F(BusTest, MissingSubscriberOrMessageIsAnArgumentError) {
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "message");
     }
+    // A pointer to a live event is delivered as the event itself.
+    Listener a("a");
+    NotificationSystem::Subscribe(&a);
+    KillEvent kill(nullptr);
+    KillEvent* pointer = &kill;
+    NotificationSystem::Publish(pointer);
+    EXPECT_EQ(calls, std::vector<std::string>{"a:kill"});
 }
 
 // Publishes a second event from inside a handler, or subscribes a newcomer.

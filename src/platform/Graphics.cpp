@@ -11,6 +11,33 @@
 #include "platform/Runtime.h"
 #include "platform/Texture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// Mesa's GL drivers keep allocations for the life of the process and are unloaded with the
+// renderer, so the leak checker reports them without names. Sanitizer builds keep the drivers
+// loaded and name them here; leaks of our own still show.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:kms_swrast_dri.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
+           "leak:libLLVM\nleak:libglapi.so\nleak:libGLdispatch.so\nleak:libEGL.so\nleak:libGL.so\n"
+           "leak:libGLX.so\nleak:libGLESv2.so\nleak:libX11.so\n";
+}
+
+static void KeepGraphicsDriversLoaded() {
+    static const char* const libraries[] = {"libEGL.so.1",
+                                            "libEGL_mesa.so.0",
+                                            "libGL.so.1",
+                                            "libGLX_mesa.so.0",
+                                            "libGLESv2.so.2",
+                                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                            "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"};
+    for (const char* library : libraries)
+        dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+}
+#else
+static void KeepGraphicsDriversLoaded() {}
+#endif
+
 namespace Engine {
 
 void DrawAllCameras();       // Camera.cpp
@@ -82,6 +109,7 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
     }
     g.headless = p_headless;
     g.aspect = float(p_width) / float(p_height);
+    KeepGraphicsDriversLoaded();
     if (p_headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -194,7 +222,9 @@ static std::vector<std::function<void()>>& Overlays() {
     return overlays;
 }
 
-void Graphics::AddOverlay(std::function<void()> p_draw) { Overlays().push_back(std::move(p_draw)); }
+void Graphics::AddOverlay(std::function<void()> p_draw) {
+    Overlays().push_back(std::move(p_draw));
+}
 
 void Graphics::DrawCameras() {
     if (!g.renderer)

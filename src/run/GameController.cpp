@@ -9,7 +9,8 @@
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Instantiate.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/Animation.h"
+#include "platform/Image.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "presentation/AudioSystem.h"
@@ -117,6 +118,10 @@ void GameController::IncrementScore(float p_increment) {
 void GameController::Blood(bool p_shakeCamera) {
     GameController* c = Instance();
     if (!c) return;
+    if (Engine::Animation* blood = c->m_blood.Get()) {
+        blood->Rewind();
+        blood->Play();
+    }
     if (p_shakeCamera)
         if (Engine::Camera* camera = Engine::Camera::main())
             Engine::Tween::ShakePosition(camera->gameObject(), {ShakeAmplitude, ShakeAmplitude}, ShakeDuration);
@@ -167,7 +172,7 @@ void GameController::Update() {
     float step = Engine::Time::deltaTime;
     _currentTime += step;
     ++_frameCount;
-    if (Engine::SpriteRenderer* tuto = m_tuto.Get(); tuto && tuto->gameObject()->activeSelf()) {
+    if (Engine::Image* tuto = m_tuto.Get(); tuto && tuto->gameObject()->activeSelf()) {
         Engine::Color color = tuto->color;
         color.a -= step;
         tuto->color = color;
@@ -180,7 +185,9 @@ void GameController::OnDestroy() {
 }
 
 void GameController::Reflect(Engine::TypeBuilder<GameController>& t) {
-    t.Field("m_gameOver", &GameController::m_gameOver).Field("m_tuto", &GameController::m_tuto);
+    t.Field("m_gameOver", &GameController::m_gameOver)
+        .Field("m_tuto", &GameController::m_tuto)
+        .Field("m_blood", &GameController::m_blood);
     t.Method("Resume", &GameController::Resume);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/NotificationSystem.h"
+#include "platform/Animation.h"
+#include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/AudioListener.h"
 #include "platform/Instantiate.h"
@@ -249,6 +251,8 @@ void GameplayController::Restart() {
 
 void GameplayController::HandleEvent(const StartGameEvent& p_event) {
     if (!p_event.m_delay) return;
+    if (Engine::Animator* branch = m_branch.Get()) branch->SetTrigger("Bounce");
+    if (Engine::Animation* level = m_level.Get()) level->Play();
     Engine::Transform* frame = m_movePlayer.Get();
     for (const Engine::Ref<Bird>& ref : m_birds) {
         Bird* bird = ref.Get();
@@ -263,8 +267,12 @@ void GameplayController::HandleEvent(const StartGameEvent& p_event) {
     }
 }
 
-void GameplayController::HandleEvent(const PauseEvent&) {
-    // The level animation freezes with the pause; it arrives with the scenery.
+void GameplayController::HandleEvent(const PauseEvent& p_event) {
+    Engine::Animation* level = m_level.Get();
+    if (!level) return;
+    Engine::AnimationState* state = level->GetState("Level");
+    if (state) state->speed = p_event.m_state == PauseState::Game ? 1.f : 0.f;
+    if (p_event.m_state == PauseState::Game) level->Play("Level");
 }
 
 void GameplayController::HandleEvent(const JoinEvent& p_event) {
@@ -368,6 +376,8 @@ void GameplayController::Reflect(Engine::TypeBuilder<GameplayController>& t) {
         .Field("m_coefGravity", &GameplayController::m_coefGravity)
         .Field("m_cameraFocus", &GameplayController::m_cameraFocus)
         .Field("m_background", &GameplayController::m_background)
+        .Field("m_branch", &GameplayController::m_branch)
+        .Field("m_level", &GameplayController::m_level)
         .Field("m_feedbackCapture", &GameplayController::m_feedbackCapture)
         .Field("m_feedbackDeath", &GameplayController::m_feedbackDeath);
     t.Method("Restart", &GameplayController::Restart);

@@ -15,6 +15,8 @@
 #include "platform/Math.h"
 
 namespace Engine {
+class Animation;
+class Animator;
 class AudioListener;
 } // namespace Engine
 
@@ -62,6 +64,8 @@ public:
     Engine::AnimationCurve m_coefGravity;
     Engine::Ref<CameraFocus> m_cameraFocus;
     Engine::Ref<Engine::Transform> m_background;
+    Engine::Ref<Engine::Animator> m_branch; // the branch the flock waits on; bounces at the launch
+    Engine::Ref<Engine::Animation> m_level; // plays its "Level" clip through the run
     Engine::TemplateRef m_feedbackCapture;
     Engine::TemplateRef m_feedbackDeath;
 

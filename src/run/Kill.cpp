@@ -1,6 +1,7 @@
 #include "run/Kill.h"
 
 #include "core/NotificationSystem.h"
+#include "platform/Animator.h"
 #include "platform/Collider2D.h"
 #include "platform/ObjectPool.h"
 #include "run/Bird.h"
@@ -17,13 +18,16 @@ void Kill::OnTriggerEnter2D(Engine::Collider2D& p_other) {
     // Only on screen: an obstacle still more than a unit beyond the right edge is harmless.
     if (!(bird->transform()->position().x < CameraFocus::MainViewRect().xMax() + 1.f)) return;
     NotificationSystem::Publish(KillEvent(bird));
+    if (Engine::Animator* animator = m_animator.Get()) animator->CrossFade("Hit", 0.f);
     if (m_destroyOnHit) {
         _spent = true;
         Engine::ObjectPool::Release(gameObject());
     }
 }
 
-void Kill::Reflect(Engine::TypeBuilder<Kill>& t) { t.Field("m_destroyOnHit", &Kill::m_destroyOnHit); }
+void Kill::Reflect(Engine::TypeBuilder<Kill>& t) {
+    t.Field("m_animator", &Kill::m_animator).Field("m_destroyOnHit", &Kill::m_destroyOnHit);
+}
 
 ENGINE_REGISTER(Kill)
 

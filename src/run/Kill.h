@@ -3,11 +3,16 @@
 #include "platform/Component.h"
 #include "platform/Data.h"
 
+namespace Engine {
+class Animator;
+} // namespace Engine
+
 namespace Tavvik {
 
 class Kill : public Engine::Component {
 public:
-    bool m_destroyOnHit = false; // back to the pool after the first hit
+    Engine::Ref<Engine::Animator> m_animator; // shows the "Hit" state; optional
+    bool m_destroyOnHit = false;             // back to the pool after the first hit
 
     void OnEnable() override;
     void OnTriggerEnter2D(Engine::Collider2D& p_other) override;

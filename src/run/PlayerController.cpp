@@ -2,6 +2,7 @@
 
 #include "core/NotificationSystem.h"
 #include "platform/Input.h"
+#include "platform/UIGraphic.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 
@@ -18,13 +19,17 @@ void PlayerController::Touch() {
 
 void PlayerController::HandleEvent(const GameOverEvent&) { _gameOverShown = true; }
 
+void PlayerController::OnPointerDown(Engine::PointerEventData&) { Touch(); }
+
 void PlayerController::Awake() {
     _instance.Reset(this);
+    _hasArea = GetComponent<Engine::UIGraphic>() != nullptr;
     NotificationSystem::Subscribe(this);
 }
 
 void PlayerController::Update() {
-    if (Engine::Input::GetMouseButtonDown(0) || Engine::Input::GetKeyDown(Engine::KeyCode::Space)) Touch();
+    const bool press = !_hasArea && Engine::Input::GetMouseButtonDown(0);
+    if (press || Engine::Input::GetKeyDown(Engine::KeyCode::Space)) Touch();
 }
 
 void PlayerController::OnDestroy() {

@@ -1,14 +1,17 @@
 #pragma once
 // The input surface of the game scene: a press on its area, or the space key, is a tap. The first
-// tap starts the run and flaps at once; every tap after it flaps.
+// tap starts the run and flaps at once; every tap after it flaps. Its area is the interface
+// graphic on its object (a transparent full-screen picture), so buttons drawn over it take their
+// own taps; without one, any press counts.
 #include "core/Events.h"
 #include "platform/Component.h"
 #include "platform/Data.h"
 #include "platform/Math.h"
+#include "platform/UIEvents.h"
 
 namespace Tavvik {
 
-class PlayerController : public Engine::Component {
+class PlayerController : public Engine::Component, public Engine::IPointerDownHandler {
 public:
     // x: the flock's speed in units per second at speed coefficient 1; y: the upward speed of a flap.
     Engine::Vector2 m_flapCoef;
@@ -20,6 +23,7 @@ public:
     void Touch();
 
     void HandleEvent(const GameOverEvent& p_event);
+    void OnPointerDown(Engine::PointerEventData& p_event) override;
 
     void Awake() override;
     void Update() override;
@@ -30,6 +34,7 @@ public:
 private:
     static inline Engine::Ref<PlayerController> _instance;
     bool _gameOverShown = false;
+    bool _hasArea = false;
 };
 
 } // namespace Tavvik

@@ -2,7 +2,9 @@
 
 #include "core/GameData.h"
 #include "core/Game.h"
+#include "platform/Animator.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Random.h"
 #include "platform/SpriteAtlas.h"
@@ -59,11 +61,13 @@ void SkinDisplay::SetActive(bool p_active) { gameObject()->SetActive(p_active); 
 
 void SkinDisplay::SetEat(bool p_eat) {
     m_eat = p_eat;
+    if (Engine::Animator* animator = m_animator.Get()) animator->SetBool("eat", p_eat);
     UpdateDisplay();
 }
 
 void SkinDisplay::SetSleep(bool p_sleep) {
     _sleep = p_sleep;
+    if (Engine::Animator* animator = m_animator.Get()) animator->SetBool("sleep", p_sleep);
     UpdateDisplay();
     if (!p_sleep) Squeak();
 }
@@ -82,7 +86,9 @@ void SkinDisplay::ResetCooldownSqueak() {
 }
 
 void SkinDisplay::ShowBody(int p_index) {
-    if (Engine::SpriteRenderer* body = m_spriteBody.Get()) body->sprite = _sprites[static_cast<size_t>(p_index)];
+    const auto& sprite = _sprites[static_cast<size_t>(p_index)];
+    if (Engine::Image* body = m_imageBody.Get()) body->sprite = sprite;
+    if (Engine::SpriteRenderer* body = m_spriteBody.Get()) body->sprite = sprite;
 }
 
 void SkinDisplay::UpdateDisplay() {
@@ -90,7 +96,16 @@ void SkinDisplay::UpdateDisplay() {
         particles->material()->SetMainTexture(_particleTexture);
     ShowBody(_sleep ? Body3 : Body1);
     // Only screen pictures take the tint; world sprites keep their own colours.
+    if (Engine::Image* body = m_imageBody.Get()) body->color = _color;
+    if (Engine::Image* wing = m_imageWing1.Get()) {
+        wing->sprite = _sprites[Wing1];
+        wing->color = _color;
+    }
     if (Engine::SpriteRenderer* wing = m_spriteWing1.Get()) wing->sprite = _sprites[Wing1];
+    if (Engine::Image* wing = m_imageWing2.Get()) {
+        wing->sprite = _sprites[Wing2];
+        wing->color = _color;
+    }
     if (Engine::SpriteRenderer* wing = m_spriteWing2.Get()) wing->sprite = _sprites[Wing2];
 }
 
@@ -141,10 +156,14 @@ void SkinDisplay::Update() {
 }
 
 void SkinDisplay::Reflect(Engine::TypeBuilder<SkinDisplay>& t) {
-    t.Field("m_particles", &SkinDisplay::m_particles)
+    t.Field("m_animator", &SkinDisplay::m_animator)
+        .Field("m_particles", &SkinDisplay::m_particles)
         .Field("m_spriteBody", &SkinDisplay::m_spriteBody)
         .Field("m_spriteWing1", &SkinDisplay::m_spriteWing1)
         .Field("m_spriteWing2", &SkinDisplay::m_spriteWing2)
+        .Field("m_imageBody", &SkinDisplay::m_imageBody)
+        .Field("m_imageWing1", &SkinDisplay::m_imageWing1)
+        .Field("m_imageWing2", &SkinDisplay::m_imageWing2)
         .Field("m_useSkinSelected", &SkinDisplay::m_useSkinSelected)
         .Field("m_audio", &SkinDisplay::m_audio)
         .Field("m_eat", &SkinDisplay::m_eat);

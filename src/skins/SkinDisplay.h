@@ -14,6 +14,8 @@
 #include "platform/Texture.h"
 
 namespace Engine {
+class Animator;
+class Image;
 class ParticleSystem;
 class SpriteRenderer;
 } // namespace Engine
@@ -34,10 +36,14 @@ public:
 
 class SkinDisplay : public Engine::Component, public ISkinDisplay {
 public:
+    Engine::Ref<Engine::Animator> m_animator; // takes the booleans "eat" and "sleep"
     Engine::Ref<Engine::ParticleSystem> m_particles;
     Engine::Ref<Engine::SpriteRenderer> m_spriteBody;
     Engine::Ref<Engine::SpriteRenderer> m_spriteWing1;
     Engine::Ref<Engine::SpriteRenderer> m_spriteWing2;
+    Engine::Ref<Engine::Image> m_imageBody;
+    Engine::Ref<Engine::Image> m_imageWing1;
+    Engine::Ref<Engine::Image> m_imageWing2;
     bool m_useSkinSelected = false;
     Engine::Ref<AudioEmitter> m_audio;
     bool m_eat = false;

@@ -106,8 +106,9 @@ int RunApp(const AppConfig& c) {
         std::string first = c.scene.empty() ? std::string("SceneInit") : c.scene;
         runtime.LoadSceneImmediate(first);
         int code = Loop(c, runtime);
-        // Closing counts as going to the background first, so nothing earned is lost.
-        runtime.SendApplicationPause(true);
+        // Closing counts as going to the background first, so nothing earned is lost (a window
+        // close has already sent it through Input).
+        if (!Input::paused()) runtime.SendApplicationPause(true);
         if (!c.screenshot.empty() && !Graphics::SaveScreenshot(c.screenshot)) code = 1;
         runtime.Clear();
         runtime.RemoveSystem(&drawer);

@@ -2,7 +2,10 @@
 // The base of the 2D colliders. A collider gives its shape to the nearest Rigidbody2D on its object
 // or above it; without one it gets a static body of its own that follows its Transform. A trigger
 // (isTrigger) is a sensor: it pushes nothing and reports OnTriggerEnter2D to the components of both
-// objects once the step is over. Which layers meet is Physics2D's collision matrix.
+// objects once the step is over (a child collider's body object hears it too). Enabled components
+// of active objects hear it; a collider switched off by an earlier callback of the same step hears
+// nothing more. Triggers need a dynamic body on one side. Which layers meet is Physics2D's
+// collision matrix.
 //
 //   "offset": [0, 0.2], "isTrigger": true
 #include <vector>

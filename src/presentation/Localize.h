@@ -1,0 +1,25 @@
+#pragma once
+// Puts the text of one key, in the player's language, into a text label when it is created. The
+// label does not change afterwards.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Data.h"
+#include "platform/Text.h"
+
+namespace Tavvik {
+
+class Localize : public Engine::Component {
+public:
+    // The label to fill; when not set, the label on the same object.
+    Engine::Ref<Engine::Text> m_text;
+    std::string m_key;
+
+    void Awake() override;
+
+    static void Reflect(Engine::TypeBuilder<Localize>& p_type) {
+        p_type.Field("m_text", &Localize::m_text).Field("m_key", &Localize::m_key);
+    }
+};
+
+} // namespace Tavvik

@@ -97,9 +97,11 @@ void ScrollRect::OnPointerDown(PointerEventData&) {
     if (AcceptsDrag()) _velocity = 0.f;
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData&) {
+void ScrollRect::OnBeginDrag(PointerEventData& p_event) {
     _dragging = true;
     _dragStartPage = currentPage();
+    _dragStartPosition = _position;
+    _dragStartX = p_event.pressPosition.x;
     _velocity = 0.f;
 }
 
@@ -108,12 +110,14 @@ void ScrollRect::OnDrag(PointerEventData& p_event) {
     RectTransform* v = Viewport();
     float scale = v ? std::fabs(v->transform()->lossyScale().x) : 1.f;
     if (scale < 1e-6f) return;
-    float delta = -p_event.delta.x / scale;
-    // Past the first and last pages the strip follows the finger only partly.
-    bool outside = (_position <= 0 && delta < 0) || (_position >= MaxPosition() && delta > 0);
-    _position += outside ? delta * elasticity : delta;
+    // The strip stays under the finger from where it was pressed; past the first and last pages
+    // it follows only partly.
+    float raw = _dragStartPosition - (p_event.position.x - _dragStartX) / scale;
+    float max = MaxPosition();
+    float next = raw < 0 ? raw * elasticity : raw > max ? max + (raw - max) * elasticity : raw;
     float dt = Time::unscaledDeltaTime > 1e-4f ? Time::unscaledDeltaTime : 1.f / 60.f;
-    _velocity = _velocity * 0.5f + (delta / dt) * 0.5f;
+    _velocity = _velocity * 0.5f + ((next - _position) / dt) * 0.5f;
+    _position = next;
     _draggedThisFrame = true;
     ApplyPosition();
     NotifyPage();

@@ -72,6 +72,7 @@ private:
 
     float _position = 0.f;
     float _velocity = 0.f;
+    float _dragStartPosition = 0.f, _dragStartX = 0.f;
     int _targetPage = 0;
     int _dragStartPage = 0;
     int _lastPage = 0;

@@ -103,8 +103,11 @@ int RunApp(const AppConfig& c) {
         }
         FrameDrawer drawer;
         runtime.AddSystem(&drawer);
-        std::string first = c.scene.empty() ? std::string("SceneInit") : c.scene;
+        // The first scene carries the app root and the services; --scene goes on from it to
+        // the named scene at once.
+        const std::string first = "SceneInit";
         runtime.LoadSceneImmediate(first);
+        if (!c.scene.empty() && c.scene != first) runtime.LoadSceneImmediate(c.scene);
         int code = Loop(c, runtime);
         // Closing counts as going to the background first, so nothing earned is lost (a window
         // close has already sent it through Input).

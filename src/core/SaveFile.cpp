@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/CryptoSystem.h"
 #include "core/KeychainWrapper.h"
@@ -109,15 +107,28 @@ bool SaveFile::WriteAtomic(const std::string& p_path, std::string_view p_text) {
 }
 
 std::optional<std::string> SaveFile::Read(const std::string& p_path) {
-    std::error_code error;
-    if (!std::filesystem::exists(p_path, error))
-        return std::nullopt;
-    std::ifstream in(p_path, std::ios::binary);
-    if (!in)
-        throw SaveFormatError("the file cannot be opened");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw SaveFormatError("the file cannot be read");
+    int fd = ::open(p_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw SaveFormatError("the file cannot be opened (" + ErrorText() + ")");
+    }
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            std::string reason = ErrorText();
+            ::close(fd);
+            throw SaveFormatError("the file cannot be read (" + reason + ")");
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
     return text;
 }
 

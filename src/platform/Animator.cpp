@@ -183,6 +183,10 @@ void Animator::Step(float p_seconds) {
         for (const auto& c : fire->conditions)
             if (controller->parameters[size_t(c.parameter)].type == AnimatorParameterType::Trigger)
                 _values[size_t(c.parameter)].flag = false;
+        // The state being left shows where it got to (the last frame of a one-shot clip).
+        if (const auto* from = layer.states[size_t(s.current)]; from->clip)
+            _binder.Sample(*from->clip, gameObject(), from->clip->WrapTime(s.time * from->clip->length()),
+                           li == 0 ? 1.f : layer.weight);
         float seconds = fire->data->fixedDuration ? fire->data->duration : fire->data->duration * StateLength(l, s.current);
         Begin(l, fire->to, seconds, fire->data->offset);
     }

@@ -27,9 +27,11 @@ constexpr int KeyCount = static_cast<int>(KeyCode::Count);
 constexpr int ButtonCount = 3;
 
 struct ScriptLine {
-    enum class Kind { Tap, Key, Screenshot, Quit } kind;
+    enum class Kind { Tap, Swipe, Key, Screenshot, Quit } kind;
     double seconds = 0;
     Vector2 reference{ReferenceWidth / 2, ReferenceHeight / 2};
+    Vector2 to{ReferenceWidth / 2, ReferenceHeight / 2}; // where a swipe ends
+    double duration = 0.25;                              // a swipe's length in seconds
     KeyCode key = KeyCode::None;
     std::string file;
 };
@@ -48,6 +50,9 @@ struct State {
     size_t next = 0;
     bool loaded = false;
     std::vector<SDL_Event> releaseNextFrame;
+    // A swipe's moves, one batch a frame.
+    std::vector<std::vector<SDL_Event>> gesture;
+    size_t gestureNext = 0;
 };
 
 State g;
@@ -237,6 +242,15 @@ void RunScript(double p_seconds) {
         g.releaseNextFrame.clear();
         return;
     }
+    if (g.gestureNext < g.gesture.size()) {
+        for (const auto& e : g.gesture[g.gestureNext++])
+            Input::HandleEvent(e);
+        if (g.gestureNext == g.gesture.size()) {
+            g.gesture.clear();
+            g.gestureNext = 0;
+        }
+        return;
+    }
     if (g.next >= g.script.size() || g.script[g.next].seconds > p_seconds + 1e-9)
         return;
     const ScriptLine& line = g.script[g.next++];
@@ -247,6 +261,23 @@ void RunScript(double p_seconds) {
         Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, screen));
         Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, screen));
         g.releaseNextFrame.push_back(MouseEvent(SDL_MOUSEBUTTONUP, screen));
+        break;
+    }
+    case ScriptLine::Kind::Swipe: {
+        // A press, moves spread over the swipe's frames, and the release at its end.
+        auto screen = [](Vector2 p_reference) {
+            return Vector2{p_reference.x / ReferenceWidth * float(Graphics::width()),
+                           (1.f - p_reference.y / ReferenceHeight) * float(Graphics::height())};
+        };
+        Vector2 from = screen(line.reference), to = screen(line.to);
+        Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, from));
+        Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, from));
+        int frames = std::max(2, int(std::lround(line.duration * 60.0)));
+        g.gesture.clear();
+        g.gestureNext = 0;
+        for (int i = 1; i <= frames; ++i)
+            g.gesture.push_back({MouseEvent(SDL_MOUSEMOTION, from + (to - from) * (float(i) / float(frames)))});
+        g.gesture.back().push_back(MouseEvent(SDL_MOUSEBUTTONUP, to));
         break;
     }
     case ScriptLine::Kind::Key:
@@ -499,7 +530,7 @@ void Input::LoadScriptText(const std::string& p_text, const std::string& p_name)
         last = line.seconds;
         std::string verb;
         if (!(words >> verb))
-            fail("expected an action (tap, key, screenshot or quit) after the time");
+            fail("expected an action (tap, swipe, key, screenshot or quit) after the time");
         verb = Lower(verb);
         std::string extra;
         if (verb == "tap") {
@@ -522,6 +553,33 @@ void Input::LoadScriptText(const std::string& p_text, const std::string& p_name)
             } else if (!args.empty()) {
                 fail("expected \"tap\" alone or \"tap x y\"");
             }
+        } else if (verb == "swipe") {
+            // swipe x0 y0 x1 y1 [seconds]: a finger drawn across the screen.
+            line.kind = ScriptLine::Kind::Swipe;
+            std::vector<std::string> args;
+            for (std::string a; words >> a;)
+                args.push_back(a);
+            if (args.size() != 4 && args.size() != 5)
+                fail("expected \"swipe x0 y0 x1 y1\" or \"swipe x0 y0 x1 y1 seconds\"");
+            float v[5] = {0, 0, 0, 0, 0.25f};
+            for (size_t i = 0; i < args.size(); ++i) {
+                try {
+                    size_t used = 0;
+                    v[i] = std::stof(args[i], &used);
+                    if (used != args[i].size())
+                        throw std::invalid_argument(args[i]);
+                } catch (const std::exception&) {
+                    fail("expected swipe numbers, not \"" + args[i] + "\"");
+                }
+            }
+            for (int i = 0; i < 4; i += 2)
+                if (!(v[i] >= 0 && v[i] <= ReferenceWidth && v[i + 1] >= 0 && v[i + 1] <= ReferenceHeight))
+                    fail("expected swipe points with x from 0 to 1080 and y from 0 to 1920");
+            if (!(v[4] > 0 && v[4] <= 10))
+                fail("expected a swipe of more than 0 and at most 10 seconds");
+            line.reference = {v[0], v[1]};
+            line.to = {v[2], v[3]};
+            line.duration = v[4];
         } else if (verb == "key") {
             line.kind = ScriptLine::Kind::Key;
             std::string name;
@@ -544,7 +602,7 @@ void Input::LoadScriptText(const std::string& p_text, const std::string& p_name)
             if (words >> extra)
                 fail("expected nothing after \"quit\"");
         } else {
-            fail("unknown action \"" + verb + "\" (expected tap, key, screenshot or quit)");
+            fail("unknown action \"" + verb + "\" (expected tap, swipe, key, screenshot or quit)");
         }
         lines.push_back(line);
     }
@@ -552,6 +610,8 @@ void Input::LoadScriptText(const std::string& p_text, const std::string& p_name)
     g.next = 0;
     g.loaded = true;
     g.releaseNextFrame.clear();
+    g.gesture.clear();
+    g.gestureNext = 0;
 }
 
 void Input::LoadScript(const std::string& p_path) {
@@ -567,7 +627,7 @@ bool Input::hasScript() {
     return g.loaded;
 }
 bool Input::scriptFinished() {
-    return g.loaded && g.next >= g.script.size() && g.releaseNextFrame.empty();
+    return g.loaded && g.next >= g.script.size() && g.releaseNextFrame.empty() && g.gesture.empty();
 }
 
 void Input::SetPauseHandler(std::function<void(bool)> p_handler) {

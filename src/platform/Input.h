@@ -7,6 +7,8 @@
 // A script (--script FILE) is one action a line, at seconds of unscaled time since start:
 //   <seconds> tap [x y]          a press and, one frame later, a release; x, y in reference pixels
 //                                of a 1080 x 1920 screen from its top left (default: the centre)
+//   <seconds> swipe x0 y0 x1 y1 [s]  a press at the first point, moves over s seconds (0.25 by
+//                                default) and the release at the second point; reference pixels
 //   <seconds> key NAME           a key press and, one frame later, its release (space, escape, p,
 //                                f11, left, right, up, down, return, a..z, 0..9, f1..f12)
 //   <seconds> screenshot FILE    saves the frame drawn at that time as PNG

@@ -127,9 +127,9 @@ TEST_F(FixtureScreenTest, PlayerBuysPagesSlidesAndClaimsTheGift) {
     std::ostringstream script;
     script << "0.3 screenshot " << Shot("1-start") << "\n"
            << "0.5 tap " << BuyX << " " << BuyY << "\n"         // 120 - 100 coins: buy turns off
-           << "0.8 tap " << NextX << " " << ArrowY << "\n"      // page 2
-           << "1.0 tap " << NextX << " " << ArrowY << "\n"      // page 3
-           << "1.2 tap 768 1450\n"                              // the slider at 80 %
+           << "0.8 swipe 820 740 320 740 0.3\n"                 // page 2, by finger
+           << "1.3 tap " << NextX << " " << ArrowY << "\n"      // page 3, by button
+           << "1.5 tap 768 1450\n"                              // the slider at 80 %
            << "2.0 screenshot " << Shot("2-paged") << "\n"
            << "2.1 tap " << BuyX << " " << BuyY << "\n"         // disabled: nothing
            << "2.3 tap " << GiftX << " " << GiftY << "\n"       // the popup opens
@@ -174,6 +174,26 @@ TEST_F(FixtureScreenTest, PlayerBuysPagesSlidesAndClaimsTheGift) {
     EXPECT_GT(claimed.Warmth(400, 1040, 680, 1140), popup.Warmth(400, 1040, 680, 1140) + 40);
     // Closed again: no frost over the bottom of the screen.
     EXPECT_NEAR(closed.Brightness(40, 1750, 1040, 1900), start.Brightness(40, 1750, 1040, 1900), 25);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScriptSwipeTest, BadSwipeLinesNameTheLine) {
+    const char* cases[] = {"1 swipe 0 0 100", "1 swipe 0 0 1100 10", "1 swipe 0 0 10 10 0", "1 swipe a 0 10 10"};
+    for (const char* line : cases) {
+        SCOPED_TRACE(line);
+        try {
+            Input::LoadScriptText(std::string("# swipes\n") + line + "\n", "swipes.txt");
+            ADD_FAILURE() << "expected a script error";
+        } catch (const InputScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("swipes.txt:2:"), std::string::npos) << e.what();
+        }
+    }
+    Input::LoadScriptText("0.5 swipe 800 700 200 700 0.5\n", "swipes.txt");
+    EXPECT_FALSE(Input::scriptFinished());
+    Input::Reset();
 }
 
 } // namespace

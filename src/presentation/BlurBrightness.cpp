@@ -164,7 +164,7 @@ bool BlurBrightness::CheckResources() {
 
 void BlurBrightness::RenderPass(Engine::RenderTexture& p_source,
                                 Engine::RenderTexture& p_destination, int p_pass) {
-    _passes.push_back(p_pass);
+    _passes.emplace_back(p_pass, _blurMaterial->GetColor(Parameter).r);
     _shader->Pass(p_source, p_destination, *_blurMaterial, p_pass);
 }
 

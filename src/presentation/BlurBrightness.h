@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -80,8 +81,8 @@ public:
     const std::shared_ptr<Engine::RenderTexture>& snapshot() const { return _renderTexture; }
     // Snapshots taken over the component's life (tests).
     int snapshotCount() const { return _snapshots; }
-    // The passes of the last snapshot, in order (tests).
-    const std::vector<int>& lastPasses() const { return _passes; }
+    // The passes of the last snapshot in order, each with the spread it ran with (tests).
+    const std::vector<std::pair<int, float>>& lastPasses() const { return _passes; }
     const Engine::Material* blurMaterial() const { return _blurMaterial.get(); }
     bool isSupported() const { return _isSupported; }
 
@@ -108,7 +109,7 @@ private:
     bool _supportDX11 = false;
     bool _isSupported = true;
     int _snapshots = 0;
-    std::vector<int> _passes;
+    std::vector<std::pair<int, float>> _passes;
 };
 
 } // namespace Tavvik

@@ -61,22 +61,24 @@ View ClipView(const Rect& p_clip) {
 }
 
 RectMask2D* EnabledMask(GameObject* p_object) {
-    for (RectMask2D* mask : p_object->GetComponents<RectMask2D>())
-        if (mask->enabled()) return mask;
+    for (const auto& c : p_object->components())
+        if (auto* mask = dynamic_cast<RectMask2D*>(c.get()); mask && mask->enabled()) return mask;
     return nullptr;
 }
 
 float GroupAlpha(GameObject* p_object, float p_alpha) {
-    for (CanvasGroup* group : p_object->GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
+    for (const auto& c : p_object->components()) {
+        auto* group = dynamic_cast<CanvasGroup*>(c.get());
+        if (!group || !group->enabled()) continue;
         p_alpha = group->ignoreParentGroups ? group->alpha : p_alpha * group->alpha;
     }
     return p_alpha;
 }
 
 bool GroupBlocks(GameObject* p_object, bool p_blocks) {
-    for (CanvasGroup* group : p_object->GetComponents<CanvasGroup>()) {
-        if (!group->enabled()) continue;
+    for (const auto& c : p_object->components()) {
+        auto* group = dynamic_cast<CanvasGroup*>(c.get());
+        if (!group || !group->enabled()) continue;
         p_blocks = group->ignoreParentGroups ? group->blocksRaycasts : p_blocks && group->blocksRaycasts;
     }
     return p_blocks;
@@ -88,13 +90,16 @@ void LayoutBelow(Transform* p_transform, const Rect& p_rect) {
         if (!go->activeSelf()) continue;
         if (auto* rt = go->GetComponent<RectTransform>()) {
             rt->ApplyLayout(p_rect);
-            LayoutBelow(child, rt->rect());
+            LayoutBelow(child, rt->RectIn(p_rect));
         } else {
             LayoutBelow(child, Rect{});
         }
     }
 }
 
+// Draws a canvas's graphics in hierarchy order, in as few draw calls as the picture allows: a
+// graphic goes one layer above every earlier graphic it overlaps, and within a layer (where
+// nothing overlaps) graphics of the same texture are drawn together.
 struct Drawer {
     SDL_Renderer* renderer;
     DrawList list;
@@ -102,10 +107,60 @@ struct Drawer {
     float scale = 1;
     int calls = 0;
     int graphics = 0;
+    struct Placed {
+        Rect bounds;
+        int layer;
+    };
+    std::vector<Placed> placed;
+    std::vector<const void*> keys;
 
     void Flush() {
         calls += list.Draw(renderer, view);
         list.Clear();
+        placed.clear();
+        keys.clear();
+    }
+
+    SortKey KeyFor(const UIGraphic& p_graphic) {
+        int layer = 0;
+        Rect bounds{};
+        bool known = false;
+        if (RectTransform* rt = p_graphic.rectTransform()) {
+            Rect local = const_cast<UIGraphic&>(p_graphic).LocalDrawBounds(scale);
+            Transform::Affine m = rt->transform()->LocalToWorld();
+            const Vector2 c[4] = {{local.xMin(), local.yMin()}, {local.xMax(), local.yMin()},
+                                  {local.xMax(), local.yMax()}, {local.xMin(), local.yMax()}};
+            float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+            for (const Vector2& p : c) {
+                float x = m.a * p.x + m.c * p.y + m.tx, y = m.b * p.x + m.d * p.y + m.ty;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+            bounds = {x0, y0, x1 - x0, y1 - y0};
+            known = true;
+        }
+        if (known) {
+            for (const Placed& p : placed)
+                if (p.bounds.Overlaps(bounds)) layer = std::max(layer, p.layer + 1);
+        } else {
+            // Nothing known of its extent: above everything so far.
+            for (const Placed& p : placed) layer = std::max(layer, p.layer + 1);
+            bounds = {-1e30f, -1e30f, 2e30f, 2e30f};
+        }
+        placed.push_back({bounds, layer});
+        const void* key = p_graphic.batchKey();
+        int index = -1;
+        if (key)
+            for (size_t i = 0; i < keys.size() && index < 0; ++i)
+                if (keys[i] == key) index = int(i);
+        if (index < 0) {
+            index = int(keys.size());
+            keys.push_back(key);
+        }
+        // Layers in order; within one, textures in the order first seen (higher z draws first).
+        return {layer, -float(index)};
     }
 
     void Node(Transform* p_transform, float p_alpha, const Rect& p_clip) {
@@ -122,10 +177,10 @@ struct Drawer {
             Flush();
             view = ClipView(clip);
         }
-        UIDrawContext context{list, alpha, scale};
         for (const auto& c : go->components()) {
             auto* graphic = dynamic_cast<UIGraphic*>(c.get());
             if (!graphic || !graphic->enabled()) continue;
+            UIDrawContext context{list, KeyFor(*graphic), alpha, scale};
             graphic->Populate(context);
             ++graphics;
         }
@@ -206,7 +261,7 @@ int Canvas::Draw() {
     RenderTexture* frame = Graphics::frame();
     if (!renderer || !frame || !frame->Handle() || !gameObject()->activeInHierarchy()) return 0;
     SDL_SetRenderTarget(renderer, frame->Handle());
-    static Drawer drawer{nullptr, {}, {}};
+    static Drawer drawer{nullptr, {}, {}, 1.f, 0, 0, {}, {}};
     drawer.renderer = renderer;
     drawer.list.Clear();
     drawer.view = ClipView(ScreenRect());

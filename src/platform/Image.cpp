@@ -33,6 +33,11 @@ Texture* Image::Source(UVRegion& p_region) const {
     return white.get();
 }
 
+const void* Image::batchKey() const {
+    UVRegion unused;
+    return Source(unused);
+}
+
 Vector2 Image::nativeSize() const {
     if (sprite) {
         float k = Sprite::DefaultPixelsPerUnit / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f);
@@ -77,7 +82,7 @@ void Image::Populate(UIDrawContext& p_context) {
     }
     Vector2 corners[4];
     ToWorld(r, corners);
-    p_context.list.AddQuad({0, 0}, tex, corners, uv, effects);
+    p_context.list.AddQuad(p_context.key, tex, corners, uv, effects);
 }
 
 void Image::AddSliced(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect, const UVRegion& p_uv,
@@ -110,7 +115,7 @@ void Image::AddSliced(UIDrawContext& p_context, Texture* p_texture, const Rect& 
             Rect piece{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             Vector2 corners[4];
             ToWorld(piece, corners);
-            p_context.list.AddQuad({0, 0}, p_texture, corners, SubRegion(p_uv, us[i], us[i + 1], vs[j], vs[j + 1]),
+            p_context.list.AddQuad(p_context.key, p_texture, corners, SubRegion(p_uv, us[i], us[i + 1], vs[j], vs[j + 1]),
                                    p_effects);
         }
     }
@@ -133,7 +138,7 @@ void Image::AddFilled(UIDrawContext& p_context, Texture* p_texture, const Rect& 
                    p_rect.height * (t1 - t0)};
         Vector2 corners[4];
         ToWorld(piece, corners);
-        p_context.list.AddQuad({0, 0}, p_texture, corners, SubRegion(p_uv, s0, s1, t0, t1), p_effects);
+        p_context.list.AddQuad(p_context.key, p_texture, corners, SubRegion(p_uv, s0, s1, t0, t1), p_effects);
         return;
     }
     // A sweep about the centre: a fan through the rectangle's edge at the start angle, the corners
@@ -177,7 +182,7 @@ void Image::AddFilled(UIDrawContext& p_context, Texture* p_texture, const Rect& 
         indices.push_back(i);
         indices.push_back(i + 1);
     }
-    p_context.list.AddTriangles({0, 0}, p_texture, vertices, indices, p_effects);
+    p_context.list.AddTriangles(p_context.key, p_texture, vertices, indices, p_effects);
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {

@@ -39,6 +39,7 @@ public:
     void SetNativeSize();
 
     void Populate(UIDrawContext& p_context) override;
+    const void* batchKey() const override;
     static void Reflect(TypeBuilder<Image>& t);
 
 private:

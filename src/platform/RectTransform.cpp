@@ -23,7 +23,7 @@ void LayoutChildren(Transform* p_transform, const Rect& p_rect) {
         if (!go->activeSelf()) continue;
         if (auto* rt = go->GetComponent<RectTransform>()) {
             rt->ApplyLayout(p_rect);
-            LayoutChildren(child, rt->rect());
+            LayoutChildren(child, rt->RectIn(p_rect));
         } else {
             LayoutChildren(child, Rect{});
         }
@@ -37,13 +37,18 @@ Rect RectTransform::parentRect() const {
     return parent ? parent->rect() : Rect{};
 }
 
-Rect RectTransform::rect() const {
-    Rect parent = parentRect();
-    // A canvas's own rectangle is the screen in canvas units: its parent does not matter.
-    if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) parent = Rect{};
-    Vector2 size{(anchorMax.x - anchorMin.x) * parent.width + sizeDelta.x,
-                 (anchorMax.y - anchorMin.y) * parent.height + sizeDelta.y};
+Rect RectTransform::RectIn(const Rect& p_parent) const {
+    Vector2 size{(anchorMax.x - anchorMin.x) * p_parent.width + sizeDelta.x,
+                 (anchorMax.y - anchorMin.y) * p_parent.height + sizeDelta.y};
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::rect() const {
+    const RectTransform* parent = ParentRect(*this);
+    if (!parent) return RectIn(Rect{});
+    // A canvas's own rectangle is the screen in canvas units: its parent does not matter.
+    if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) return RectIn(Rect{});
+    return RectIn(parent->rect());
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& p_parent) const {

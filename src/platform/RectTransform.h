@@ -32,6 +32,8 @@ public:
     // The parent's rectangle (a zero rectangle when the parent has no RectTransform).
     Rect parentRect() const;
     Vector2 size() const { Rect r = rect(); return {r.width, r.height}; }
+    // The rectangle this one has inside a parent rectangle.
+    Rect RectIn(const Rect& p_parentRect) const;
 
     Vector2 offsetMin() const;
     Vector2 offsetMax() const;

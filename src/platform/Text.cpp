@@ -189,24 +189,36 @@ Vector2 Text::preferredSize() {
     return {widest / s, float(paragraphs.size()) * float(f->LineHeight(pixels)) / s};
 }
 
+bool Text::DrawnQuad(float p_scale, Rect& p_quad) {
+    if (text.empty() || !Build(p_scale, true) || !_texture) return false;
+    Rect r = rectTransform()->rect();
+    float w = float(_texture->width()) / p_scale, h = float(_texture->height()) / p_scale;
+    TextAlignment across = Horizontal(alignment);
+    float x = across == TextAlignment::Left ? r.xMin() : across == TextAlignment::Right ? r.xMax() - w : r.center().x - w / 2;
+    float y = r.yMin() + (r.height - h) * Vertical(alignment);
+    p_quad = {x, y, w, h};
+    return true;
+}
+
+Rect Text::LocalDrawBounds(float p_scaleFactor) {
+    Rect quad;
+    // Overflowing text draws outside its rectangle: what overlaps it is found from the quad.
+    if (DrawnQuad(p_scaleFactor > 0 ? p_scaleFactor : 1.f, quad)) return quad;
+    return UIGraphic::LocalDrawBounds(p_scaleFactor);
+}
+
 void Text::Populate(UIDrawContext& p_context) {
     if (text.empty()) return;
     DrawEffects effects = Effects(p_context, color);
     if (effects.tint.a <= 0.f) return;
-    float scale = p_context.scaleFactor > 0 ? p_context.scaleFactor : 1.f;
-    if (!Build(scale, true) || !_texture) return;
-    Rect r = rectTransform()->rect();
-    float w = float(_texture->width()) / scale, h = float(_texture->height()) / scale;
-    TextAlignment across = Horizontal(alignment);
-    float x = across == TextAlignment::Left ? r.xMin() : across == TextAlignment::Right ? r.xMax() - w : r.center().x - w / 2;
-    float v = Vertical(alignment);
-    float y = r.yMin() + (r.height - h) * v;
+    Rect quad;
+    if (!DrawnQuad(p_context.scaleFactor > 0 ? p_context.scaleFactor : 1.f, quad)) return;
     Vector2 corners[4];
-    ToWorld({x, y, w, h}, corners);
+    ToWorld(quad, corners);
     // Whole pixels keep the glyphs crisp.
     Vector2 shift{std::round(corners[0].x) - corners[0].x, std::round(corners[0].y) - corners[0].y};
     for (auto& c : corners) c += shift;
-    p_context.list.AddQuad({0, 0}, _texture.get(), corners, UVRegion{}, effects);
+    p_context.list.AddQuad(p_context.key, _texture.get(), corners, UVRegion{}, effects);
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {

@@ -38,6 +38,7 @@ public:
     Vector2 preferredSize();
 
     void Populate(UIDrawContext& p_context) override;
+    Rect LocalDrawBounds(float p_scaleFactor) override;
     static void Reflect(TypeBuilder<Text>& t);
 
 private:
@@ -56,6 +57,8 @@ private:
     // Lays the text out (and rasterises it when p_render) for a canvas scale.
     bool Build(float p_scale, bool p_render);
     std::shared_ptr<Font> ResolveFont() const;
+    // Where the rasterised text goes in the object's space.
+    bool DrawnQuad(float p_scale, Rect& p_quad);
 
     Layout _built;
     bool _hasBuilt = false, _hasTexture = false;

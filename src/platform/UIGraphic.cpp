@@ -25,6 +25,11 @@ Material* UIGraphic::materialInstance() {
     return material.get();
 }
 
+Rect UIGraphic::LocalDrawBounds(float) {
+    RectTransform* rt = rectTransform();
+    return rt ? rt->rect() : Rect{};
+}
+
 bool UIGraphic::IsRaycastHit(Vector2 p_screen) const {
     RectTransform* rt = rectTransform();
     return rt && rt->ContainsScreenPoint(p_screen);

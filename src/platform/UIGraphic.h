@@ -16,10 +16,11 @@ namespace Engine {
 class RectTransform;
 class Canvas;
 
-// What a graphic draws into: the canvas's list, the opacity of the groups above it and the
-// canvas's scale (screen pixels per canvas unit).
+// What a graphic draws into: the canvas's list, the key its items sort by, the opacity of the
+// groups above it and the canvas's scale (screen pixels per canvas unit).
 struct UIDrawContext {
     DrawList& list;
+    SortKey key;
     float alpha = 1.f;
     float scaleFactor = 1.f;
 };
@@ -42,6 +43,11 @@ public:
     virtual void Populate(UIDrawContext& p_context) {}
     // True when a screen point touches the graphic (its rectangle, by default).
     virtual bool IsRaycastHit(Vector2 p_screen) const;
+    // Graphics with the same key (the same texture) can share a draw call; nullptr shares with
+    // nothing.
+    virtual const void* batchKey() const { return nullptr; }
+    // Where the graphic draws in its own space (its rectangle, by default).
+    virtual Rect LocalDrawBounds(float p_scaleFactor);
 
     void Awake() override;
     static void Reflect(TypeBuilder<UIGraphic>& t);

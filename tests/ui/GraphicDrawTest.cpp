@@ -160,6 +160,36 @@ TEST_F(GraphicDrawTest, GroupsFadeBranchesMasksClipThemAndCanvasesDrawOverTheWor
     EXPECT_TRUE(Is(At(310, 480), 0, 0, 255)) << Str(At(310, 480));
 }
 
+TEST_F(GraphicDrawTest, OverlapsKeepTheirOrderWhileApartGraphicsShareDrawCalls) {
+    std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+    auto other = Sprite::Create(Texture::FromPixels(4, 4, white.data()), {0, 0, 4, 4});
+    auto place = [&](const std::string& p_name, Vector2 p_position, Vector2 p_size, Color p_color,
+                     std::shared_ptr<Sprite> p_sprite) {
+        auto* image = MakeCentred(p_name, canvas, p_position, p_size)->AddComponent<Image>();
+        image->color = p_color;
+        image->sprite = std::move(p_sprite);
+    };
+    // Red, then blue over it, then red again over the blue: the last red must stay on top even
+    // though it could share the first one's texture.
+    place("A", {-100, 0}, {200, 200}, {1, 0, 0, 1}, nullptr);
+    place("B", {0, 0}, {200, 200}, {0, 0, 1, 1}, other);
+    place("C", {100, 0}, {200, 200}, {1, 0, 0, 1}, nullptr);
+    Draw();
+    EXPECT_TRUE(Is(At(250, 480), 0, 0, 255)) << Str(At(250, 480)); // B over A
+    EXPECT_TRUE(Is(At(290, 480), 255, 0, 0)) << Str(At(290, 480)); // C over B
+    EXPECT_EQ(Graphics::lastDrawCalls(), 3);
+    runtime.Clear();
+
+    // Twenty graphics apart, alternating two textures: one call per texture.
+    canvas = MakeCanvas();
+    for (int i = 0; i < 20; ++i)
+        place("Tile " + std::to_string(i), {float(i % 5) * 200 - 400, float(i / 5) * 200 - 300}, {150, 150},
+              Color::white(), i % 2 ? other : nullptr);
+    Draw();
+    EXPECT_EQ(Canvas::lastGraphicCount(), 20);
+    EXPECT_EQ(Graphics::lastDrawCalls(), 2);
+}
+
 TEST_F(GraphicDrawTest, PreserveAspectFitsThePictureInsideItsRectangle) {
     std::vector<std::uint8_t> white(20 * 10 * 4, 255);
     Image* image = Square(Sprite::Create(Texture::FromPixels(20, 10, white.data()), {0, 0, 20, 10}));

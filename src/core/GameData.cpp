@@ -7,6 +7,7 @@ void GameData::Reflect(Engine::TypeBuilder<GameData>& p_type) {
         .Field("m_adsIOS", &GameData::m_adsIOS)
         .Field("m_leaderboardAndroid", &GameData::m_leaderboardAndroid)
         .Field("m_leaderboardIOS", &GameData::m_leaderboardIOS)
+        .Field("m_urlLinks", &GameData::m_urlLinks)
         .Field("m_skins", &GameData::m_skins)
         .Field("m_missions", &GameData::m_missions)
         .Field("m_iconCollection", &GameData::m_iconCollection)

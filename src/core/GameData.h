@@ -8,6 +8,7 @@
 #include "missions/MissionData.h"
 #include "platform/Data.h"
 #include "platform/DrawingData.h"
+#include "presentation/UrlLink.h"
 #include "skins/SkinSetting.h"
 
 namespace Tavvik {
@@ -18,6 +19,7 @@ public:
     std::string m_adsIOS;
     std::string m_leaderboardAndroid;
     std::string m_leaderboardIOS;
+    std::vector<UrlLink> m_urlLinks; // the links of the credits
     std::vector<SkinSetting> m_skins;
     std::vector<MissionData> m_missions;
     std::shared_ptr<Engine::Sprite> m_iconCollection;

@@ -14,6 +14,7 @@
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "presentation/AudioSystem.h"
+#include "run/PauseMenu.h"
 #include "skins/RandomSkin.h"
 #include "skins/SkinSetting.h"
 
@@ -127,10 +128,7 @@ void GameController::Blood(bool p_shakeCamera) {
             Engine::Tween::ShakePosition(camera->gameObject(), {ShakeAmplitude, ShakeAmplitude}, ShakeDuration);
 }
 
-void GameController::Resume() {
-    // The pause screen comes with its own component; until then resuming is a plain unpause.
-    _paused = false;
-}
+void GameController::Resume() { PauseMenu::DisablePause(); }
 
 int GameController::TargetFrameRateAfterRun(int p_frames, float p_seconds) {
     // A run of no time at all kept up as well as anything can.

@@ -1,0 +1,7 @@
+#include "minigame/MinigameDifficulty.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(MinigameDifficulty)
+
+} // namespace Tavvik

@@ -1,0 +1,26 @@
+#include "presentation/AnimationResource.h"
+
+#include "platform/Animation.h"
+#include "platform/AnimationClip.h"
+#include "platform/Resources.h"
+
+namespace Tavvik {
+
+void AnimationResource::Awake() {
+    if (m_path.empty())
+        return;
+    auto* clip = Engine::Resources::Load<Engine::AnimationClip>(m_path);
+    if (!m_animation)
+        m_animation.Reset(GetComponent<Engine::Animation>());
+    Engine::Animation* animation = m_animation.Get();
+    if (!animation || !clip)
+        return;
+    animation->clip = clip;
+    animation->AddClip(clip, clip->clipName());
+    if (animation->playAutomatically)
+        animation->Play();
+}
+
+ENGINE_REGISTER(AnimationResource)
+
+} // namespace Tavvik

@@ -1,0 +1,27 @@
+#pragma once
+// Puts a state machine straight into a named state when it starts, from the state's beginning.
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Engine {
+class Animator;
+}
+
+namespace Tavvik {
+
+class AnimatorSetState : public Engine::Component {
+public:
+    Engine::Ref<Engine::Animator> m_animator;
+    std::string m_state;
+
+    void Start() override;
+
+    static void Reflect(Engine::TypeBuilder<AnimatorSetState>& p_type) {
+        p_type.Field("m_animator", &AnimatorSetState::m_animator)
+            .Field("m_state", &AnimatorSetState::m_state);
+    }
+};
+
+} // namespace Tavvik

@@ -1,0 +1,25 @@
+#include "presentation/ButtonBlink.h"
+
+#include "platform/Animator.h"
+
+namespace Tavvik {
+
+void ButtonBlink::OnEnable() {
+    Apply();
+}
+
+void ButtonBlink::SetEnable(bool p_enable) {
+    _enable = p_enable;
+    Apply();
+}
+
+void ButtonBlink::Apply() {
+    if (auto* animator = GetComponent<Engine::Animator>()) {
+        animator->SetBool("Facebook", m_isFacebook);
+        animator->SetBool("Blink", _enable);
+    }
+}
+
+ENGINE_REGISTER(ButtonBlink)
+
+} // namespace Tavvik

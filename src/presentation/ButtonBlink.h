@@ -1,0 +1,27 @@
+#pragma once
+// Makes a button blink for attention through its animator: the boolean "Blink" follows the
+// switch, and "Facebook" picks the social page's look.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class ButtonBlink : public Engine::Component {
+public:
+    bool m_isFacebook = false;
+
+    void SetEnable(bool p_enable);
+    bool blinking() const { return _enable; }
+
+    void OnEnable() override;
+
+    static void Reflect(Engine::TypeBuilder<ButtonBlink>& p_type) {
+        p_type.Field("m_isFacebook", &ButtonBlink::m_isFacebook);
+    }
+
+private:
+    void Apply();
+    bool _enable = true;
+};
+
+} // namespace Tavvik

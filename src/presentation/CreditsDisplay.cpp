@@ -1,0 +1,36 @@
+#include "presentation/CreditsDisplay.h"
+
+#include "core/Game.h"
+#include "core/GameData.h"
+#include "platform/GameObject.h"
+#include "platform/Instantiate.h"
+#include "platform/RectTransform.h"
+#include "presentation/OpenUrl.h"
+
+namespace Tavvik {
+
+void CreditsDisplay::Start() {
+    Engine::Transform* root = m_root.Get();
+    if (!root || !m_cell)
+        return;
+    int index = 0;
+    for (const UrlLink& link : Game::Data().m_urlLinks) {
+        Engine::GameObject* cell = Engine::Instantiate(m_cell, root);
+        if (!cell)
+            continue;
+        if (m_spacing != 0.f) {
+            if (auto* rect = cell->GetComponent<Engine::RectTransform>())
+                rect->anchoredPosition.y -= m_spacing * float(index);
+            else
+                cell->transform()->SetLocalPosition(cell->transform()->localPosition() +
+                                                    Engine::Vector3{0, -m_spacing * index, 0});
+        }
+        if (auto* url = cell->GetComponentInChildren<OpenUrl>(true))
+            url->SetUrls(link);
+        ++index;
+    }
+}
+
+ENGINE_REGISTER(CreditsDisplay)
+
+} // namespace Tavvik

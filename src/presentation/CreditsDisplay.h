@@ -1,0 +1,25 @@
+#pragma once
+// The credits list: one link cell per web link of the configuration, in list order, under a
+// parent node. Cells go one below the other, m_spacing canvas units apart (0 leaves them where
+// the cell's template puts them).
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class CreditsDisplay : public Engine::Component {
+public:
+    Engine::Ref<Engine::Transform> m_root;
+    Engine::TemplateRef m_cell;
+    float m_spacing = 0.f;
+
+    void Start() override;
+
+    static void Reflect(Engine::TypeBuilder<CreditsDisplay>& p_type) {
+        p_type.Field("m_root", &CreditsDisplay::m_root)
+            .Field("m_cell", &CreditsDisplay::m_cell)
+            .Field("m_spacing", &CreditsDisplay::m_spacing);
+    }
+};
+
+} // namespace Tavvik

@@ -1,0 +1,30 @@
+#include "presentation/CurrencyDisplay.h"
+
+#include "core/Game.h"
+#include "core/NotificationSystem.h"
+#include "core/Utils.h"
+#include "platform/Animator.h"
+#include "platform/Text.h"
+
+namespace Tavvik {
+
+void CurrencyDisplay::Start() {
+    if (!m_disableInit)
+        UpdateDisplay();
+    NotificationSystem::Subscribe(this);
+}
+
+void CurrencyDisplay::UpdateDisplay() {
+    if (Engine::Text* text = m_text.Get())
+        text->text = Utils::FormatNumber(Game::User().m_currency);
+}
+
+void CurrencyDisplay::HandleEvent(const CurrencyUpdateEvent&) {
+    UpdateDisplay();
+    if (Engine::Animator* animator = m_animator.Get())
+        animator->Play("ScoreUp", -1, 0.f);
+}
+
+ENGINE_REGISTER(CurrencyDisplay)
+
+} // namespace Tavvik

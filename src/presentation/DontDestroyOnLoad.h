@@ -1,0 +1,13 @@
+#pragma once
+// Keeps its object alive across scene loads, from the moment it starts.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class DontDestroyOnLoad : public Engine::Component {
+public:
+    void Start() override;
+};
+
+} // namespace Tavvik

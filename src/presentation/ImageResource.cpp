@@ -1,0 +1,20 @@
+#include "presentation/ImageResource.h"
+
+#include "platform/Image.h"
+#include "platform/Sprite.h"
+
+namespace Tavvik {
+
+void ImageResource::Awake() {
+    if (m_path.empty())
+        return;
+    std::shared_ptr<Engine::Sprite> sprite = Engine::Sprite::Find(m_path);
+    if (!m_image)
+        m_image.Reset(GetComponent<Engine::Image>());
+    if (Engine::Image* image = m_image.Get(); image && sprite)
+        image->sprite = sprite;
+}
+
+ENGINE_REGISTER(ImageResource)
+
+} // namespace Tavvik

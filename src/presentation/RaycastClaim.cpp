@@ -1,0 +1,7 @@
+#include "presentation/RaycastClaim.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(RaycastClaim)
+
+} // namespace Tavvik

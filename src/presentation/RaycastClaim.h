@@ -1,0 +1,17 @@
+#pragma once
+// An invisible touch catcher: an interface graphic that draws nothing but takes the touches on its
+// rectangle, so nothing behind it gets them (a popup's backdrop, a "tap anywhere" area).
+#include "platform/UIGraphic.h"
+
+namespace Tavvik {
+
+class RaycastClaim : public Engine::UIGraphic {
+public:
+    void Populate(Engine::UIDrawContext& p_context) override {}
+
+    static void Reflect(Engine::TypeBuilder<RaycastClaim>& p_type) {
+        p_type.Base<Engine::UIGraphic>();
+    }
+};
+
+} // namespace Tavvik

@@ -1,0 +1,31 @@
+#pragma once
+// The developer panel: wipe the player's record, add coins, open the minigame. The panel starts
+// hidden and nothing in the game shows it; a developer switches it on in the scene.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class ResetData : public Engine::Component {
+public:
+    Engine::Ref<Engine::GameObject> m_adminPanel;
+
+    static constexpr int CurrencyGift = 5000;
+
+    void AdminPanel() {}
+    void Reset();
+    void AddCurrency();
+    void Minigame();
+
+    void Awake() override;
+
+    static void Reflect(Engine::TypeBuilder<ResetData>& p_type) {
+        p_type.Field("m_adminPanel", &ResetData::m_adminPanel);
+        p_type.Method("AdminPanel", &ResetData::AdminPanel)
+            .Method("Reset", &ResetData::Reset)
+            .Method("AddCurrency", &ResetData::AddCurrency)
+            .Method("Minigame", &ResetData::Minigame);
+    }
+};
+
+} // namespace Tavvik

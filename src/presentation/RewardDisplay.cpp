@@ -1,0 +1,23 @@
+#include "presentation/RewardDisplay.h"
+
+#include <cstdint>
+
+#include "core/UserData.h"
+#include "platform/Text.h"
+#include "skins/SkinSetting.h"
+
+namespace Tavvik {
+
+void RewardDisplay::SetReward(int p_reward) {
+    Engine::Text* label = m_reward.Get();
+    if (!label)
+        return;
+    std::int64_t shown = p_reward;
+    if (SkinSetting::IsOwned(UserData::DoubleCurrencySkin))
+        shown *= 2;
+    label->text = std::to_string(shown);
+}
+
+ENGINE_REGISTER(RewardDisplay)
+
+} // namespace Tavvik

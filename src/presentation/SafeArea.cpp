@@ -1,0 +1,73 @@
+#include "presentation/SafeArea.h"
+
+#include <algorithm>
+
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+#include "platform/Graphics.h"
+#include "platform/RectTransform.h"
+
+namespace Tavvik {
+
+namespace {
+// The canvas that sizes this rectangle: the outermost one above it.
+Engine::Canvas* RootCanvas(Engine::RectTransform* p_rect) {
+    Engine::Canvas* canvas = p_rect->canvas();
+    while (canvas && !canvas->isRootCanvas()) {
+        Engine::Transform* parent = canvas->transform()->parent();
+        canvas = parent ? parent->gameObject()->GetComponentInParent<Engine::Canvas>() : nullptr;
+    }
+    return canvas;
+}
+} // namespace
+
+SafeArea::Insets SafeArea::Compute(const Engine::Rect& p_safe, float p_width, float p_height,
+                                   float p_scale) {
+    // Cut-outs are measured in screen pixels; the layout is in canvas units.
+    const float toUnits = p_scale > 0.f ? 1.f / p_scale : 1.f;
+    Insets insets;
+    insets.left = std::max(0.f, p_safe.x * toUnits);
+    insets.right = std::max(0.f, (p_width - p_safe.width - p_safe.x) * toUnits);
+    insets.top = std::max(0.f, (p_height - p_safe.height - p_safe.y) * toUnits - TopGiveBack);
+    insets.bottom = 0.f;
+    return insets;
+}
+
+void SafeArea::Apply() {
+    auto* rect = GetComponent<Engine::RectTransform>();
+    if (!rect)
+        return;
+    Engine::Canvas* canvas = RootCanvas(rect);
+    const float scale = canvas ? canvas->scaleFactor() : 1.f;
+    const Engine::Rect safe = Engine::Screen::safeArea();
+    const Engine::Vector2 screen{float(Engine::Screen::width()), float(Engine::Screen::height())};
+    Insets insets = Compute(safe, screen.x, screen.y, scale);
+    rect->SetOffsetMin({insets.left, insets.bottom});
+    rect->SetOffsetMax({-insets.right, -insets.top});
+    _appliedSafe = safe;
+    _appliedScreen = screen;
+    _appliedScale = scale;
+}
+
+void SafeArea::Start() {
+    Apply();
+}
+
+void SafeArea::Update() {
+    // A desktop window can change size; a phone's screen never does, so this costs nothing there.
+    auto* rect = GetComponent<Engine::RectTransform>();
+    if (!rect)
+        return;
+    Engine::Canvas* canvas = RootCanvas(rect);
+    const float scale = canvas ? canvas->scaleFactor() : 1.f;
+    const Engine::Rect safe = Engine::Screen::safeArea();
+    const Engine::Vector2 screen{float(Engine::Screen::width()), float(Engine::Screen::height())};
+    if (scale != _appliedScale || screen.x != _appliedScreen.x || screen.y != _appliedScreen.y ||
+        safe.x != _appliedSafe.x || safe.y != _appliedSafe.y || safe.width != _appliedSafe.width ||
+        safe.height != _appliedSafe.height)
+        Apply();
+}
+
+ENGINE_REGISTER(SafeArea)
+
+} // namespace Tavvik

@@ -1,0 +1,7 @@
+#include "presentation/UrlLink.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(UrlLink)
+
+} // namespace Tavvik

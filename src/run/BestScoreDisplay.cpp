@@ -1,0 +1,17 @@
+#include "run/BestScoreDisplay.h"
+
+#include <string>
+
+#include "core/Game.h"
+#include "platform/Text.h"
+
+namespace Tavvik {
+
+void BestScoreDisplay::Start() {
+    if (Engine::Text* text = m_text.Get())
+        text->text = std::to_string(Game::User().m_bestScore);
+}
+
+ENGINE_REGISTER(BestScoreDisplay)
+
+} // namespace Tavvik

@@ -1,0 +1,23 @@
+#pragma once
+// The player's best score on a label, as it stands when the label starts.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Engine {
+class Text;
+}
+
+namespace Tavvik {
+
+class BestScoreDisplay : public Engine::Component {
+public:
+    Engine::Ref<Engine::Text> m_text;
+
+    void Start() override;
+
+    static void Reflect(Engine::TypeBuilder<BestScoreDisplay>& p_type) {
+        p_type.Field("m_text", &BestScoreDisplay::m_text);
+    }
+};
+
+} // namespace Tavvik

@@ -1,0 +1,81 @@
+#include "run/GameOver.h"
+
+#include "core/NotificationSystem.h"
+#include "platform/Animation.h"
+#include "platform/GameObject.h"
+#include "presentation/AudioSystem.h"
+#include "presentation/BlurSystem.h"
+#include "run/GameController.h"
+
+namespace Tavvik {
+
+namespace {
+void Show(const Engine::Ref<Engine::GameObject>& p_object, bool p_shown) {
+    if (Engine::GameObject* object = p_object.Get())
+        object->SetActive(p_shown);
+}
+} // namespace
+
+bool GameOver::ShowsBestScorePopup(bool p_isBestScore, int p_previousBest, int p_score) {
+    return p_isBestScore && p_previousBest > 0 && p_score > BestScorePopupMinScore;
+}
+
+void GameOver::Start() {
+    BlurSystem::BlurScreen(BlurMode::Normal);
+    AudioSystem::EnableMixer(true);
+    NotificationSystem::Subscribe(this);
+    if (ShowsBestScorePopup(GameController::IsBestScore(), GameController::PreviousBestScore(),
+                            GameController::Score()))
+        OpenBestScorePopup();
+    else
+        ClosePopups();
+}
+
+void GameOver::OpenBestScorePopup() {
+    Show(m_bottom, false);
+    Show(m_backgroundLayer, true);
+    Show(m_bestScore, true);
+    Show(m_menu, false);
+}
+
+void GameOver::ClosePopups() {
+    RefreshBottom();
+    Show(m_backgroundLayer, false);
+    Show(m_bestScore, false);
+    Show(m_menu, true);
+}
+
+bool GameOver::popupShown() const {
+    Engine::GameObject* popup = m_bestScore.Get();
+    return popup && popup->activeSelf();
+}
+
+void GameOver::RefreshBottom() {
+    if (!m_bottom)
+        return;
+    // The bar makes way for the mission and minigame cards once those come to this screen.
+    Show(m_bottom, true);
+    if (Engine::Animation* animation = m_animation.Get())
+        animation->Play();
+}
+
+void GameOver::HandleEvent(const CurrencyUpdateEvent&) {
+    RefreshBottom();
+}
+
+void GameOver::HandleEvent(const ShareScoreEvent&) {
+    ClosePopups();
+}
+
+void GameOver::Reflect(Engine::TypeBuilder<GameOver>& p_type) {
+    p_type.Field("m_menu", &GameOver::m_menu)
+        .Field("m_bottom", &GameOver::m_bottom)
+        .Field("m_animation", &GameOver::m_animation)
+        .Field("m_bestScore", &GameOver::m_bestScore)
+        .Field("m_backgroundLayer", &GameOver::m_backgroundLayer);
+    p_type.Method("ClosePopups", &GameOver::ClosePopups);
+}
+
+ENGINE_REGISTER(GameOver)
+
+} // namespace Tavvik

@@ -1,0 +1,17 @@
+#pragma once
+// The resume control of the pause popup.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Tavvik {
+
+class Resume : public Engine::Component {
+public:
+    void Trigger();
+
+    static void Reflect(Engine::TypeBuilder<Resume>& p_type) {
+        p_type.Method("Trigger", &Resume::Trigger);
+    }
+};
+
+} // namespace Tavvik

@@ -1,0 +1,34 @@
+#pragma once
+// The run's score on a label. With m_autoUpdate it follows the score while playing, plays its
+// "Score Up" state at each change and shows the new-record mark once the score beats the best of
+// the runs before (not in a player's first two runs, when there is no real record to beat).
+// Without it the label shows the score once, when it starts.
+#include "platform/Component.h"
+#include "platform/Data.h"
+
+namespace Engine {
+class Animator;
+class Text;
+} // namespace Engine
+
+namespace Tavvik {
+
+class ScoreDisplay : public Engine::Component {
+public:
+    Engine::Ref<Engine::Text> m_text;
+    Engine::Ref<Engine::Animator> m_animator;
+    Engine::Ref<Engine::GameObject> m_newRecord;
+    bool m_autoUpdate = false;
+
+    void Refresh();
+
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(Engine::TypeBuilder<ScoreDisplay>& p_type);
+
+private:
+    int _previousScore = 0;
+};
+
+} // namespace Tavvik

@@ -1,0 +1,21 @@
+#include "run/StartGameTrigger.h"
+
+#include "core/NotificationSystem.h"
+#include "platform/Animator.h"
+
+namespace Tavvik {
+
+void StartGameTrigger::Awake() {
+    NotificationSystem::Subscribe(this);
+}
+
+void StartGameTrigger::HandleEvent(const StartGameEvent& p_event) {
+    if (!p_event.m_delay)
+        return;
+    if (Engine::Animator* animator = m_animator.Get())
+        animator->SetTrigger(m_trigger);
+}
+
+ENGINE_REGISTER(StartGameTrigger)
+
+} // namespace Tavvik

@@ -76,7 +76,8 @@ Screen300& Shared() {
 
 void BM_LayoutStill(benchmark::State& state) {
     Shared();
-    for (auto _ : state) Canvas::ForceUpdateCanvases();
+    for (auto _ : state)
+        Canvas::ForceUpdateCanvases();
     state.counters["elements"] = 300;
 }
 BENCHMARK(BM_LayoutStill);
@@ -86,7 +87,8 @@ void BM_LayoutEveryCardMoving(benchmark::State& state) {
     float nudge = 0;
     for (auto _ : state) {
         nudge = nudge > 10 ? 0 : nudge + 1;
-        for (RectTransform* rt : s.cards) rt->anchoredPosition.x += nudge > 5 ? 1.f : -1.f;
+        for (RectTransform* rt : s.cards)
+            rt->anchoredPosition.x += nudge > 5 ? 1.f : -1.f;
         Canvas::ForceUpdateCanvases();
     }
     state.counters["elements"] = 300;

@@ -18,10 +18,10 @@ namespace Engine {
 struct AnimationState {
     std::string name;
     AnimationClip* clip = nullptr;
-    float time = 0.f;      // seconds since the start, unwrapped
+    float time = 0.f; // seconds since the start, unwrapped
     float speed = 1.f;
     WrapMode wrapMode = WrapMode::Default; // Default: the component's, else the clip's
-    bool enabled = false;  // playing
+    bool enabled = false;                  // playing
 
     float length() const { return clip ? clip->length() : 0.f; }
     float normalizedTime() const { return length() > 0 ? time / length() : 0.f; }

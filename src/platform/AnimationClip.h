@@ -32,9 +32,24 @@ class GameObject;
 enum class WrapMode { Default, Once, Loop, PingPong, ClampForever };
 
 enum class AnimatedProperty {
-    PositionX, PositionY, PositionZ, ScaleX, ScaleY, ScaleZ, Rotation,
-    ColorR, ColorG, ColorB, ColorA, Alpha, Active,
-    AnchoredX, AnchoredY, SizeX, SizeY, FillAmount
+    PositionX,
+    PositionY,
+    PositionZ,
+    ScaleX,
+    ScaleY,
+    ScaleZ,
+    Rotation,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,
+    Alpha,
+    Active,
+    AnchoredX,
+    AnchoredY,
+    SizeX,
+    SizeY,
+    FillAmount
 };
 
 struct ClipCurve {
@@ -74,7 +89,8 @@ class AnimationBinder {
 public:
     // Writes the clip at p_time (seconds, already wrapped) onto the tree at p_root. A weight
     // below 1 blends from the values the objects hold now (cross-fades).
-    void Sample(const AnimationClip& p_clip, GameObject* p_root, float p_time, float p_weight = 1.f);
+    void Sample(const AnimationClip& p_clip, GameObject* p_root, float p_time,
+                float p_weight = 1.f);
     void Clear() { _bindings.clear(); }
 
     static float Get(GameObject* p_object, AnimatedProperty p_property);
@@ -90,6 +106,7 @@ template <> struct DataKind<std::vector<ClipCurve>> {
 
 } // namespace Engine
 
-ENGINE_REGISTER_ENUM(Engine::WrapMode, {"Default", Engine::WrapMode::Default}, {"Once", Engine::WrapMode::Once},
-                     {"Loop", Engine::WrapMode::Loop}, {"PingPong", Engine::WrapMode::PingPong},
+ENGINE_REGISTER_ENUM(Engine::WrapMode, {"Default", Engine::WrapMode::Default},
+                     {"Once", Engine::WrapMode::Once}, {"Loop", Engine::WrapMode::Loop},
+                     {"PingPong", Engine::WrapMode::PingPong},
                      {"ClampForever", Engine::WrapMode::ClampForever})

@@ -77,9 +77,9 @@ public:
 private:
     struct LayerState {
         int current = 0;
-        float time = 0.f;     // normalised
+        float time = 0.f; // normalised
         int next = -1;
-        float nextTime = 0.f; // normalised
+        float nextTime = 0.f;                 // normalised
         float fade = 0.f, fadeDuration = 0.f; // seconds
     };
     struct Value {
@@ -87,13 +87,15 @@ private:
         bool flag = false;
     };
     bool Ready() const { return controller && !_layers.empty(); }
-    int Parameter(const std::string& p_name, AnimatorParameterType p_type, bool p_anyFlag = false) const;
+    int Parameter(const std::string& p_name, AnimatorParameterType p_type,
+                  bool p_anyFlag = false) const;
     float StateLength(int p_layer, int p_state) const;
     float StateSpeed(int p_layer, int p_state) const;
     bool StateLoops(int p_layer, int p_state) const;
     bool ConditionsHold(const AnimatorController::Layer::Transition& p_transition) const;
     void Begin(int p_layer, int p_state, float p_seconds, float p_offset);
-    void ResolveLayer(const std::string& p_state, int p_layer, int& p_outLayer, int& p_outState) const;
+    void ResolveLayer(const std::string& p_state, int p_layer, int& p_outLayer,
+                      int& p_outState) const;
     AnimatorStateInfo Info(int p_layer, int p_state, float p_time) const;
     void Write();
 

@@ -9,11 +9,12 @@
 //     "states": [ { "name": "Idle", "clip": "animations/ClaimIdle" },
 //                 { "name": "Claim", "clip": "animations/Claim", "speed": 1.5 } ],
 //     "transitions": [
-//       { "from": "Idle", "to": "Claim", "conditions": [ { "parameter": "Claim" } ], "duration": 0.1 },
-//       { "from": "Claim", "to": "Idle", "hasExitTime": true, "exitTime": 1 },
-//       { "from": "Any", "to": "Disabled", "conditions": [ { "parameter": "Disable", "mode": "If" } ],
+//       { "from": "Idle", "to": "Claim", "conditions": [ { "parameter": "Claim" } ], "duration":
+//       0.1 }, { "from": "Claim", "to": "Idle", "hasExitTime": true, "exitTime": 1 }, { "from":
+//       "Any", "to": "Disabled", "conditions": [ { "parameter": "Disable", "mode": "If" } ],
 //         "canTransitionToSelf": false } ],
-//     "layers": [ { "name": "Blink", "defaultState": "Off", "states": [...], "transitions": [...] } ] }
+//     "layers": [ { "name": "Blink", "defaultState": "Off", "states": [...], "transitions": [...] }
+//     ] }
 //
 // The top-level states and transitions are the first layer ("Base Layer"); "layers" adds more,
 // each drawn over the ones before. A state's length is its clip's (one second without a clip);
@@ -130,7 +131,8 @@ template <> struct DataKind<AnimatorController*> {
 } // namespace Engine
 
 ENGINE_REGISTER_ENUM(Engine::AnimatorParameterType, {"Float", Engine::AnimatorParameterType::Float},
-                     {"Int", Engine::AnimatorParameterType::Int}, {"Bool", Engine::AnimatorParameterType::Bool},
+                     {"Int", Engine::AnimatorParameterType::Int},
+                     {"Bool", Engine::AnimatorParameterType::Bool},
                      {"Trigger", Engine::AnimatorParameterType::Trigger})
 ENGINE_REGISTER_ENUM(Engine::AnimatorConditionMode, {"If", Engine::AnimatorConditionMode::If},
                      {"IfNot", Engine::AnimatorConditionMode::IfNot},

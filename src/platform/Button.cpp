@@ -7,18 +7,23 @@
 
 namespace Engine {
 
-bool Button::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Button::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 void Button::Click() {
-    if (!IsInteractable()) return;
+    if (!IsInteractable())
+        return;
     // A call may destroy the button or load a scene: work on copies.
     auto listeners = _listeners;
     InvokeAll(onClick);
-    for (auto& call : listeners) call();
+    for (auto& call : listeners)
+        call();
 }
 
 void Button::OnPointerDown(PointerEventData&) {
-    if (IsInteractable()) _pressed = true;
+    if (IsInteractable())
+        _pressed = true;
     ApplyLook();
 }
 
@@ -27,11 +32,15 @@ void Button::OnPointerUp(PointerEventData&) {
     ApplyLook();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Click(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Click();
+}
 
 void Button::Awake() {
-    if (!targetGraphic) targetGraphic = gameObject()->GetComponent<UIGraphic>();
-    if (auto* image = dynamic_cast<Image*>(targetGraphic.Get())) _normalSprite = image->sprite;
+    if (!targetGraphic)
+        targetGraphic = gameObject()->GetComponent<UIGraphic>();
+    if (auto* image = dynamic_cast<Image*>(targetGraphic.Get()))
+        _normalSprite = image->sprite;
 }
 
 void Button::OnDisable() {
@@ -39,21 +48,28 @@ void Button::OnDisable() {
     ApplyLook();
 }
 
-void Button::LateUpdate() { ApplyLook(); }
+void Button::LateUpdate() {
+    ApplyLook();
+}
 
 void Button::ApplyLook() {
     UIGraphic* graphic = targetGraphic.Get();
-    if (!graphic) return;
+    if (!graphic)
+        return;
     bool usable = IsInteractable();
     if (transition == ButtonTransition::ColorTint) {
         graphic->transitionTint = !usable ? disabledColor : _pressed ? pressedColor : normalColor;
     } else if (transition == ButtonTransition::SpriteSwap) {
         if (auto* image = dynamic_cast<Image*>(graphic)) {
-            // Code that changes the picture (an enabled or disabled background) sets a new normal look.
-            if (image->sprite != pressedSprite && image->sprite != disabledSprite) _normalSprite = image->sprite;
+            // Code that changes the picture (an enabled or disabled background) sets a new normal
+            // look.
+            if (image->sprite != pressedSprite && image->sprite != disabledSprite)
+                _normalSprite = image->sprite;
             std::shared_ptr<Sprite> want = _normalSprite;
-            if (!usable && disabledSprite) want = disabledSprite;
-            else if (usable && _pressed && pressedSprite) want = pressedSprite;
+            if (!usable && disabledSprite)
+                want = disabledSprite;
+            else if (usable && _pressed && pressedSprite)
+                want = pressedSprite;
             image->sprite = want;
         }
     } else if (_lookApplied) {

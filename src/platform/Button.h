@@ -25,7 +25,10 @@ class UIGraphic;
 
 enum class ButtonTransition { None, ColorTint, SpriteSwap };
 
-class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button : public Component,
+               public IPointerDownHandler,
+               public IPointerUpHandler,
+               public IPointerClickHandler {
 public:
     bool interactable = true;
     MethodCalls onClick;

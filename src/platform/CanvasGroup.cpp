@@ -9,9 +9,12 @@ namespace {
 template <class F> bool AllGroups(const GameObject* p_object, F p_test) {
     for (const Transform* t = p_object ? p_object->transform() : nullptr; t; t = t->parent()) {
         for (CanvasGroup* group : t->gameObject()->GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
-            if (!p_test(*group)) return false;
-            if (group->ignoreParentGroups) return true;
+            if (!group->enabled())
+                continue;
+            if (!p_test(*group))
+                return false;
+            if (group->ignoreParentGroups)
+                return true;
         }
     }
     return true;

@@ -5,8 +5,10 @@
 namespace Engine {
 
 float CanvasScaler::ScaleFor(float p_width, float p_height) const {
-    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.f;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || p_width <= 0 || p_height <= 0) return 1.f;
+    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize)
+        return scaleFactor > 0 ? scaleFactor : 1.f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || p_width <= 0 || p_height <= 0)
+        return 1.f;
     float match = Mathf::Clamp01(matchWidthOrHeight);
     float logWidth = std::log2(p_width / referenceResolution.x);
     float logHeight = std::log2(p_height / referenceResolution.y);

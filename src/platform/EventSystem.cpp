@@ -20,11 +20,14 @@ std::vector<EventSystem*>& Registered() {
 // Sends an event to every enabled handler on the object (a handler may destroy things: the list
 // is taken first, and destroyed components stay in memory until the end of the frame).
 template <class T, class F> void Send(GameObject* p_object, F p_call) {
-    if (!p_object) return;
+    if (!p_object)
+        return;
     std::vector<T*> handlers;
     for (const auto& c : p_object->components())
-        if (auto* h = dynamic_cast<T*>(c.get()); h && c->enabled() && !p_object->isDestroyQueued()) handlers.push_back(h);
-    for (T* h : handlers) p_call(*h);
+        if (auto* h = dynamic_cast<T*>(c.get()); h && c->enabled() && !p_object->isDestroyQueued())
+            handlers.push_back(h);
+    for (T* h : handlers)
+        p_call(*h);
 }
 
 } // namespace
@@ -40,7 +43,8 @@ GameObject* EventSystem::RaycastTarget(Vector2 p_screen) {
 }
 
 bool EventSystem::IsPointerOverGameObject() const {
-    if (_pressed && _target) return true;
+    if (_pressed && _target)
+        return true;
     return RaycastTarget(Input::mousePosition()) != nullptr;
 }
 
@@ -60,7 +64,8 @@ void EventSystem::Press(Vector2 p_position) {
     _pressed = true;
     _target = target;
     GameObject* press = UIEvents::FindHandler<IPointerDownHandler>(target);
-    if (!press) press = UIEvents::FindHandler<IPointerClickHandler>(target);
+    if (!press)
+        press = UIEvents::FindHandler<IPointerClickHandler>(target);
     GameObject* drag = UIEvents::FindHandler<IDragHandler>(target);
     _press = press;
     _drag = drag;
@@ -75,7 +80,8 @@ void EventSystem::Move(Vector2 p_position) {
     _pointer.pointerPress = _press.Get();
     _pointer.pointerDrag = _drag.Get();
     GameObject* drag = _drag.Get();
-    if (!drag) return;
+    if (!drag)
+        return;
     float threshold = dragThreshold * float(Graphics::height()) / 1920.f;
     if (!_pointer.dragging && Vector2::Distance(p_position, _pointer.pressPosition) >= threshold) {
         _pointer.dragging = true;
@@ -100,41 +106,54 @@ void EventSystem::Release(Vector2 p_position) {
     Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(_pointer); });
     GameObject* clickHandler = UIEvents::FindHandler<IPointerClickHandler>(over);
     if (press && _pointer.eligibleForClick && clickHandler == press)
-        Send<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(_pointer); });
+        Send<IPointerClickHandler>(press,
+                                   [&](IPointerClickHandler& h) { h.OnPointerClick(_pointer); });
     if (_pointer.dragging && _drag)
         Send<IEndDragHandler>(_drag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(_pointer); });
     Reset();
 }
 
 void EventSystem::Process() {
-    if (current() != this) return;
+    if (current() != this)
+        return;
     Vector2 position = Input::mousePosition();
     bool down = Input::GetMouseButtonDown(0);
     bool up = Input::GetMouseButtonUp(0);
-    if (down) Press(position);
-    if (_pressed && !down && !up && Input::GetMouseButton(0)) Move(position);
-    if (_pressed && (up || !Input::GetMouseButton(0))) Release(position);
+    if (down)
+        Press(position);
+    if (_pressed && !down && !up && Input::GetMouseButton(0))
+        Move(position);
+    if (_pressed && (up || !Input::GetMouseButton(0)))
+        Release(position);
 }
 
 void EventSystem::OnEnable() {
-    if (_registered) return;
+    if (_registered)
+        return;
     Registered().push_back(this);
     _registered = true;
 }
 
 void EventSystem::OnDisable() {
-    if (!_registered) return;
+    if (!_registered)
+        return;
     auto& list = Registered();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     _registered = false;
     Reset();
 }
 
-void EventSystem::OnDestroy() { OnDisable(); }
+void EventSystem::OnDestroy() {
+    OnDisable();
+}
 
-void EventSystem::Update() { Process(); }
+void EventSystem::Update() {
+    Process();
+}
 
-void EventSystem::Reflect(TypeBuilder<EventSystem>& t) { t.Field("dragThreshold", &EventSystem::dragThreshold); }
+void EventSystem::Reflect(TypeBuilder<EventSystem>& t) {
+    t.Field("dragThreshold", &EventSystem::dragThreshold);
+}
 
 ENGINE_REGISTER(EventSystem)
 

@@ -16,7 +16,8 @@ namespace Engine {
 
 class EventSystem final : public Component {
 public:
-    // Pointer travel, in reference pixels of a 1920-pixel-tall screen, that turns a press into a drag.
+    // Pointer travel, in reference pixels of a 1920-pixel-tall screen, that turns a press into a
+    // drag.
     float dragThreshold = 20.f;
 
     static EventSystem* current();

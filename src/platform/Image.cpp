@@ -28,7 +28,8 @@ Texture* Image::Source(UVRegion& p_region) const {
         return t;
     }
     p_region = {};
-    if (texture) return texture.get();
+    if (texture)
+        return texture.get();
     static std::shared_ptr<Texture> white = Texture::White();
     return white.get();
 }
@@ -40,16 +41,19 @@ const void* Image::batchKey() const {
 
 Vector2 Image::nativeSize() const {
     if (sprite) {
-        float k = Sprite::DefaultPixelsPerUnit / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f);
+        float k = Sprite::DefaultPixelsPerUnit /
+                  (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f);
         return {sprite->rect.width * k, sprite->rect.height * k};
     }
-    if (texture) return {float(texture->width()), float(texture->height())};
+    if (texture)
+        return {float(texture->width()), float(texture->height())};
     return {100, 100};
 }
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
-    if (!rt) return;
+    if (!rt)
+        return;
     Vector2 n = nativeSize();
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, n.x);
     rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, n.y);
@@ -57,11 +61,14 @@ void Image::SetNativeSize() {
 
 void Image::Populate(UIDrawContext& p_context) {
     RectTransform* rt = rectTransform();
-    if (!rt) return;
+    if (!rt)
+        return;
     DrawEffects effects = Effects(p_context, color);
-    if (effects.tint.a <= 0.f) return;
+    if (effects.tint.a <= 0.f)
+        return;
     Rect r = rt->rect();
-    if (r.width <= 0 || r.height <= 0) return;
+    if (r.width <= 0 || r.height <= 0)
+        return;
     UVRegion uv;
     Texture* tex = Source(uv);
     if (preserveAspect && (type == ImageType::Simple || type == ImageType::Filled)) {
@@ -85,12 +92,14 @@ void Image::Populate(UIDrawContext& p_context) {
     p_context.list.AddQuad(p_context.key, tex, corners, uv, effects);
 }
 
-void Image::AddSliced(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect, const UVRegion& p_uv,
-                      const DrawEffects& p_effects) {
+void Image::AddSliced(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect,
+                      const UVRegion& p_uv, const DrawEffects& p_effects) {
     const SpriteBorder& b = sprite->border;
     float pw = sprite->rect.width, ph = sprite->rect.height;
-    if (pw <= 0 || ph <= 0) return;
-    float k = Sprite::DefaultPixelsPerUnit / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f);
+    if (pw <= 0 || ph <= 0)
+        return;
+    float k =
+        Sprite::DefaultPixelsPerUnit / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f);
     k /= pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1.f;
     float left = b.left * k, right = b.right * k, bottom = b.bottom * k, top = b.top * k;
     // A rectangle smaller than its borders shrinks them in proportion, as the editor does.
@@ -110,35 +119,43 @@ void Image::AddSliced(UIDrawContext& p_context, Texture* p_texture, const Rect& 
     const float vs[4] = {0, b.bottom / ph, 1 - b.top / ph, 1};
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            if (i == 1 && j == 1 && !fillCenter) continue;
-            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
+            if (i == 1 && j == 1 && !fillCenter)
+                continue;
+            if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0)
+                continue;
             Rect piece{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
             Vector2 corners[4];
             ToWorld(piece, corners);
-            p_context.list.AddQuad(p_context.key, p_texture, corners, SubRegion(p_uv, us[i], us[i + 1], vs[j], vs[j + 1]),
-                                   p_effects);
+            p_context.list.AddQuad(p_context.key, p_texture, corners,
+                                   SubRegion(p_uv, us[i], us[i + 1], vs[j], vs[j + 1]), p_effects);
         }
     }
 }
 
-void Image::AddFilled(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect, const UVRegion& p_uv,
-                      const DrawEffects& p_effects) {
+void Image::AddFilled(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect,
+                      const UVRegion& p_uv, const DrawEffects& p_effects) {
     float amount = Mathf::Clamp01(fillAmount);
-    if (amount <= 0.f) return;
+    if (amount <= 0.f)
+        return;
     if (fillMethod != FillMethod::Radial360 || amount >= 1.f) {
         float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
         if (fillMethod == FillMethod::Horizontal) {
-            if (fillOrigin == 1) s0 = 1 - amount;
-            else s1 = amount;
+            if (fillOrigin == 1)
+                s0 = 1 - amount;
+            else
+                s1 = amount;
         } else if (fillMethod == FillMethod::Vertical) {
-            if (fillOrigin == 1) t0 = 1 - amount;
-            else t1 = amount;
+            if (fillOrigin == 1)
+                t0 = 1 - amount;
+            else
+                t1 = amount;
         }
-        Rect piece{p_rect.x + p_rect.width * s0, p_rect.y + p_rect.height * t0, p_rect.width * (s1 - s0),
-                   p_rect.height * (t1 - t0)};
+        Rect piece{p_rect.x + p_rect.width * s0, p_rect.y + p_rect.height * t0,
+                   p_rect.width * (s1 - s0), p_rect.height * (t1 - t0)};
         Vector2 corners[4];
         ToWorld(piece, corners);
-        p_context.list.AddQuad(p_context.key, p_texture, corners, SubRegion(p_uv, s0, s1, t0, t1), p_effects);
+        p_context.list.AddQuad(p_context.key, p_texture, corners, SubRegion(p_uv, s0, s1, t0, t1),
+                               p_effects);
         return;
     }
     // A sweep about the centre: a fan through the rectangle's edge at the start angle, the corners
@@ -161,7 +178,8 @@ void Image::AddFilled(UIDrawContext& p_context, Texture* p_texture, const Rect& 
     for (const Vector2& corner : cornerPoints) {
         float a = std::atan2(corner.y, corner.x);
         float along = std::fmod((a - start) * direction + 4.f * Mathf::PI, 2.f * Mathf::PI);
-        if (along > 0 && along < sweep) angles.push_back(along);
+        if (along > 0 && along < sweep)
+            angles.push_back(along);
     }
     angles.push_back(sweep);
     std::sort(angles.begin(), angles.end());

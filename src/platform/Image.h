@@ -44,10 +44,10 @@ public:
 
 private:
     Texture* Source(UVRegion& p_region) const;
-    void AddSliced(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect, const UVRegion& p_uv,
-                   const DrawEffects& p_effects);
-    void AddFilled(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect, const UVRegion& p_uv,
-                   const DrawEffects& p_effects);
+    void AddSliced(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect,
+                   const UVRegion& p_uv, const DrawEffects& p_effects);
+    void AddFilled(UIDrawContext& p_context, Texture* p_texture, const Rect& p_rect,
+                   const UVRegion& p_uv, const DrawEffects& p_effects);
 };
 
 } // namespace Engine

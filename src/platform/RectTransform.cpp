@@ -10,7 +10,9 @@ namespace Engine {
 
 namespace {
 
-bool Given(Vector2 v) { return !std::isnan(v.x) && !std::isnan(v.y); }
+bool Given(Vector2 v) {
+    return !std::isnan(v.x) && !std::isnan(v.y);
+}
 
 RectTransform* ParentRect(const Component& p_self) {
     Transform* parent = p_self.transform()->parent();
@@ -20,7 +22,8 @@ RectTransform* ParentRect(const Component& p_self) {
 void LayoutChildren(Transform* p_transform, const Rect& p_rect) {
     for (Transform* child : p_transform->children()) {
         GameObject* go = child->gameObject();
-        if (!go->activeSelf()) continue;
+        if (!go->activeSelf())
+            continue;
         if (auto* rt = go->GetComponent<RectTransform>()) {
             rt->ApplyLayout(p_rect);
             LayoutChildren(child, rt->RectIn(p_rect));
@@ -45,15 +48,19 @@ Rect RectTransform::RectIn(const Rect& p_parent) const {
 
 Rect RectTransform::rect() const {
     const RectTransform* parent = ParentRect(*this);
-    if (!parent) return RectIn(Rect{});
+    if (!parent)
+        return RectIn(Rect{});
     // A canvas's own rectangle is the screen in canvas units: its parent does not matter.
-    if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) return RectIn(Rect{});
+    if (const Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas())
+        return RectIn(Rect{});
     return RectIn(parent->rect());
 }
 
 Vector2 RectTransform::AnchorReference(const Rect& p_parent) const {
-    Vector2 lo{p_parent.x + anchorMin.x * p_parent.width, p_parent.y + anchorMin.y * p_parent.height};
-    Vector2 hi{p_parent.x + anchorMax.x * p_parent.width, p_parent.y + anchorMax.y * p_parent.height};
+    Vector2 lo{p_parent.x + anchorMin.x * p_parent.width,
+               p_parent.y + anchorMin.y * p_parent.height};
+    Vector2 hi{p_parent.x + anchorMax.x * p_parent.width,
+               p_parent.y + anchorMax.y * p_parent.height};
     return {lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
 }
 
@@ -62,7 +69,8 @@ Vector2 RectTransform::offsetMin() const {
 }
 
 Vector2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
 }
 
 void RectTransform::SetOffsetMin(Vector2 p_value) {
@@ -79,22 +87,27 @@ void RectTransform::SetOffsetMax(Vector2 p_value) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis p_axis, float p_size) {
     Rect parent = parentRect();
-    if (p_axis == Axis::Horizontal) sizeDelta.x = p_size - (anchorMax.x - anchorMin.x) * parent.width;
-    else sizeDelta.y = p_size - (anchorMax.y - anchorMin.y) * parent.height;
+    if (p_axis == Axis::Horizontal)
+        sizeDelta.x = p_size - (anchorMax.x - anchorMin.x) * parent.width;
+    else
+        sizeDelta.y = p_size - (anchorMax.y - anchorMin.y) * parent.height;
 }
 
 void RectTransform::GetWorldCorners(Vector2 p_corners[4]) const {
     Rect r = rect();
     Transform::Affine m = transform()->LocalToWorld();
-    const Vector2 local[4] = {{r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
+    const Vector2 local[4] = {
+        {r.xMin(), r.yMin()}, {r.xMax(), r.yMin()}, {r.xMax(), r.yMax()}, {r.xMin(), r.yMax()}};
     for (int i = 0; i < 4; ++i)
-        p_corners[i] = {m.a * local[i].x + m.c * local[i].y + m.tx, m.b * local[i].x + m.d * local[i].y + m.ty};
+        p_corners[i] = {m.a * local[i].x + m.c * local[i].y + m.tx,
+                        m.b * local[i].x + m.d * local[i].y + m.ty};
 }
 
 Vector2 RectTransform::ScreenToLocalPoint(Vector2 p_screen) const {
     Transform::Affine m = transform()->LocalToWorld();
     float det = m.a * m.d - m.b * m.c;
-    if (std::fabs(det) < 1e-12f) return {NAN, NAN};
+    if (std::fabs(det) < 1e-12f)
+        return {NAN, NAN};
     float x = p_screen.x - m.tx, y = p_screen.y - m.ty;
     return {(m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det};
 }
@@ -107,16 +120,20 @@ bool RectTransform::ContainsScreenPoint(Vector2 p_screen) const {
 }
 
 void RectTransform::ApplyShorthands() {
-    if (!_shorthandsPending) return;
+    if (!_shorthandsPending)
+        return;
     _shorthandsPending = false;
     if (_stretch) {
         anchorMin = {0, 0};
         anchorMax = {1, 1};
         sizeDelta = {0, 0};
     }
-    if (Given(_anchorBoth)) anchorMin = anchorMax = _anchorBoth;
-    if (Given(_offsetMin)) SetOffsetMin(_offsetMin);
-    if (Given(_offsetMax)) SetOffsetMax(_offsetMax);
+    if (Given(_anchorBoth))
+        anchorMin = anchorMax = _anchorBoth;
+    if (Given(_offsetMin))
+        SetOffsetMin(_offsetMin);
+    if (Given(_offsetMax))
+        SetOffsetMax(_offsetMax);
 }
 
 void RectTransform::Awake() {
@@ -140,18 +157,23 @@ void RectTransform::ApplyLayout(const Rect& p_parentRect) {
         anchoredPosition += Vector2{local.x - _written.x, local.y - _written.y};
     Vector2 reference = AnchorReference(p_parentRect);
     Vector2 target{reference.x + anchoredPosition.x, reference.y + anchoredPosition.y};
-    if (!_hasWritten || target.x != local.x || target.y != local.y) t->SetLocalPosition({target.x, target.y, local.z});
+    if (!_hasWritten || target.x != local.x || target.y != local.y)
+        t->SetLocalPosition({target.x, target.y, local.z});
     _written = target;
     _hasWritten = true;
 }
 
 void RectTransform::ForceLayout() {
-    if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas()) c->ApplyScreen();
-    else ApplyLayout(parentRect());
+    if (Canvas* c = gameObject()->GetComponent<Canvas>(); c && c->isRootCanvas())
+        c->ApplyScreen();
+    else
+        ApplyLayout(parentRect());
     LayoutChildren(transform(), rect());
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
     t.Field("anchorMin", &RectTransform::anchorMin)

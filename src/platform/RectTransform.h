@@ -31,7 +31,10 @@ public:
     Rect rect() const;
     // The parent's rectangle (a zero rectangle when the parent has no RectTransform).
     Rect parentRect() const;
-    Vector2 size() const { Rect r = rect(); return {r.width, r.height}; }
+    Vector2 size() const {
+        Rect r = rect();
+        return {r.width, r.height};
+    }
     // The rectangle this one has inside a parent rectangle.
     Rect RectIn(const Rect& p_parentRect) const;
 
@@ -42,7 +45,10 @@ public:
     enum class Axis { Horizontal, Vertical };
     // Makes the rectangle p_size long on an axis, whatever the anchors.
     void SetSizeWithCurrentAnchors(Axis p_axis, float p_size);
-    void SetAnchors(Vector2 p_min, Vector2 p_max) { anchorMin = p_min; anchorMax = p_max; }
+    void SetAnchors(Vector2 p_min, Vector2 p_max) {
+        anchorMin = p_min;
+        anchorMax = p_max;
+    }
 
     // Corners in world space (screen pixels for overlay canvases): bottom left, bottom right,
     // top right, top left. Up to date after the canvases' layout (or ForceLayout).

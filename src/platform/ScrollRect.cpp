@@ -11,73 +11,92 @@
 namespace Engine {
 
 RectTransform* ScrollRect::Viewport() const {
-    if (viewport) return viewport.Get();
+    if (viewport)
+        return viewport.Get();
     return gameObject()->GetComponent<RectTransform>();
 }
 
 RectTransform* ScrollRect::Content() const {
-    if (content) return content.Get();
+    if (content)
+        return content.Get();
     Transform* t = transform();
-    return t->childCount() > 0 ? t->GetChild(0)->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return t->childCount() > 0 ? t->GetChild(0)->gameObject()->GetComponent<RectTransform>()
+                               : nullptr;
 }
 
 std::vector<RectTransform*> ScrollRect::Pages() const {
     std::vector<RectTransform*> pages;
     RectTransform* c = Content();
-    if (!c) return pages;
+    if (!c)
+        return pages;
     for (Transform* child : c->transform()->children()) {
         GameObject* go = child->gameObject();
-        if (!go->activeSelf() || go->isDestroyQueued()) continue;
-        if (auto* rt = go->GetComponent<RectTransform>()) pages.push_back(rt);
+        if (!go->activeSelf() || go->isDestroyQueued())
+            continue;
+        if (auto* rt = go->GetComponent<RectTransform>())
+            pages.push_back(rt);
     }
     return pages;
 }
 
-int ScrollRect::pageCount() const { return int(Pages().size()); }
+int ScrollRect::pageCount() const {
+    return int(Pages().size());
+}
 
 float ScrollRect::pageStep() const {
-    if (pageWidth > 0) return pageWidth;
+    if (pageWidth > 0)
+        return pageWidth;
     RectTransform* v = Viewport();
     float w = v ? v->rect().width : 0.f;
     return w > 0 ? w : 1.f;
 }
 
-float ScrollRect::MaxPosition() const { return std::max(0, pageCount() - 1) * pageStep(); }
+float ScrollRect::MaxPosition() const {
+    return std::max(0, pageCount() - 1) * pageStep();
+}
 
 int ScrollRect::currentPage() const {
     int n = pageCount();
-    if (n == 0) return 0;
+    if (n == 0)
+        return 0;
     return Mathf::Clamp(int(std::lround(_position / pageStep())), 0, n - 1);
 }
 
-bool ScrollRect::isSnapping() const { return !_dragging && _position != _targetPage * pageStep(); }
+bool ScrollRect::isSnapping() const {
+    return !_dragging && _position != _targetPage * pageStep();
+}
 
 void ScrollRect::LayoutPages() {
     RectTransform* c = Content();
-    if (!c) return;
+    if (!c)
+        return;
     float step = pageStep();
     c->anchorMin = {0.5f, 0.f};
     c->anchorMax = {0.5f, 1.f};
     c->pivot = {0.5f, 0.5f};
     c->sizeDelta = {step, 0.f};
     auto pages = Pages();
-    for (size_t i = 0; i < pages.size(); ++i) pages[i]->anchoredPosition.x = float(i) * step;
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i]->anchoredPosition.x = float(i) * step;
     _laidOutCount = int(pages.size());
     _targetPage = Mathf::Clamp(_targetPage, 0, std::max(0, _laidOutCount - 1));
     ApplyPosition();
 }
 
 void ScrollRect::ApplyPosition() {
-    if (RectTransform* c = Content()) c->anchoredPosition.x = -_position;
+    if (RectTransform* c = Content())
+        c->anchoredPosition.x = -_position;
 }
 
 void ScrollRect::NotifyPage() {
     int page = currentPage();
-    if (page == _lastPage) return;
+    if (page == _lastPage)
+        return;
     _lastPage = page;
     auto listeners = _listeners;
     InvokeAll(onPageChanged);
-    for (auto& call : listeners) call(page);
+    for (auto& call : listeners)
+        call(page);
 }
 
 void ScrollRect::GoToPage(int p_page, bool p_immediate) {
@@ -90,11 +109,14 @@ void ScrollRect::GoToPage(int p_page, bool p_immediate) {
     }
 }
 
-bool ScrollRect::AcceptsDrag() const { return CanvasGroup::AllowsInteraction(gameObject()); }
+bool ScrollRect::AcceptsDrag() const {
+    return CanvasGroup::AllowsInteraction(gameObject());
+}
 
 void ScrollRect::OnPointerDown(PointerEventData&) {
     // A finger on a moving pager stops it where it is.
-    if (AcceptsDrag()) _velocity = 0.f;
+    if (AcceptsDrag())
+        _velocity = 0.f;
 }
 
 void ScrollRect::OnBeginDrag(PointerEventData& p_event) {
@@ -106,10 +128,12 @@ void ScrollRect::OnBeginDrag(PointerEventData& p_event) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& p_event) {
-    if (!_dragging) return;
+    if (!_dragging)
+        return;
     RectTransform* v = Viewport();
     float scale = v ? std::fabs(v->transform()->lossyScale().x) : 1.f;
-    if (scale < 1e-6f) return;
+    if (scale < 1e-6f)
+        return;
     // The strip stays under the finger from where it was pressed; past the first and last pages
     // it follows only partly.
     float raw = _dragStartPosition - (p_event.position.x - _dragStartX) / scale;
@@ -124,23 +148,28 @@ void ScrollRect::OnDrag(PointerEventData& p_event) {
 }
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
-    if (!_dragging) return;
+    if (!_dragging)
+        return;
     _dragging = false;
     int target = currentPage();
-    if (std::fabs(_velocity) >= flickVelocity && target == _dragStartPage) target += _velocity > 0 ? 1 : -1;
+    if (std::fabs(_velocity) >= flickVelocity && target == _dragStartPage)
+        target += _velocity > 0 ? 1 : -1;
     GoToPage(target);
 }
 
 void ScrollRect::Awake() {
-    if (pageCount() > 0) LayoutPages();
+    if (pageCount() > 0)
+        LayoutPages();
 }
 
 void ScrollRect::Update() {
-    if (pageCount() != _laidOutCount) LayoutPages();
+    if (pageCount() != _laidOutCount)
+        LayoutPages();
     float dt = Time::unscaledDeltaTime;
     if (_dragging) {
         // A finger that stops moving stops the flick.
-        if (!_draggedThisFrame) _velocity *= 0.5f;
+        if (!_draggedThisFrame)
+            _velocity *= 0.5f;
         _draggedThisFrame = false;
         return;
     }
@@ -148,7 +177,8 @@ void ScrollRect::Update() {
     if (_position != goal) {
         float k = 1.f - std::exp(-snapSpeed * dt);
         _position += (goal - _position) * k;
-        if (std::fabs(goal - _position) < 0.5f) _position = goal;
+        if (std::fabs(goal - _position) < 0.5f)
+            _position = goal;
         ApplyPosition();
     }
     NotifyPage();

@@ -50,7 +50,9 @@ public:
     void PreviousPage() { GoToPage(_targetPage - 1); }
     // Places the pages again (after pages are added or removed; also done when the count changes).
     void LayoutPages();
-    void AddPageListener(std::function<void(int)> p_call) { _listeners.push_back(std::move(p_call)); }
+    void AddPageListener(std::function<void(int)> p_call) {
+        _listeners.push_back(std::move(p_call));
+    }
 
     void OnPointerDown(PointerEventData& p_event) override;
     void OnBeginDrag(PointerEventData& p_event) override;

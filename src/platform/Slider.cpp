@@ -12,9 +12,11 @@ namespace Engine {
 
 float Slider::Clean(float p_value) const {
     float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
-    if (std::isnan(p_value)) p_value = lo;
+    if (std::isnan(p_value))
+        p_value = lo;
     float v = Mathf::Clamp(p_value, lo, hi);
-    if (wholeNumbers) v = std::round(v);
+    if (wholeNumbers)
+        v = std::round(v);
     return v;
 }
 
@@ -26,25 +28,34 @@ void Slider::SetValueWithoutNotify(float p_value) {
 void Slider::SetValue(float p_value) {
     float before = _value;
     SetValueWithoutNotify(p_value);
-    if (_value == before) return;
+    if (_value == before)
+        return;
     auto listeners = _listeners;
     InvokeAll(onValueChanged);
-    for (auto& call : listeners) call(_value);
+    for (auto& call : listeners)
+        call(_value);
 }
 
 float Slider::normalizedValue() const {
-    if (Mathf::Approximately(minValue, maxValue)) return 0.f;
+    if (Mathf::Approximately(minValue, maxValue))
+        return 0.f;
     return Mathf::InverseLerp(minValue, maxValue, _value);
 }
 
-void Slider::SetNormalizedValue(float p_value) { SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(p_value)); }
+void Slider::SetNormalizedValue(float p_value) {
+    SetValue(minValue + (maxValue - minValue) * Mathf::Clamp01(p_value));
+}
 
-bool Slider::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Slider::IsInteractable() const {
+    return interactable && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 void Slider::UpdateVisuals() {
     float n = normalizedValue();
-    bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     int axis = vertical ? 1 : 0;
     auto set = [axis](Vector2& v, float x) { (axis ? v.y : v.x) = x; };
     if (RectTransform* fill = fillRect.Get()) {
@@ -70,29 +81,40 @@ void Slider::SetFromPointer(Vector2 p_screen) {
     RectTransform* moving = handleRect ? handleRect.Get() : fillRect.Get();
     if (moving && moving->transform()->parent())
         area = moving->transform()->parent()->gameObject()->GetComponent<RectTransform>();
-    if (!area) area = gameObject()->GetComponent<RectTransform>();
-    if (!area) return;
+    if (!area)
+        area = gameObject()->GetComponent<RectTransform>();
+    if (!area)
+        return;
     Canvas::ForceUpdateCanvases();
     Vector2 local = area->ScreenToLocalPoint(p_screen);
     Rect r = area->rect();
-    if (std::isnan(local.x) || r.width <= 0 || r.height <= 0) return;
-    bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    if (std::isnan(local.x) || r.width <= 0 || r.height <= 0)
+        return;
+    bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     float n = vertical ? (local.y - r.yMin()) / r.height : (local.x - r.xMin()) / r.width;
     SetNormalizedValue(reversed ? 1.f - n : n);
 }
 
 void Slider::OnPointerDown(PointerEventData& p_event) {
-    if (IsInteractable()) SetFromPointer(p_event.position);
+    if (IsInteractable())
+        SetFromPointer(p_event.position);
 }
 
 void Slider::OnDrag(PointerEventData& p_event) {
-    if (IsInteractable()) SetFromPointer(p_event.position);
+    if (IsInteractable())
+        SetFromPointer(p_event.position);
 }
 
-void Slider::Awake() { SetValueWithoutNotify(_value); }
+void Slider::Awake() {
+    SetValueWithoutNotify(_value);
+}
 
-void Slider::LateUpdate() { UpdateVisuals(); }
+void Slider::LateUpdate() {
+    UpdateVisuals();
+}
 
 void Slider::Reflect(TypeBuilder<Slider>& t) {
     t.Field("fillRect", &Slider::fillRect)

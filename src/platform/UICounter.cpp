@@ -12,30 +12,35 @@ namespace Engine {
 std::string UICounter::Format(long long p_value) const {
     std::string digits = std::to_string(std::llabs(p_value));
     if (!separator.empty())
-        for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), separator);
+        for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+            digits.insert(size_t(i), separator);
     return prefix + (p_value < 0 ? "-" : "") + digits + suffix;
 }
 
 void UICounter::Show() {
-    if (Text* t = text.Get()) t->text = Format(_shown);
+    if (Text* t = text.Get())
+        t->text = Format(_shown);
 }
 
 void UICounter::CountTo(long long p_target, bool p_instant) {
     _from = _shown;
     value = p_target;
     _elapsed = 0.f;
-    if (p_instant || duration <= 0) _shown = value;
+    if (p_instant || duration <= 0)
+        _shown = value;
     Show();
 }
 
 void UICounter::Awake() {
-    if (!text) text = gameObject()->GetComponent<Text>();
+    if (!text)
+        text = gameObject()->GetComponent<Text>();
     _shown = _from = value;
     Show();
 }
 
 void UICounter::Update() {
-    if (_shown == value) return;
+    if (_shown == value)
+        return;
     _elapsed += Time::unscaledDeltaTime;
     float t = duration > 0 ? Mathf::Clamp01(_elapsed / duration) : 1.f;
     // Fast at first, settling on the target.

@@ -16,7 +16,8 @@
 namespace Engine {
 
 void UIDemoScreen::OpenPopup() {
-    if (!popup || popup->activeSelf()) return;
+    if (!popup || popup->activeSelf())
+        return;
     _claimed = false;
     popup->SetActive(true);
 }
@@ -24,40 +25,48 @@ void UIDemoScreen::OpenPopup() {
 void UIDemoScreen::ClosePopup() {
     CancelInvoke(&UIDemoScreen::PayReward);
     PayReward(); // closing before the coins counted still pays
-    if (popup) popup->SetActive(false);
+    if (popup)
+        popup->SetActive(false);
 }
 
 void UIDemoScreen::Claim() {
-    if (_claimed) return;
+    if (_claimed)
+        return;
     _claimed = true;
-    if (claimAnimator) claimAnimator->SetTrigger("Claim");
+    if (claimAnimator)
+        claimAnimator->SetTrigger("Claim");
     _pending = reward;
     Invoke(&UIDemoScreen::PayReward, rewardDelay);
 }
 
 void UIDemoScreen::PayReward() {
-    if (coins && _pending != 0) coins->Add(_pending);
+    if (coins && _pending != 0)
+        coins->Add(_pending);
     _pending = 0; // paid once per claim
 }
 
 void UIDemoScreen::Buy() {
-    if (!coins || coins->value < price) return;
+    if (!coins || coins->value < price)
+        return;
     coins->Add(-price);
 }
 
 void UIDemoScreen::ShowPage() {
     if (pager && pageLabel)
-        pageLabel->text = std::to_string(pager->currentPage() + 1) + " / " + std::to_string(pager->pageCount());
+        pageLabel->text =
+            std::to_string(pager->currentPage() + 1) + " / " + std::to_string(pager->pageCount());
 }
 
 void UIDemoScreen::ShowSlider() {
     if (slider && sliderLabel)
-        sliderLabel->text = "Music " + std::to_string(int(std::lround(slider->normalizedValue() * 100))) + "%";
+        sliderLabel->text =
+            "Music " + std::to_string(int(std::lround(slider->normalizedValue() * 100))) + "%";
 }
 
 void UIDemoScreen::FitSafeArea() {
     RectTransform* rt = safeArea.Get();
-    if (!rt) return;
+    if (!rt)
+        return;
     Canvas* canvas = rt->canvas();
     float s = canvas ? canvas->scaleFactor() : 1.f;
     Rect area = Screen::safeArea();
@@ -76,8 +85,10 @@ void UIDemoScreen::Start() {
 }
 
 void UIDemoScreen::Update() {
-    if (buyButton && coins) buyButton->interactable = coins->value >= price;
-    if (claimButton) claimButton->interactable = !_claimed;
+    if (buyButton && coins)
+        buyButton->interactable = coins->value >= price;
+    if (claimButton)
+        claimButton->interactable = !_claimed;
     ShowPage();
     FitSafeArea();
 }

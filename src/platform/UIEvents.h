@@ -10,10 +10,10 @@
 namespace Engine {
 
 struct PointerEventData {
-    Vector2 position;      // screen pixels, origin at the bottom left
-    Vector2 delta;         // since the last frame, screen pixels
-    Vector2 pressPosition; // where the press began
-    double pressTime = 0;  // unscaled seconds of the press
+    Vector2 position;                   // screen pixels, origin at the bottom left
+    Vector2 delta;                      // since the last frame, screen pixels
+    Vector2 pressPosition;              // where the press began
+    double pressTime = 0;               // unscaled seconds of the press
     GameObject* pointerEnter = nullptr; // the raycast target under the pointer now
     GameObject* pointerPress = nullptr; // the object that took the press (its handler's object)
     GameObject* pointerDrag = nullptr;  // the object that takes the drag
@@ -57,11 +57,13 @@ public:
 namespace UIEvents {
 // The first enabled component on p_object that implements T.
 template <class T> T* HandlerOn(GameObject* p_object) {
-    if (!p_object) return nullptr;
+    if (!p_object)
+        return nullptr;
     for (const auto& c : p_object->components())
         if (auto* h = dynamic_cast<T*>(c.get()); h && c->enabled()) {
             if constexpr (std::is_same_v<T, IDragHandler>)
-                if (!h->AcceptsDrag()) continue;
+                if (!h->AcceptsDrag())
+                    continue;
             return h;
         }
     return nullptr;
@@ -69,7 +71,8 @@ template <class T> T* HandlerOn(GameObject* p_object) {
 // The object at or above p_object that handles T (nullptr when none does).
 template <class T> GameObject* FindHandler(GameObject* p_object) {
     for (Transform* t = p_object ? p_object->transform() : nullptr; t; t = t->parent())
-        if (HandlerOn<T>(t->gameObject())) return t->gameObject();
+        if (HandlerOn<T>(t->gameObject()))
+            return t->gameObject();
     return nullptr;
 }
 } // namespace UIEvents

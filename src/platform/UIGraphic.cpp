@@ -8,13 +8,15 @@
 namespace Engine {
 
 RectTransform* UIGraphic::rectTransform() const {
-    if (!_rect) _rect = gameObject()->GetComponent<RectTransform>();
+    if (!_rect)
+        _rect = gameObject()->GetComponent<RectTransform>();
     return _rect;
 }
 
 void UIGraphic::Awake() {
     // Interface objects always have a rectangle; one made here fills nothing until sized.
-    if (!gameObject()->GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+    if (!gameObject()->GetComponent<RectTransform>())
+        gameObject()->AddComponent<RectTransform>();
 }
 
 Material* UIGraphic::materialInstance() {
@@ -43,10 +45,13 @@ DrawEffects UIGraphic::Effects(const UIDrawContext& p_context, Color p_color) co
 
 void UIGraphic::ToWorld(const Rect& p_local, Vector2 p_corners[4]) const {
     Transform::Affine m = transform()->LocalToWorld();
-    const Vector2 local[4] = {{p_local.xMin(), p_local.yMin()}, {p_local.xMax(), p_local.yMin()},
-                              {p_local.xMax(), p_local.yMax()}, {p_local.xMin(), p_local.yMax()}};
+    const Vector2 local[4] = {{p_local.xMin(), p_local.yMin()},
+                              {p_local.xMax(), p_local.yMin()},
+                              {p_local.xMax(), p_local.yMax()},
+                              {p_local.xMin(), p_local.yMax()}};
     for (int i = 0; i < 4; ++i)
-        p_corners[i] = {m.a * local[i].x + m.c * local[i].y + m.tx, m.b * local[i].x + m.d * local[i].y + m.ty};
+        p_corners[i] = {m.a * local[i].x + m.c * local[i].y + m.tx,
+                        m.b * local[i].x + m.d * local[i].y + m.ty};
 }
 
 Vector2 UIGraphic::ToWorld(Vector2 p_local) const {

@@ -72,7 +72,8 @@ TEST_F(AnimationTest, SmoothKeysPassThroughWithoutOvershooting) {
         float y = box->transform()->localPosition().y;
         EXPECT_GE(y, -1e-4f) << t;
         EXPECT_LE(y, 1.f + 1e-4f) << t;
-        if (t <= 0.3f) EXPECT_GE(y, previous - 1e-5f) << t; // still rising up to the top key
+        if (t <= 0.3f)
+            EXPECT_GE(y, previous - 1e-5f) << t; // still rising up to the top key
         previous = y;
     }
     binder.Sample(*clip, rig, 0.45f);
@@ -89,8 +90,8 @@ struct WrapCase {
 TEST_F(AnimationTest, ThePlayerWrapsStopsAndHoldsClipsByTheirWrapMode) {
     // Move: x from 0 to 10 in one second.
     const WrapCase cases[] = {
-        {WrapMode::Once, 0.5f, 5, true},      {WrapMode::Once, 1.5f, 10, false},
-        {WrapMode::Loop, 1.25f, 2.5f, true},  {WrapMode::PingPong, 1.25f, 7.5f, true},
+        {WrapMode::Once, 0.5f, 5, true},          {WrapMode::Once, 1.5f, 10, false},
+        {WrapMode::Loop, 1.25f, 2.5f, true},      {WrapMode::PingPong, 1.25f, 7.5f, true},
         {WrapMode::ClampForever, 1.5f, 10, true},
     };
     for (const auto& c : cases) {
@@ -101,7 +102,8 @@ TEST_F(AnimationTest, ThePlayerWrapsStopsAndHoldsClipsByTheirWrapMode) {
         player->wrapMode = c.mode;
         box->transform()->SetLocalPosition({-1, 0, 0});
         ASSERT_TRUE(player->Play("Move"));
-        for (float t = 0; t < c.seconds - 1e-4f; t += 0.05f) player->Step(0.05f);
+        for (float t = 0; t < c.seconds - 1e-4f; t += 0.05f)
+            player->Step(0.05f);
         EXPECT_NEAR(box->transform()->localPosition().x, c.x, 1e-3f);
         EXPECT_EQ(player->IsPlaying("Move"), c.playing);
         DestroyImmediate(player);

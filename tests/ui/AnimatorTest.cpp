@@ -1,8 +1,8 @@
 // Animator state machines from content: triggers used up by their transitions, bools, numbers,
 // exit times on one-shot and looping states, any-state transitions, cross-fades, Play and
 // CrossFade at a normalised time, layers, showing the object again, and broken controllers.
-#include "UITest.h"
 #include "platform/Animator.h"
+#include "UITest.h"
 #include "platform/Instantiate.h"
 #include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
@@ -20,10 +20,13 @@ protected:
         animator = rig->GetComponent<Animator>();
         box = rig->transform()->Find("Box");
     }
-    std::string State(int p_layer = 0) const { return animator->GetCurrentAnimatorStateInfo(p_layer).name; }
+    std::string State(int p_layer = 0) const {
+        return animator->GetCurrentAnimatorStateInfo(p_layer).name;
+    }
     // Runs the machine for some seconds in frames of 1/60 s.
     void Run(float p_seconds) {
-        for (float t = 0; t < p_seconds - 1e-4f; t += 1.f / 60.f) animator->Step(1.f / 60.f);
+        for (float t = 0; t < p_seconds - 1e-4f; t += 1.f / 60.f)
+            animator->Step(1.f / 60.f);
     }
     float X() const { return box->localPosition().x; }
 

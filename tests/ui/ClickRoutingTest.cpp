@@ -33,7 +33,8 @@ protected:
         canvas = MakeCanvas();
     }
     // A button with a counting listener.
-    Button* MakeButton(const std::string& p_name, GameObject* p_parent, Vector2 p_position, Vector2 p_size, int& p_count) {
+    Button* MakeButton(const std::string& p_name, GameObject* p_parent, Vector2 p_position,
+                       Vector2 p_size, int& p_count) {
         GameObject* go = MakeCentred(p_name, p_parent, p_position, p_size);
         go->AddComponent<Image>();
         auto* button = go->AddComponent<Button>();
@@ -58,7 +59,8 @@ TEST_F(ClickRoutingTest, TheTopMostTargetTakesTheTapAndBlocksWhatLiesBehind) {
     EXPECT_EQ(back, 1);
 
     // A plain picture above both catches taps without doing anything with them...
-    GameObject* backdrop = MakeRect("Backdrop", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    GameObject* backdrop =
+        MakeRect("Backdrop", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto* image = backdrop->AddComponent<Image>();
     Tap(Centre(over->gameObject()));
     EXPECT_EQ(front, 1);

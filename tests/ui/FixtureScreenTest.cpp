@@ -33,11 +33,14 @@ struct Picture {
     SDL_Surface* surface = nullptr;
     explicit Picture(const std::string& p_path) {
         SDL_Surface* loaded = IMG_Load(p_path.c_str());
-        if (loaded) surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        if (loaded) SDL_FreeSurface(loaded);
+        if (loaded)
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        if (loaded)
+            SDL_FreeSurface(loaded);
     }
     ~Picture() {
-        if (surface) SDL_FreeSurface(surface);
+        if (surface)
+            SDL_FreeSurface(surface);
     }
     int width() const { return surface ? surface->w : 0; }
     int height() const { return surface ? surface->h : 0; }
@@ -45,7 +48,8 @@ struct Picture {
     SDL_Color At(float p_x, float p_y) const {
         int x = std::clamp(int(p_x / 1080.f * width()), 0, width() - 1);
         int y = std::clamp(int(p_y / 1920.f * height()), 0, height() - 1);
-        const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        const auto* p =
+            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
         return {p[0], p[1], p[2], p[3]};
     }
     // Mean of warm minus blue over a reference rectangle (gold glows, coins).
@@ -75,11 +79,13 @@ struct Picture {
 };
 
 bool Near(SDL_Color p_a, int r, int g, int b, int p_tolerance) {
-    return std::abs(p_a.r - r) <= p_tolerance && std::abs(p_a.g - g) <= p_tolerance && std::abs(p_a.b - b) <= p_tolerance;
+    return std::abs(p_a.r - r) <= p_tolerance && std::abs(p_a.g - g) <= p_tolerance &&
+           std::abs(p_a.b - b) <= p_tolerance;
 }
 
 std::string Describe(SDL_Color c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
 }
 
 class FixtureScreenTest : public ::testing::Test {
@@ -97,21 +103,26 @@ protected:
         runtime.AddSystem(Input::system());
         runtime.AddSystem(Graphics::system());
         const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOTS");
-        folder = keep ? fs::path(keep) : fs::temp_directory_path() / ("tavvik_ui_" + std::to_string(::getpid()));
+        folder = keep ? fs::path(keep)
+                      : fs::temp_directory_path() / ("tavvik_ui_" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
     void TearDown() override {
         runtime.Clear();
         Input::Reset();
         Application::ResetQuit();
-        if (!std::getenv("TAVVIK_KEEP_SCREENSHOTS")) fs::remove_all(folder);
+        if (!std::getenv("TAVVIK_KEEP_SCREENSHOTS"))
+            fs::remove_all(folder);
     }
-    std::string Shot(const std::string& p_name) const { return (folder / (p_name + ".png")).string(); }
+    std::string Shot(const std::string& p_name) const {
+        return (folder / (p_name + ".png")).string();
+    }
     // Runs until the script quits (or a minute of frames).
     void Play(const std::string& p_script) {
         Input::LoadScriptText(p_script, "fixture.txt");
         runtime.LoadSceneImmediate("FixtureUI");
-        for (int i = 0; i < 3600 && !Application::quitRequested(); ++i) runtime.Frame(1.f / 60.f);
+        for (int i = 0; i < 3600 && !Application::quitRequested(); ++i)
+            runtime.Frame(1.f / 60.f);
     }
     template <class T> T* Find() { return runtime.FindObjectOfType<T>(true); }
 
@@ -126,16 +137,16 @@ constexpr float ClaimX = 540, ClaimY = 1310, CloseX = 940, CloseY = 400;
 TEST_F(FixtureScreenTest, PlayerBuysPagesSlidesAndClaimsTheGift) {
     std::ostringstream script;
     script << "0.3 screenshot " << Shot("1-start") << "\n"
-           << "0.5 tap " << BuyX << " " << BuyY << "\n"         // 120 - 100 coins: buy turns off
-           << "0.8 swipe 820 740 320 740 0.3\n"                 // page 2, by finger
-           << "1.3 tap " << NextX << " " << ArrowY << "\n"      // page 3, by button
-           << "1.5 tap 768 1450\n"                              // the slider at 80 %
+           << "0.5 tap " << BuyX << " " << BuyY << "\n"    // 120 - 100 coins: buy turns off
+           << "0.8 swipe 820 740 320 740 0.3\n"            // page 2, by finger
+           << "1.3 tap " << NextX << " " << ArrowY << "\n" // page 3, by button
+           << "1.5 tap 768 1450\n"                         // the slider at 80 %
            << "2.0 screenshot " << Shot("2-paged") << "\n"
-           << "2.1 tap " << BuyX << " " << BuyY << "\n"         // disabled: nothing
-           << "2.3 tap " << GiftX << " " << GiftY << "\n"       // the popup opens
-           << "2.6 tap " << BuyX << " " << BuyY << "\n"         // behind the backdrop: blocked
+           << "2.1 tap " << BuyX << " " << BuyY << "\n"   // disabled: nothing
+           << "2.3 tap " << GiftX << " " << GiftY << "\n" // the popup opens
+           << "2.6 tap " << BuyX << " " << BuyY << "\n"   // behind the backdrop: blocked
            << "2.9 screenshot " << Shot("3-popup") << "\n"
-           << "3.0 tap " << ClaimX << " " << ClaimY << "\n"     // the claim sequence
+           << "3.0 tap " << ClaimX << " " << ClaimY << "\n" // the claim sequence
            << "3.45 screenshot " << Shot("4-claiming") << "\n"
            << "5.3 screenshot " << Shot("5-claimed") << "\n"
            << "5.4 tap " << CloseX << " " << CloseY << "\n"
@@ -151,19 +162,22 @@ TEST_F(FixtureScreenTest, PlayerBuysPagesSlidesAndClaimsTheGift) {
     EXPECT_FALSE(demo->popup->activeSelf());
     EXPECT_TRUE(demo->buyButton->IsInteractable()); // 270 coins cover the price again
 
-    Picture start(Shot("1-start")), paged(Shot("2-paged")), popup(Shot("3-popup")), claiming(Shot("4-claiming")),
-        claimed(Shot("5-claimed")), closed(Shot("6-closed"));
-    ASSERT_TRUE(start.surface && paged.surface && popup.surface && claiming.surface && claimed.surface && closed.surface);
+    Picture start(Shot("1-start")), paged(Shot("2-paged")), popup(Shot("3-popup")),
+        claiming(Shot("4-claiming")), claimed(Shot("5-claimed")), closed(Shot("6-closed"));
+    ASSERT_TRUE(start.surface && paged.surface && popup.surface && claiming.surface &&
+                claimed.surface && closed.surface);
     // The sky of the world camera shows around the interface.
     EXPECT_TRUE(Near(start.At(60, 330), 0x8f, 0xd3, 0xea, 12)) << Describe(start.At(60, 330));
     // The buy button: orange while 120 coins cover it, grey once 20 are left, orange again at 270.
-    SDL_Color buyBefore = start.At(BuyX - 120, BuyY - 40), buyAfter = paged.At(BuyX - 120, BuyY - 40);
+    SDL_Color buyBefore = start.At(BuyX - 120, BuyY - 40),
+              buyAfter = paged.At(BuyX - 120, BuyY - 40);
     SDL_Color buyAgain = closed.At(BuyX - 120, BuyY - 40);
     EXPECT_GT(int(buyBefore.r), int(buyBefore.b) + 80) << Describe(buyBefore);
     EXPECT_LT(std::abs(int(buyAfter.r) - int(buyAfter.b)), 30) << Describe(buyAfter);
     EXPECT_GT(int(buyAgain.r), int(buyAgain.b) + 80) << Describe(buyAgain);
     // The slider's green fill reaches past 70 % after the tap at 80 %, not before.
-    SDL_Color fillBefore = start.At(160 + 0.72f * 760, 1450), fillAfter = paged.At(160 + 0.72f * 760, 1450);
+    SDL_Color fillBefore = start.At(160 + 0.72f * 760, 1450),
+              fillAfter = paged.At(160 + 0.72f * 760, 1450);
     EXPECT_GT(fillAfter.g, fillAfter.r + 40) << Describe(fillAfter);
     EXPECT_LT(int(fillBefore.g), int(fillBefore.r) + 40) << Describe(fillBefore);
     // The popup: the screen behind is frosted and darker.
@@ -173,7 +187,8 @@ TEST_F(FixtureScreenTest, PlayerBuysPagesSlidesAndClaimsTheGift) {
     // The reward's gold digits sit where the idle popup shows only the cream page.
     EXPECT_GT(claimed.Warmth(400, 1040, 680, 1140), popup.Warmth(400, 1040, 680, 1140) + 40);
     // Closed again: no frost over the bottom of the screen.
-    EXPECT_NEAR(closed.Brightness(40, 1750, 1040, 1900), start.Brightness(40, 1750, 1040, 1900), 25);
+    EXPECT_NEAR(closed.Brightness(40, 1750, 1040, 1900), start.Brightness(40, 1750, 1040, 1900),
+                25);
 }
 
 } // namespace
@@ -181,7 +196,8 @@ TEST_F(FixtureScreenTest, PlayerBuysPagesSlidesAndClaimsTheGift) {
 namespace {
 
 TEST(ScriptSwipeTest, BadSwipeLinesNameTheLine) {
-    const char* cases[] = {"1 swipe 0 0 100", "1 swipe 0 0 1100 10", "1 swipe 0 0 10 10 0", "1 swipe a 0 10 10"};
+    const char* cases[] = {"1 swipe 0 0 100", "1 swipe 0 0 1100 10", "1 swipe 0 0 10 10 0",
+                           "1 swipe a 0 10 10"};
     for (const char* line : cases) {
         SCOPED_TRACE(line);
         try {

@@ -41,10 +41,12 @@ protected:
         return {pixels[i], pixels[i + 1], pixels[i + 2]};
     }
     static bool Is(RGB p_c, int r, int g, int b, int p_tolerance = 6) {
-        return std::abs(p_c.r - r) <= p_tolerance && std::abs(p_c.g - g) <= p_tolerance && std::abs(p_c.b - b) <= p_tolerance;
+        return std::abs(p_c.r - r) <= p_tolerance && std::abs(p_c.g - g) <= p_tolerance &&
+               std::abs(p_c.b - b) <= p_tolerance;
     }
     static std::string Str(RGB c) {
-        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+        return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+               ")";
     }
     // A 300 x 300 canvas-unit image at the centre: 150 x 150 pixels from (195, 405).
     Image* Square(std::shared_ptr<Sprite> p_sprite = nullptr) {
@@ -113,7 +115,8 @@ TEST_F(GraphicDrawTest, FilledImagesShowTheirShareFromASideOrAboutTheCentre) {
     EXPECT_TRUE(Is(At(270, 520), 255, 255, 255));
     EXPECT_TRUE(Is(At(270, 440), 0, 0, 0));
 
-    // A quarter clockwise from the top is the upper right quarter; three quarters leave the upper left.
+    // A quarter clockwise from the top is the upper right quarter; three quarters leave the upper
+    // left.
     image->fillMethod = FillMethod::Radial360;
     image->fillOrigin = 2;
     image->fillAmount = 0.25f;
@@ -151,7 +154,8 @@ TEST_F(GraphicDrawTest, GroupsFadeBranchesMasksClipThemAndCanvasesDrawOverTheWor
     group->alpha = 1.f;
 
     // A mask as wide as the left half of the square clips the rest away.
-    GameObject* view = MakeRect("View", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {0, 0}, {150, 300});
+    GameObject* view =
+        MakeRect("View", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0.5f}, {0, 0}, {150, 300});
     view->AddComponent<RectMask2D>();
     image->transform()->SetParent(view->transform(), false);
     image->GetComponent<RectTransform>()->anchoredPosition = {75, 0};
@@ -183,8 +187,8 @@ TEST_F(GraphicDrawTest, OverlapsKeepTheirOrderWhileApartGraphicsShareDrawCalls) 
     // Twenty graphics apart, alternating two textures: one call per texture.
     canvas = MakeCanvas();
     for (int i = 0; i < 20; ++i)
-        place("Tile " + std::to_string(i), {float(i % 5) * 200 - 400, float(i / 5) * 200 - 300}, {150, 150},
-              Color::white(), i % 2 ? other : nullptr);
+        place("Tile " + std::to_string(i), {float(i % 5) * 200 - 400, float(i / 5) * 200 - 300},
+              {150, 150}, Color::white(), i % 2 ? other : nullptr);
     Draw();
     EXPECT_EQ(Canvas::lastGraphicCount(), 20);
     EXPECT_EQ(Graphics::lastDrawCalls(), 2);
@@ -192,11 +196,13 @@ TEST_F(GraphicDrawTest, OverlapsKeepTheirOrderWhileApartGraphicsShareDrawCalls) 
 
 TEST_F(GraphicDrawTest, PreserveAspectFitsThePictureInsideItsRectangle) {
     std::vector<std::uint8_t> white(20 * 10 * 4, 255);
-    Image* image = Square(Sprite::Create(Texture::FromPixels(20, 10, white.data()), {0, 0, 20, 10}));
+    Image* image =
+        Square(Sprite::Create(Texture::FromPixels(20, 10, white.data()), {0, 0, 20, 10}));
     image->preserveAspect = true;
     Draw();
     EXPECT_TRUE(Is(At(270, 480), 255, 255, 255));
-    EXPECT_TRUE(Is(At(270, 415), 0, 0, 0)) << Str(At(270, 415)); // above the fitted half-height picture
+    EXPECT_TRUE(Is(At(270, 415), 0, 0, 0))
+        << Str(At(270, 415)); // above the fitted half-height picture
     EXPECT_EQ(image->nativeSize(), Vector2(20, 10));
     image->SetNativeSize();
     EXPECT_EQ(image->GetComponent<RectTransform>()->rect().width, 20);
@@ -246,7 +252,8 @@ TEST_F(GraphicDrawTest, TextWrapsShrinksToFitAndStaysInItsRectangle) {
     int leftmost = 540;
     for (int y = 405; y < 555; ++y)
         for (int x = 120; x < 420; ++x)
-            if (At(x, y).r > 128) leftmost = std::min(leftmost, x);
+            if (At(x, y).r > 128)
+                leftmost = std::min(leftmost, x);
     EXPECT_GE(leftmost, 170);
     EXPECT_LT(leftmost, 180);
 }

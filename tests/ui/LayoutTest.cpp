@@ -22,12 +22,13 @@ struct ScaleCase {
 
 TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlendAtEverySize) {
     const ScaleCase cases[] = {
-        {540, 960, 0.f, 0.5f},    {1080, 1920, 0.f, 1.f},  {720, 1280, 0.f, 2.f / 3.f},
-        {1080, 1080, 0.f, 1.f},   {1080, 1080, 1.f, 0.5625f}, {1080, 1080, 0.5f, 0.75f},
-        {1920, 1080, 0.5f, 1.f},  {600, 960, 1.f, 0.5f},
+        {540, 960, 0.f, 0.5f},   {1080, 1920, 0.f, 1.f},     {720, 1280, 0.f, 2.f / 3.f},
+        {1080, 1080, 0.f, 1.f},  {1080, 1080, 1.f, 0.5625f}, {1080, 1080, 0.5f, 0.75f},
+        {1920, 1080, 0.5f, 1.f}, {600, 960, 1.f, 0.5f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " +
+                     std::to_string(c.match));
         Open(c.width, c.height);
         GameObject* canvas = MakeCanvas(c.match);
         Canvas* cv = canvas->GetComponent<Canvas>();
@@ -63,12 +64,51 @@ struct AnchorCase {
 // The same layout at two screen sizes lands on the same reference rectangles, scaled.
 TEST_F(LayoutTest, AnchorsAndPivotsPlaceRectanglesInTheParent) {
     const AnchorCase cases[] = {
-        {"top right corner", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {200, 100}, {NAN, NAN}, {NAN, NAN}, {860, 1790, 200, 100}},
-        {"stretched with edges", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {10, 20}, {-30, -40}, {10, 20, 1040, 1860}},
-        {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 50}, {-100, 200}, {NAN, NAN}, {NAN, NAN}, {50, 50, 980, 200}},
-        {"centre, pivot bottom left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, -200}, {300, 150}, {NAN, NAN}, {NAN, NAN},
+        {"top right corner",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-20, -30},
+         {200, 100},
+         {NAN, NAN},
+         {NAN, NAN},
+         {860, 1790, 200, 100}},
+        {"stretched with edges",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {10, 20},
+         {-30, -40},
+         {10, 20, 1040, 1860}},
+        {"bottom bar",
+         {0, 0},
+         {1, 0},
+         {0.5f, 0},
+         {0, 50},
+         {-100, 200},
+         {NAN, NAN},
+         {NAN, NAN},
+         {50, 50, 980, 200}},
+        {"centre, pivot bottom left",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, -200},
+         {300, 150},
+         {NAN, NAN},
+         {NAN, NAN},
          {640, 760, 300, 150}},
-        {"left half", {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {NAN, NAN}, {NAN, NAN}, {0, 0, 540, 1920}},
+        {"left half",
+         {0, 0},
+         {0.5f, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 0},
+         {NAN, NAN},
+         {NAN, NAN},
+         {0, 0, 540, 1920}},
     };
     for (int size : {540, 1080}) {
         Open(size, size * 16 / 9);
@@ -76,10 +116,13 @@ TEST_F(LayoutTest, AnchorsAndPivotsPlaceRectanglesInTheParent) {
         GameObject* canvas = MakeCanvas();
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(size));
-            GameObject* go = MakeRect(c.name, canvas, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
+            GameObject* go =
+                MakeRect(c.name, canvas, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
             auto* rt = go->GetComponent<RectTransform>();
-            if (!std::isnan(c.offsetMin.x)) rt->SetOffsetMin(c.offsetMin);
-            if (!std::isnan(c.offsetMax.x)) rt->SetOffsetMax(c.offsetMax);
+            if (!std::isnan(c.offsetMin.x))
+                rt->SetOffsetMin(c.offsetMin);
+            if (!std::isnan(c.offsetMax.x))
+                rt->SetOffsetMax(c.offsetMax);
             Canvas::ForceUpdateCanvases();
             Vector2 k[4];
             rt->GetWorldCorners(k);
@@ -121,7 +164,8 @@ TEST_F(LayoutTest, NestedRectanglesFollowTheirParentsSizeScaleAndRotation) {
 TEST_F(LayoutTest, MovingTheTransformMovesTheAnchoredPosition) {
     Open(540, 960);
     GameObject* canvas = MakeCanvas();
-    GameObject* badge = MakeRect("Badge", canvas, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, {80, 80});
+    GameObject* badge =
+        MakeRect("Badge", canvas, {1, 1}, {1, 1}, {0.5f, 0.5f}, {-100, -100}, {80, 80});
     auto* rt = badge->GetComponent<RectTransform>();
     Canvas::ForceUpdateCanvases();
     // A clip or tween moves the Transform: the anchored position takes the same step.
@@ -133,7 +177,8 @@ TEST_F(LayoutTest, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_NEAR(badge->transform()->localPosition().x, local.x + 30, 1e-3f);
 
     // A copy placed at a point before its rectangle wakes stays at that point.
-    GameObject* panel = MakeRect("Panel", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {600, 400});
+    GameObject* panel =
+        MakeRect("Panel", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {600, 400});
     GameObject* coin = GameObject::Create("Coin", panel->transform());
     coin->transform()->SetLocalPosition({120, 250, 0});
     auto* coinRect = coin->AddComponent<RectTransform>();

@@ -51,7 +51,7 @@ TEST_F(PagingTest, ADragShorterThanHalfAPageSnapsBackAndALongerOneTurnsIt) {
     Settle();
     EXPECT_FLOAT_EQ(pager->position(), 0);
 
-    SlowDrag(-200); // 400 units
+    SlowDrag(-200);                     // 400 units
     EXPECT_EQ(pager->currentPage(), 1); // current as soon as the strip passes half a page
     Settle();
     EXPECT_FLOAT_EQ(pager->position(), 600);

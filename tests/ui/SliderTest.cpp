@@ -23,7 +23,8 @@ protected:
         go->AddComponent<Image>();
         GameObject* fill = MakeRect("Fill", go, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         fill->AddComponent<Image>()->raycastTarget = false;
-        GameObject* handle = MakeRect("Handle", go, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
+        GameObject* handle =
+            MakeRect("Handle", go, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
         slider = go->AddComponent<Slider>();
         slider->fillRect = fill->GetComponent<RectTransform>();
         slider->handleRect = handle->GetComponent<RectTransform>();
@@ -45,12 +46,17 @@ struct ValueCase {
 
 TEST_F(SliderTest, ValuesStayInTheRange) {
     const ValueCase cases[] = {
-        {0, 10, false, 12, 10, 1},  {0, 10, false, -1, 0, 0},    {0, 10, false, 2.5f, 2.5f, 0.25f},
-        {0, 10, true, 3.6f, 4, 0.4f}, {10, 0, false, 2.5f, 2.5f, 0.75f}, {0, 10, false, NAN, 0, 0},
+        {0, 10, false, 12, 10, 1},
+        {0, 10, false, -1, 0, 0},
+        {0, 10, false, 2.5f, 2.5f, 0.25f},
+        {0, 10, true, 3.6f, 4, 0.4f},
+        {10, 0, false, 2.5f, 2.5f, 0.75f},
+        {0, 10, false, NAN, 0, 0},
         {5, 5, false, 7, 5, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " set " + std::to_string(c.set));
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " set " +
+                     std::to_string(c.set));
         slider->minValue = c.min;
         slider->maxValue = c.max;
         slider->wholeNumbers = c.whole;

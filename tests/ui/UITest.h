@@ -36,10 +36,13 @@ protected:
     }
 
     // A fresh offscreen frame of the given size (the game area).
-    static void Open(int p_width, int p_height) { ASSERT_TRUE(Graphics::Init(true, p_width, p_height)); }
+    static void Open(int p_width, int p_height) {
+        ASSERT_TRUE(Graphics::Init(true, p_width, p_height));
+    }
 
     // A canvas with the reference scaler.
-    GameObject* MakeCanvas(float p_match = 0.f, int p_order = 0, const std::string& p_name = "Canvas") {
+    GameObject* MakeCanvas(float p_match = 0.f, int p_order = 0,
+                           const std::string& p_name = "Canvas") {
         GameObject* go = GameObject::Create(p_name);
         go->AddComponent<Canvas>()->sortingOrder = p_order;
         go->AddComponent<CanvasScaler>()->matchWidthOrHeight = p_match;
@@ -47,8 +50,8 @@ protected:
     }
 
     // A rectangle under a parent (anchors, pivot, anchored position, size delta).
-    GameObject* MakeRect(const std::string& p_name, GameObject* p_parent, Vector2 p_anchorMin, Vector2 p_anchorMax,
-                         Vector2 p_pivot, Vector2 p_position, Vector2 p_size) {
+    GameObject* MakeRect(const std::string& p_name, GameObject* p_parent, Vector2 p_anchorMin,
+                         Vector2 p_anchorMax, Vector2 p_pivot, Vector2 p_position, Vector2 p_size) {
         GameObject* go = GameObject::Create(p_name, p_parent->transform());
         auto* rt = go->AddComponent<RectTransform>();
         rt->anchorMin = p_anchorMin;
@@ -58,18 +61,22 @@ protected:
         rt->sizeDelta = p_size;
         return go;
     }
-    GameObject* MakeCentred(const std::string& p_name, GameObject* p_parent, Vector2 p_position, Vector2 p_size) {
-        return MakeRect(p_name, p_parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, p_position, p_size);
+    GameObject* MakeCentred(const std::string& p_name, GameObject* p_parent, Vector2 p_position,
+                            Vector2 p_size) {
+        return MakeRect(p_name, p_parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, p_position,
+                        p_size);
     }
 
     // One frame of 1/60 s with the given pointer events first (as the input phase would read them).
     void Frame(const std::vector<SDL_Event>& p_events = {}) {
         Input::Poll(Time::unscaledTime);
-        for (const auto& e : p_events) Input::HandleEvent(e);
+        for (const auto& e : p_events)
+            Input::HandleEvent(e);
         runtime.Frame(1.f / 60.f);
     }
     void Frames(int p_count) {
-        for (int i = 0; i < p_count; ++i) Frame();
+        for (int i = 0; i < p_count; ++i)
+            Frame();
     }
     static SDL_Event Mouse(Uint32 p_type, Vector2 p_screen) {
         Vector2 w = Graphics::ScreenToWindow(p_screen);
@@ -88,9 +95,13 @@ protected:
         }
         return e;
     }
-    void Press(Vector2 p_screen) { Frame({Mouse(SDL_MOUSEMOTION, p_screen), Mouse(SDL_MOUSEBUTTONDOWN, p_screen)}); }
+    void Press(Vector2 p_screen) {
+        Frame({Mouse(SDL_MOUSEMOTION, p_screen), Mouse(SDL_MOUSEBUTTONDOWN, p_screen)});
+    }
     void MoveTo(Vector2 p_screen) { Frame({Mouse(SDL_MOUSEMOTION, p_screen)}); }
-    void Release(Vector2 p_screen) { Frame({Mouse(SDL_MOUSEMOTION, p_screen), Mouse(SDL_MOUSEBUTTONUP, p_screen)}); }
+    void Release(Vector2 p_screen) {
+        Frame({Mouse(SDL_MOUSEMOTION, p_screen), Mouse(SDL_MOUSEBUTTONUP, p_screen)});
+    }
     void Tap(Vector2 p_screen) {
         Press(p_screen);
         Release(p_screen);
@@ -98,7 +109,8 @@ protected:
     // A drag in p_steps frames from one point to another, then the release.
     void Drag(Vector2 p_from, Vector2 p_to, int p_steps) {
         Press(p_from);
-        for (int i = 1; i <= p_steps; ++i) MoveTo(p_from + (p_to - p_from) * (float(i) / float(p_steps)));
+        for (int i = 1; i <= p_steps; ++i)
+            MoveTo(p_from + (p_to - p_from) * (float(i) / float(p_steps)));
         Release(p_to);
     }
 

@@ -4,6 +4,7 @@
 
 #include "UITest.h"
 #include "platform/Log.h"
+#include "platform/UILayoutGroup.h"
 
 using namespace Engine;
 
@@ -187,6 +188,59 @@ TEST_F(LayoutTest, MovingTheTransformMovesTheAnchoredPosition) {
     EXPECT_NEAR(coin->transform()->localPosition().y, 250, 1e-3f);
     EXPECT_NEAR(coinRect->anchoredPosition.x, 120 - 300, 1e-3f);
     EXPECT_NEAR(coinRect->anchoredPosition.y, 250 - 200, 1e-3f);
+}
+
+TEST_F(LayoutTest, LayoutGroupsStackChildrenAndFitAroundThem) {
+    Open(1080, 1920); // one pixel per canvas unit
+    GameObject* canvas = MakeCanvas();
+    GameObject* list = MakeRect("List", canvas, {0, 1}, {0, 1}, {0, 1}, {100, -100}, {400, 10});
+    auto* group = list->AddComponent<UILayoutGroup>();
+    group->spacing = 10;
+    group->paddingTop = 20;
+    group->paddingBottom = 30;
+    group->paddingLeft = 15;
+    group->paddingRight = 25;
+    group->fitContent = true;
+    std::vector<GameObject*> rows;
+    for (float h : {100.f, 50.f, 80.f})
+        rows.push_back(MakeCentred("Row", list, {0, 0}, {40, h}));
+    rows[1]->GetComponent<RectTransform>()->pivot = {0.2f, 0.9f}; // pivots do not matter
+    GameObject* hidden = MakeCentred("Hidden", list, {0, 0}, {40, 500});
+    hidden->SetActive(false);
+    group->Arrange();
+    Canvas::ForceUpdateCanvases();
+    // The list: its top left at (100, 1820), as tall as its rows and padding.
+    EXPECT_NEAR(list->GetComponent<RectTransform>()->rect().height,
+                20 + 100 + 10 + 50 + 10 + 80 + 30, 1e-3f);
+    const float tops[] = {1820 - 20, 1820 - 130, 1820 - 190};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Vector2 c[4];
+        rows[size_t(i)]->GetComponent<RectTransform>()->GetWorldCorners(c);
+        EXPECT_NEAR(c[3].y, tops[i], 1e-3f);  // top edge
+        EXPECT_NEAR(c[3].x, 100 + 15, 1e-3f); // stretched inside the padding
+        EXPECT_NEAR(c[2].x, 100 + 400 - 25, 1e-3f);
+    }
+    // A row of icons, centred across, left to right.
+    GameObject* bar = MakeRect("Bar", canvas, {0, 1}, {0, 1}, {0, 1}, {100, -600}, {600, 200});
+    auto* row = bar->AddComponent<UILayoutGroup>();
+    row->axis = LayoutAxis::Horizontal;
+    row->stretchChildren = false;
+    row->spacing = 10;
+    row->paddingLeft = 15;
+    row->paddingTop = 20;
+    row->paddingBottom = 30;
+    std::vector<GameObject*> icons;
+    for (float w : {40.f, 60.f})
+        icons.push_back(MakeCentred("Icon", bar, {0, 0}, {w, 50}));
+    row->Arrange();
+    Canvas::ForceUpdateCanvases();
+    Vector2 c[4];
+    icons[1]->GetComponent<RectTransform>()->GetWorldCorners(c);
+    EXPECT_NEAR(c[0].x, 100 + 15 + 40 + 10, 1e-3f);
+    EXPECT_NEAR(c[1].x, 100 + 15 + 40 + 10 + 60, 1e-3f);
+    // Centred between the top and bottom padding.
+    EXPECT_NEAR((c[0].y + c[3].y) / 2, 1320 - 200 + 30 + (200 - 30 - 20) / 2.f, 1e-3f);
 }
 
 TEST_F(LayoutTest, SafeAreaIsTheWholeScreenUntilACutOutIsSimulated) {

@@ -53,6 +53,12 @@ void Button::LateUpdate() {
 }
 
 void Button::ApplyLook() {
+    if (!targetGraphic) {
+        // A button made from code may get its picture after it woke.
+        targetGraphic = gameObject()->GetComponent<UIGraphic>();
+        if (auto* image = dynamic_cast<Image*>(targetGraphic.Get()))
+            _normalSprite = image->sprite;
+    }
     UIGraphic* graphic = targetGraphic.Get();
     if (!graphic)
         return;

@@ -16,6 +16,7 @@
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
+#include "platform/RectTransform.h"
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
@@ -189,6 +190,24 @@ TEST_F(FixtureScreenTest, PlayerBuysPagesSlidesAndClaimsTheGift) {
     // Closed again: no frost over the bottom of the screen.
     EXPECT_NEAR(closed.Brightness(40, 1750, 1040, 1900), start.Brightness(40, 1750, 1040, 1900),
                 25);
+}
+
+TEST_F(FixtureScreenTest, TheScreenKeepsClearOfASimulatedCutOut) {
+    auto topOf = [&](const char* p_path) {
+        runtime.Frames(2);
+        Canvas::ForceUpdateCanvases();
+        Vector2 c[4];
+        GameObject::Find(p_path)->GetComponent<RectTransform>()->GetWorldCorners(c);
+        return 960.f - c[3].y; // screen pixels from the top
+    };
+    runtime.LoadSceneImmediate("FixtureUI");
+    float plain = topOf("Screen/Safe/Top Bar");
+    EXPECT_NEAR(plain, 30 * 0.5f, 0.01f);
+    runtime.Clear();
+    Screen::SetSafeAreaInsets(120, 80, 0, 0);
+    runtime.LoadSceneImmediate("FixtureUI");
+    EXPECT_NEAR(topOf("Screen/Safe/Top Bar"), (120 + 30) * 0.5f, 0.01f);
+    Screen::SetSafeAreaInsets(0, 0, 0, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Collider2D.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
 
@@ -16,7 +17,8 @@ void WaterLine::Reflect(TypeBuilder<WaterLine>& t) {
         .Field("Height", &WaterLine::Height)
         .Field("material", &WaterLine::material)
         .Field("color", &WaterLine::color)
-        .Field("m_collider", &WaterLine::m_collider);
+        .Field("m_collider", &WaterLine::m_collider)
+        .Field("m_sortingOrder", &WaterLine::m_sortingOrder);
 }
 
 void WaterLine::Start() {
@@ -49,6 +51,7 @@ void WaterLine::Initialize() {
         point->AddComponent<MeshFilter>()->mesh = mesh;
         auto* renderer = point->AddComponent<MeshRenderer>();
         if (material) renderer->SetMaterial(material);
+        renderer->sortingOrder = m_sortingOrder;
         UpdateMeshVertices(i);
         InitializeTrianglesAndNormalsForMesh(i);
     }
@@ -108,6 +111,12 @@ void WaterLine::Splash(Vector3 p_location, int p_force) {
 void WaterLine::Ondulate() {
     Vector3 location{transform()->position().x + 12.f, -10.f, 0.f};
     Splash(location, Random::Range(1, 5));
+}
+
+void WaterLine::OnTriggerEnter2D(Collider2D& p_other) {
+    if (p_other.isTrigger() || size <= 0) return;
+    float localX = transform()->InverseTransformPoint(p_other.transform()->position()).x;
+    Splash(Mathf::FloorToInt(localX + 0.5f) + size / 2, -2);
 }
 
 void WaterLine::Update() {

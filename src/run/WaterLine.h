@@ -32,9 +32,13 @@ public:
     std::vector<WaterLinePart> parts;
     int size = 0;
     Engine::Ref<Engine::EdgeCollider2D> m_collider;
+    // Where the segments sit among the scene's sprites.
+    int m_sortingOrder = 40;
 
     void Start() override;
     void Update() override;
+    // A bird falling through the surface pushes the water under it down.
+    void OnTriggerEnter2D(Engine::Collider2D& p_other) override;
 
     void Splash(int p_index, int p_heightModifier);
     void Splash(Engine::Vector3 p_location, int p_force);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Random.h"
+#include "platform/CircleCollider2D.h"
 #include "run/WaterLine.h"
 
 using namespace Engine;
@@ -107,6 +108,30 @@ TEST_F(WaterLineTest, EdgeColliderFollowsTheSurfaceUpToTheLastSegment) {
     EXPECT_FLOAT_EQ(edge->points().front().x, -3);
     EXPECT_FLOAT_EQ(edge->points().back().x, 1);
     EXPECT_FLOAT_EQ(edge->points()[3].y, Y(water, 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaterLineContentTest, AFallingBirdPushesTheSurfaceUnderItDown) {
+    Time::Reset();
+    Runtime runtime;
+    GameObject* go = GameObject::Create("Water");
+    auto* water = go->AddComponent<WaterLine>();
+    water->Width = 11;
+    runtime.Frames(1);
+    for (auto& part : water->parts) {
+        auto* t = part.pointObject->transform();
+        t->SetLocalPosition({t->localPosition().x, 0, 0});
+        part.velocity = part.height = 0;
+    }
+    GameObject* bird = GameObject::Create("Bird");
+    bird->transform()->SetPosition({2.2f, -0.1f, 0});
+    auto* body = bird->AddComponent<CircleCollider2D>();
+    water->OnTriggerEnter2D(*body);
+    EXPECT_FLOAT_EQ(water->parts[7].pointObject->transform()->localPosition().y, -2);
+    EXPECT_FLOAT_EQ(water->parts[6].pointObject->transform()->localPosition().y, 0);
 }
 
 } // namespace

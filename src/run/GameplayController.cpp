@@ -24,6 +24,7 @@
 #include "run/GameController.h"
 #include "run/JoinGroup.h"
 #include "run/PlayerController.h"
+#include "run/ScoreIncrementDisplay.h"
 #include "skins/SkinDisplay.h"
 #include "skins/SkinSetting.h"
 
@@ -293,8 +294,11 @@ void GameplayController::HandleEvent(const JoinEvent& p_event) {
         Engine::GameObject* feedback =
             Engine::Instantiate(m_feedbackCapture, bird->transform()->position(), 0.f);
         if (feedback) {
-            if (auto* text = feedback->GetComponentInChildren<Engine::TextMesh>(true))
-                text->text = "x" + std::to_string(m_birds.size());
+            const std::string label = "x" + std::to_string(m_birds.size());
+            if (auto* display = feedback->GetComponent<ScoreIncrementDisplay>())
+                display->SetText(label);
+            else if (auto* text = feedback->GetComponentInChildren<Engine::TextMesh>(true))
+                text->text = label;
             if (auto* follow = feedback->GetComponent<FollowTarget>()) follow->SetTarget(bird->gameObject());
         }
     }

@@ -9,7 +9,17 @@
 
 namespace Tavvik {
 
-void JoinGroup::OnEnable() { _group = false; }
+void JoinGroup::OnEnable() {
+    _group = false;
+    SetSensing(true);
+}
+
+void JoinGroup::OnDisable() { SetSensing(true); }
+
+void JoinGroup::SetSensing(bool p_on) {
+    for (Engine::Collider2D* sensor : gameObject()->GetComponents<Engine::Collider2D>())
+        if (sensor->isTrigger()) sensor->SetEnabled(p_on);
+}
 
 void JoinGroup::OnTriggerEnter2D(Engine::Collider2D& p_other) {
     if (_group) return;
@@ -28,6 +38,7 @@ void JoinGroup::OnTriggerEnter2D(Engine::Collider2D& p_other) {
     // The catalogue is read-only in play; the event type predates that promise.
     NotificationSystem::Publish(JoinEvent(bird, const_cast<SkinSetting*>(bird->Skin())));
     _group = true;
+    SetSensing(false);
 }
 
 void JoinGroup::Reflect(Engine::TypeBuilder<JoinGroup>& t) { t.Field("m_bird", &JoinGroup::m_bird); }

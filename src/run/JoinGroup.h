@@ -15,11 +15,16 @@ public:
     bool Joined() const { return _group; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnTriggerEnter2D(Engine::Collider2D& p_other) override;
 
     static void Reflect(Engine::TypeBuilder<JoinGroup>& t);
 
 private:
+    // A joined bird's sensor has nothing more to do: it leaves the physics world until the bird is
+    // spawned anew, so a big flock does not carry a sensor contact between every pair of neighbours.
+    void SetSensing(bool p_on);
+
     bool _group = false;
 };
 

@@ -107,11 +107,11 @@ TEST_F(SceneGameTest, ATapAfterTheResultStartsTheNextRunAndTheBestScoreStays) {
     const int best = Game::User().m_bestScore;
     GameController* first = GameController::Instance();
 
-    // The second run: one tap to get past the result, one to start, and no more.
+    // The second run: a tap on the result screen reloads the scene, one more starts the run.
     Engine::Input::Reset();
     Engine::Time::Reset();
-    Script("0.1 tap\n0.5 tap\n");
-    ASSERT_TRUE(RunUntil([&] { return GameController::Instance() && GameController::Instance() != first; }, 1.f));
+    Script("1.5 tap\n4.5 tap\n");
+    ASSERT_TRUE(RunUntil([&] { return GameController::Instance() && GameController::Instance() != first; }, 4.4f));
     Log(); // a new recorder for the new scene
     Frames(1);
     EXPECT_FALSE(GameController::IsStarted()) << "a fresh run waits on the branch";

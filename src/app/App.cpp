@@ -21,6 +21,8 @@
 #include "platform/Resources.h"
 #include "platform/Runtime.h"
 #include "presentation/LanguageManager.h"
+#include "run/Bot.h"
+#include "run/RunReport.h"
 
 namespace Tavvik {
 
@@ -95,8 +97,18 @@ int RunApp(const AppConfig& c) {
             AudioDevice::OpenSilent();
         else
             AudioDevice::Open();
+        if (c.hasSafeArea)
+            Screen::SetSafeAreaInsets(c.safeArea.top, c.safeArea.bottom, c.safeArea.left, c.safeArea.right);
         Runtime runtime;
         runtime.AddSystem(Input::system());
+        // Every run from the first scene on is reported; --runs ends the game after that many.
+        std::string reportError;
+        if (!RunReport::Open(c.report, &reportError)) {
+            std::fprintf(stderr, "tavvik: --report: %s\n", reportError.c_str());
+            return 2;
+        }
+        RunReport::SetRunLimit(c.runs);
+        if (c.bot) Bot::Install();
         if (!Graphics::Init(c.headless, c.width, c.height)) {
             std::fprintf(stderr, "tavvik: cannot open a %s\n", c.headless ? "drawing surface" : "window");
             return 1;
@@ -109,6 +121,8 @@ int RunApp(const AppConfig& c) {
         runtime.LoadSceneImmediate(first);
         if (!c.scene.empty() && c.scene != first) runtime.LoadSceneImmediate(c.scene);
         int code = Loop(c, runtime);
+        Bot::Uninstall();
+        RunReport::Close(); // while the last run's scene is still there to ask
         // Closing counts as going to the background first, so nothing earned is lost (a window
         // close has already sent it through Input).
         if (!Input::paused()) runtime.SendApplicationPause(true);

@@ -26,9 +26,9 @@
 #include "platform/Layers.h"
 #include "platform/ObjectPool.h"
 #include "platform/Physics2D.h"
-#include "platform/Rigidbody2D.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/Rigidbody2D.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
 #include "platform/Time.h"
@@ -78,14 +78,16 @@ public:
         }
         Engine::ObjectPool::Fill("Bird", p_birds);
         const Vector2 leader = GameplayController::PlayerPosition();
-        Engine::Collider2D* leaderBody = GameplayController::BirdLeader()->GetComponent<Engine::Collider2D>();
+        Engine::Collider2D* leaderBody =
+            GameplayController::BirdLeader()->GetComponent<Engine::Collider2D>();
         for (int i = static_cast<int>(flock->size()); i < p_birds; ++i) {
             Vector2 p = leader + PlaceInFlock(i) + Vector2{-0.6f, 0.f};
             Engine::GameObject* go = Engine::ObjectPool::Spawn("Bird", {p.x, p.y, 0.f});
             // Joined the way the game joins them: a flock member touches the free bird's sensor.
             go->GetComponentInChildren<JoinGroup>()->OnTriggerEnter2D(*leaderBody);
         }
-        for (const auto& bird : *flock) _layout.push_back(bird->transform()->localPosition());
+        for (const auto& bird : *flock)
+            _layout.push_back(bird->transform()->localPosition());
         Repack();
         // The join texts and death bursts end before anything is measured.
         _runtime.Frames(120);
@@ -118,12 +120,14 @@ private:
 void BM_RunFrame(benchmark::State& state) {
     const int birds = static_cast<int>(state.range(0));
     RunWorld world(birds);
-    for (auto _ : state) world.runtime().Frame(1.f / 60.f);
+    for (auto _ : state)
+        world.runtime().Frame(1.f / 60.f);
     state.counters["birds"] = GameplayController::BirdCount();
-    state.counters["per_bird_ns"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * GameplayController::BirdCount(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (GameplayController::BirdCount() != birds) state.SkipWithError("the flock changed size");
+    state.counters["per_bird_ns"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * GameplayController::BirdCount(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (GameplayController::BirdCount() != birds)
+        state.SkipWithError("the flock changed size");
 }
 BENCHMARK(BM_RunFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -149,7 +153,8 @@ BENCHMARK(BM_Tap)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicros
 std::vector<FlockGrid::Entry> PackedFlock(int p_birds) {
     std::vector<FlockGrid::Entry> entries;
     for (int i = 0; i < p_birds; ++i)
-        entries.push_back({PlaceInFlock(i), reinterpret_cast<const Bird*>(static_cast<std::uintptr_t>(16 * (i + 1)))});
+        entries.push_back({PlaceInFlock(i), reinterpret_cast<const Bird*>(
+                                                static_cast<std::uintptr_t>(16 * (i + 1)))});
     return entries;
 }
 
@@ -159,20 +164,34 @@ void BM_SeparationGrid(benchmark::State& state) {
     for (auto _ : state) {
         grid.Build(entries);
         Vector2 sum;
-        for (const auto& e : entries) sum += grid.Separation(e.position, e.bird);
+        for (const auto& e : entries)
+            sum += grid.Separation(e.position, e.bird);
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_SeparationGrid)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeparationGrid)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SeparationEveryPair(benchmark::State& state) {
     const auto entries = PackedFlock(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Vector2 sum;
-        for (const auto& e : entries) sum += FlockGrid::SeparationBruteForce(entries, e.position, e.bird);
+        for (const auto& e : entries)
+            sum += FlockGrid::SeparationBruteForce(entries, e.position, e.bird);
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_SeparationEveryPair)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeparationEveryPair)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

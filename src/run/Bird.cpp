@@ -14,9 +14,9 @@
 
 namespace Tavvik {
 
-using Engine::Mathf::Sign;
 using Engine::Vector2;
 using Engine::Vector3;
+using Engine::Mathf::Sign;
 
 namespace {
 // The flock's base speed, a fifth of which a waiting bird drifts with.
@@ -28,21 +28,27 @@ float FlapCoefX() {
 
 void Bird::SetSkin(const SkinSetting* p_skin) {
     _skin = p_skin;
-    if (SkinDisplay* display = m_skinDisplay.Get()) display->SetSkin(p_skin);
+    if (SkinDisplay* display = m_skinDisplay.Get())
+        display->SetSkin(p_skin);
 }
 
-Vector2 Bird::Correction(Vector2 p_position, Vector2 p_separation, Vector2 p_leader, int p_flockSize) {
+Vector2 Bird::Correction(Vector2 p_position, Vector2 p_separation, Vector2 p_leader,
+                         int p_flockSize) {
     float dx = p_separation.x;
     float dy = p_separation.y;
     // Cohesion: a bird that strays too far from the leader is pulled back toward it.
     float bandX = static_cast<float>(p_flockSize / 3) + 1.5f;
-    if (std::fabs(p_leader.x - p_position.x) > bandX) dx += Sign(p_leader.x - p_position.x) * CohesionPull;
-    if (std::fabs(p_leader.y - p_position.y) > CohesionBandY) dy += Sign(p_leader.y - p_position.y) * CohesionPull;
+    if (std::fabs(p_leader.x - p_position.x) > bandX)
+        dx += Sign(p_leader.x - p_position.x) * CohesionPull;
+    if (std::fabs(p_leader.y - p_position.y) > CohesionBandY)
+        dy += Sign(p_leader.y - p_position.y) * CohesionPull;
     // Nobody is pushed to within a unit of the leader's x, nor past it.
-    if (p_position.x + dx > p_leader.x - LeaderGap) dx = 0.f;
+    if (p_position.x + dx > p_leader.x - LeaderGap)
+        dx = 0.f;
     Vector2 offset{dx, dy};
     float length = offset.magnitude();
-    if (length > MaxCorrection) offset = offset * (MaxCorrection / length);
+    if (length > MaxCorrection)
+        offset = offset * (MaxCorrection / length);
     return offset;
 }
 
@@ -55,7 +61,8 @@ void Bird::Flap(Vector2 p_flap) {
     Vector2 position = _transform->position();
     Vector2 separation = GameplayController::Separation(*this);
     Vector3 leader = GameplayController::PlayerPosition();
-    Vector2 offset = Correction(position, separation, {leader.x, leader.y}, GameplayController::BirdCount());
+    Vector2 offset =
+        Correction(position, separation, {leader.x, leader.y}, GameplayController::BirdCount());
     _flap = p_flap + offset;
     _commands.push_back(CommandFlap{0.f});
     // The puff marks the tap; the velocity comes with the delay.
@@ -77,7 +84,8 @@ void Bird::Awake() {
 void Bird::OnEnable() {
     _commands.clear();
     // A recycled bird never starts inside the flock frame.
-    if (GameController::IsStarted() && _transform->parent()) _transform->SetParent(nullptr);
+    if (GameController::IsStarted() && _transform->parent())
+        _transform->SetParent(nullptr);
     _gravityScale = 0.f;
     _flap = Vector2::zero();
     if (Engine::Rigidbody2D* body = m_physicsBody.Get()) {
@@ -91,18 +99,21 @@ void Bird::OnEnable() {
 void Bird::Update() {
     Engine::Rigidbody2D* body = m_physicsBody.Get();
     if (GameController::IsPaused() || !GameController::IsStarted()) {
-        if (body) body->SetSimulated(false);
+        if (body)
+            body->SetSimulated(false);
         return;
     }
     const float step = Engine::Time::deltaTime;
-    if (body) body->SetSimulated(true);
+    if (body)
+        body->SetSimulated(true);
 
     // Newest first; every due command applies the latest flap vector, whichever tap queued it.
     for (size_t i = _commands.size(); i-- > 0;) {
         _commands[i].m_current += step;
         if (_commands[i].m_current >= m_delay) {
             _orientation = FlapOrientation;
-            if (body) body->SetVelocity(_flap * GameplayController::CoefSpeed());
+            if (body)
+                body->SetVelocity(_flap * GameplayController::CoefSpeed());
             _commands.erase(_commands.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -144,7 +155,8 @@ void Bird::Update() {
         position.y = _defaultPos + m_animationIdle.Evaluate(_currentIdle) * _maxY;
         position.x += step * IdleDrift * FlapCoefX() * GameplayController::CoefSpeed();
         _transform->SetPosition(position);
-        if (wrapped) PlayFeathers();
+        if (wrapped)
+            PlayFeathers();
     }
 }
 

@@ -9,7 +9,8 @@ namespace Tavvik {
 
 void CloudThunder::OnTriggerEnter2D(Engine::Collider2D& p_other) {
     Bird* bird = p_other.GetComponent<Bird>();
-    if (bird && !bird->IsGone() && bird == GameplayController::BirdLeader()) NotificationSystem::Publish(CloudThunderEvent());
+    if (bird && !bird->IsGone() && bird == GameplayController::BirdLeader())
+        NotificationSystem::Publish(CloudThunderEvent());
 }
 
 void CloudThunder::Reflect(Engine::TypeBuilder<CloudThunder>&) {}

@@ -2,14 +2,19 @@
 
 namespace Tavvik {
 
-void FollowTarget::Start() { _transform = transform(); }
+void FollowTarget::Start() {
+    _transform = transform();
+}
 
 void FollowTarget::LateUpdate() {
     Engine::GameObject* target = m_target.Get();
-    if (!target) return;
-    if (!_transform) _transform = transform();
+    if (!target)
+        return;
+    if (!_transform)
+        _transform = transform();
     _pos = target->transform()->position();
-    if (m_ignoreZ) _pos.z = _transform->position().z;
+    if (m_ignoreZ)
+        _pos.z = _transform->position().z;
     _transform->SetPosition(_pos);
 }
 

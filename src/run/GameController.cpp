@@ -3,14 +3,14 @@
 #include <cmath>
 #include <limits>
 
-#include "core/GameData.h"
 #include "core/Game.h"
+#include "core/GameData.h"
 #include "core/NotificationSystem.h"
+#include "platform/Animation.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
-#include "platform/Instantiate.h"
-#include "platform/Animation.h"
 #include "platform/Image.h"
+#include "platform/Instantiate.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "presentation/AudioSystem.h"
@@ -49,20 +49,26 @@ bool GameController::IsBestScore() {
     return c && c->_bestScore;
 }
 void GameController::SetIsPaused(bool p_paused) {
-    if (GameController* c = Instance()) c->_paused = p_paused;
+    if (GameController* c = Instance())
+        c->_paused = p_paused;
 }
 void GameController::SetIsResuming(bool p_resuming) {
-    if (GameController* c = Instance()) c->_resuming = p_resuming;
+    if (GameController* c = Instance())
+        c->_resuming = p_resuming;
 }
 
 int GameController::Score() {
     GameController* c = Instance();
-    if (!c) return 0;
+    if (!c)
+        return 0;
     // Cut toward zero; a score past the int range stays at its end.
     float score = c->_score;
-    if (std::isnan(score)) return 0;
-    if (score >= 2147483520.f) return std::numeric_limits<int>::max();
-    if (score <= -2147483520.f) return std::numeric_limits<int>::min();
+    if (std::isnan(score))
+        return 0;
+    if (score >= 2147483520.f)
+        return std::numeric_limits<int>::max();
+    if (score <= -2147483520.f)
+        return std::numeric_limits<int>::min();
     return static_cast<int>(score);
 }
 
@@ -78,10 +84,12 @@ int GameController::CurrencyEarned() {
 
 const SkinSetting* GameController::Skin() {
     GameController* c = Instance();
-    if (!c) return nullptr;
+    if (!c)
+        return nullptr;
     if (!c->_skinChosen) {
         c->_currentSkin = Game::User().SkinSelected();
-        if (!c->_currentSkin) c->_currentSkin = RandomSkin::GetRandom(false, false);
+        if (!c->_currentSkin)
+            c->_currentSkin = RandomSkin::GetRandom(false, false);
         c->_skinChosen = true;
     }
     return c->_currentSkin;
@@ -89,7 +97,8 @@ const SkinSetting* GameController::Skin() {
 
 void GameController::StartGame() {
     GameController* c = Instance();
-    if (!c || IsStarted() || IsGameOver()) return;
+    if (!c || IsStarted() || IsGameOver())
+        return;
     _previousBestScore = Game::User().m_bestScore;
     c->_bestScore = false;
     c->_score = 0.f;
@@ -107,39 +116,47 @@ void GameController::StartGame() {
 
 void GameController::GameOver() {
     GameController* c = Instance();
-    if (!c || IsGameOver()) return;
+    if (!c || IsGameOver())
+        return;
     c->_gameOver = true;
     c->Invoke(&GameController::DisplayGameOver, DisplayGameOverDelay);
 }
 
 void GameController::IncrementScore(float p_increment) {
-    if (GameController* c = Instance()) c->_score += p_increment;
+    if (GameController* c = Instance())
+        c->_score += p_increment;
 }
 
 void GameController::Blood(bool p_shakeCamera) {
     GameController* c = Instance();
-    if (!c) return;
+    if (!c)
+        return;
     if (Engine::Animation* blood = c->m_blood.Get()) {
         blood->Rewind();
         blood->Play();
     }
     if (p_shakeCamera)
         if (Engine::Camera* camera = Engine::Camera::main())
-            Engine::Tween::ShakePosition(camera->gameObject(), {ShakeAmplitude, ShakeAmplitude}, ShakeDuration);
+            Engine::Tween::ShakePosition(camera->gameObject(), {ShakeAmplitude, ShakeAmplitude},
+                                         ShakeDuration);
 }
 
-void GameController::Resume() { PauseMenu::DisablePause(); }
+void GameController::Resume() {
+    PauseMenu::DisablePause();
+}
 
 int GameController::TargetFrameRateAfterRun(int p_frames, float p_seconds) {
     // A run of no time at all kept up as well as anything can.
-    if (!(p_seconds > 0.f)) return 60;
+    if (!(p_seconds > 0.f))
+        return 60;
     return static_cast<float>(p_frames) / p_seconds > 45.f ? 60 : 30;
 }
 
 void GameController::DisplayGameOver() {
     Engine::Application::targetFrameRate = TargetFrameRateAfterRun(_frameCount, _currentTime);
     _bestScore = Score() > _previousBestScore;
-    if (m_gameOver) Engine::Instantiate(m_gameOver);
+    if (m_gameOver)
+        Engine::Instantiate(m_gameOver);
     NotificationSystem::Publish(GameOverEvent(Score(), _bestScore, _currencyEarned, _currentTime));
 }
 
@@ -166,7 +183,8 @@ void GameController::Awake() {
 }
 
 void GameController::Update() {
-    if (_paused || !_started || _gameOver || _resuming) return;
+    if (_paused || !_started || _gameOver || _resuming)
+        return;
     float step = Engine::Time::deltaTime;
     _currentTime += step;
     ++_frameCount;
@@ -174,12 +192,14 @@ void GameController::Update() {
         Engine::Color color = tuto->color;
         color.a -= step;
         tuto->color = color;
-        if (color.a <= 0.f) tuto->gameObject()->SetActive(false);
+        if (color.a <= 0.f)
+            tuto->gameObject()->SetActive(false);
     }
 }
 
 void GameController::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset(nullptr);
+    if (_instance.Get() == this)
+        _instance.Reset(nullptr);
 }
 
 void GameController::Reflect(Engine::TypeBuilder<GameController>& t) {

@@ -20,8 +20,8 @@ class SkinSetting;
 class GameController : public Engine::Component {
 public:
     Engine::TemplateRef m_gameOver;         // the game-over screen, made when the run ends
-    Engine::Ref<Engine::Image> m_tuto;       // the tap hint, faded out over the first second of play
-    Engine::Ref<Engine::Animation> m_blood;  // the hit flash when a flock bird dies; optional
+    Engine::Ref<Engine::Image> m_tuto;      // the tap hint, faded out over the first second of play
+    Engine::Ref<Engine::Animation> m_blood; // the hit flash when a flock bird dies; optional
 
     // The controller of the loaded game scene, or nullptr.
     static GameController* Instance() { return _instance.Get(); }

@@ -40,7 +40,9 @@ namespace {
 // outermost cells: that only brings points closer together, so no close pair is ever missed.
 constexpr double kCellLimit = 1.0e9;
 
-bool Close(Vector2 p_a, Vector2 p_b) { return Vector2::Distance(p_a, p_b) < Bird::SeparationDistance; }
+bool Close(Vector2 p_a, Vector2 p_b) {
+    return Vector2::Distance(p_a, p_b) < Bird::SeparationDistance;
+}
 
 Vector2 Push(Vector2 p_self, Vector2 p_other) {
     return {Engine::Mathf::Sign(p_other.x - p_self.x) * -Bird::SeparationPush,
@@ -56,7 +58,8 @@ std::int64_t CellCoordinate(float p_value) {
 std::int64_t FlockGrid::CellOf(Vector2 p_position, bool& p_valid) {
     // A point that is not a number is close to nothing, as in the pairwise comparison.
     p_valid = !std::isnan(p_position.x) && !std::isnan(p_position.y);
-    if (!p_valid) return 0;
+    if (!p_valid)
+        return 0;
     return Key(CellCoordinate(p_position.x), CellCoordinate(p_position.y));
 }
 
@@ -74,7 +77,8 @@ void FlockGrid::Build(const std::vector<Entry>& p_entries) {
         bool valid = false;
         std::int64_t key = CellOf(p_entries[i].position, valid);
         _scratchKeys[i] = valid ? key : INT64_MIN;
-        if (valid) ++_cells[key].second;
+        if (valid)
+            ++_cells[key].second;
     }
     int begin = 0;
     for (auto& [key, range] : _cells) {
@@ -84,7 +88,8 @@ void FlockGrid::Build(const std::vector<Entry>& p_entries) {
     }
     _entries.resize(static_cast<size_t>(begin));
     for (size_t i = 0; i < p_entries.size(); ++i) {
-        if (_scratchKeys[i] == INT64_MIN) continue;
+        if (_scratchKeys[i] == INT64_MIN)
+            continue;
         auto& range = _cells[_scratchKeys[i]];
         _entries[static_cast<size_t>(range.second++)] = p_entries[i];
     }
@@ -94,16 +99,19 @@ Vector2 FlockGrid::Separation(Vector2 p_position, const Bird* p_self) const {
     Vector2 sum;
     bool valid = false;
     CellOf(p_position, valid);
-    if (!valid) return sum;
+    if (!valid)
+        return sum;
     const std::int64_t cx = CellCoordinate(p_position.x);
     const std::int64_t cy = CellCoordinate(p_position.y);
     for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
         for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
             auto it = _cells.find(Key(x, y));
-            if (it == _cells.end()) continue;
+            if (it == _cells.end())
+                continue;
             for (int i = it->second.first; i < it->second.second; ++i) {
                 const Entry& other = _entries[static_cast<size_t>(i)];
-                if (other.bird == p_self || !Close(p_position, other.position)) continue;
+                if (other.bird == p_self || !Close(p_position, other.position))
+                    continue;
                 sum += Push(p_position, other.position);
             }
         }
@@ -115,7 +123,8 @@ Vector2 FlockGrid::SeparationBruteForce(const std::vector<Entry>& p_entries, Vec
                                         const Bird* p_self) {
     Vector2 sum;
     for (const Entry& other : p_entries) {
-        if (other.bird == p_self || !Close(p_position, other.position)) continue;
+        if (other.bird == p_self || !Close(p_position, other.position))
+            continue;
         sum += Push(p_position, other.position);
     }
     return sum;
@@ -140,14 +149,17 @@ Bird* GameplayController::BirdLeader() {
 
 Vector3 GameplayController::PlayerPosition() {
     GameplayController* c = Instance();
-    if (!c) return Vector3::zero();
-    if (Bird* leader = c->_leader.Get()) c->_playerPos = leader->transform()->position();
+    if (!c)
+        return Vector3::zero();
+    if (Bird* leader = c->_leader.Get())
+        c->_playerPos = leader->transform()->position();
     return c->_playerPos;
 }
 
 float GameplayController::CoefSpeed() {
     GameplayController* c = Instance();
-    if (!c) return 1.f;
+    if (!c)
+        return 1.f;
     // A run length of zero would divide by zero: the run is then at the end of its curve.
     float t = c->m_maxDuration > 0.f ? GameController::CurrentTime() / c->m_maxDuration : 1.f;
     return c->m_coefSpeed.Evaluate(t);
@@ -155,23 +167,27 @@ float GameplayController::CoefSpeed() {
 
 float GameplayController::CoefGravity() {
     GameplayController* c = Instance();
-    if (!c) return 1.f;
+    if (!c)
+        return 1.f;
     return c->m_coefGravity.Evaluate(CoefSpeed());
 }
 
 bool GameplayController::BirdContains(const Bird* p_bird) {
     GameplayController* c = Instance();
-    if (!c || !p_bird) return false;
+    if (!c || !p_bird)
+        return false;
     return std::any_of(c->m_birds.begin(), c->m_birds.end(),
                        [p_bird](const Engine::Ref<Bird>& b) { return b.Get() == p_bird; });
 }
 
 bool GameplayController::BirdContains(int p_skinId) {
     GameplayController* c = Instance();
-    if (!c) return false;
-    return std::any_of(c->m_birds.begin(), c->m_birds.end(), [p_skinId](const Engine::Ref<Bird>& b) {
-        return b && b->Skin() && b->Skin()->m_id == p_skinId;
-    });
+    if (!c)
+        return false;
+    return std::any_of(c->m_birds.begin(), c->m_birds.end(),
+                       [p_skinId](const Engine::Ref<Bird>& b) {
+                           return b && b->Skin() && b->Skin()->m_id == p_skinId;
+                       });
 }
 
 void GameplayController::BuildGrid(FlockGrid& p_grid) const {
@@ -180,7 +196,8 @@ void GameplayController::BuildGrid(FlockGrid& p_grid) const {
     const Bird* leader = _leader.Get();
     for (const Engine::Ref<Bird>& ref : m_birds) {
         const Bird* bird = ref.Get();
-        if (!bird || bird == leader) continue;
+        if (!bird || bird == leader)
+            continue;
         entries.push_back({bird->transform()->position(), bird});
     }
     p_grid.Build(entries);
@@ -188,9 +205,11 @@ void GameplayController::BuildGrid(FlockGrid& p_grid) const {
 
 Vector2 GameplayController::Separation(const Bird& p_bird) {
     GameplayController* c = Instance();
-    if (!c) return {};
+    if (!c)
+        return {};
     Vector2 position = p_bird.transform()->position();
-    if (c->_gridValid) return c->_grid.Separation(position, &p_bird);
+    if (c->_gridValid)
+        return c->_grid.Separation(position, &p_bird);
     // A lone call (not from a tap): one pass over the flock.
     std::vector<FlockGrid::Entry> entries;
     const Bird* leader = c->_leader.Get();
@@ -202,7 +221,8 @@ Vector2 GameplayController::Separation(const Bird& p_bird) {
 
 void GameplayController::Flap(Vector2 p_flapCoef) {
     GameplayController* c = Instance();
-    if (!c || GameController::IsPaused() || GameController::IsGameOver()) return;
+    if (!c || GameController::IsPaused() || GameController::IsGameOver())
+        return;
     AudioSystem::PlaySFX("Flap" + std::to_string(Engine::Random::Range(1, 3)));
     // Every bird is corrected against the flock as it stands at the tap; the flaps only queue, so
     // the positions cannot change during the walk and one grid serves every bird.
@@ -232,17 +252,21 @@ void GameplayController::UpdateLeader() {
             continue;
         }
         // Between birds level in x, the later one in the list leads.
-        if (!leader || bird->transform()->position().x > leader->transform()->position().x) leader = bird;
+        if (!leader || bird->transform()->position().x > leader->transform()->position().x)
+            leader = bird;
     }
-    if (!leader) return;
+    if (!leader)
+        return;
     _leader.Reset(leader);
     const float leaderX = leader->transform()->position().x;
     for (const Engine::Ref<Bird>& ref : m_birds) {
         Bird* bird = ref.Get();
-        bird->SetDelay(bird == leader ? 0.f : (leaderX - bird->transform()->position().x) * DelayPerUnit);
+        bird->SetDelay(bird == leader ? 0.f
+                                      : (leaderX - bird->transform()->position().x) * DelayPerUnit);
     }
     _playerPos = leader->transform()->position();
-    if (CameraFocus* focus = m_cameraFocus.Get()) focus->SetTarget(leader->gameObject());
+    if (CameraFocus* focus = m_cameraFocus.Get())
+        focus->SetTarget(leader->gameObject());
 }
 
 void GameplayController::Restart() {
@@ -251,38 +275,51 @@ void GameplayController::Restart() {
 }
 
 void GameplayController::HandleEvent(const StartGameEvent& p_event) {
-    if (!p_event.m_delay) return;
-    if (Engine::Animator* branch = m_branch.Get()) branch->SetTrigger("Bounce");
-    if (Engine::Animation* level = m_level.Get()) level->Play();
+    if (!p_event.m_delay)
+        return;
+    if (Engine::Animator* branch = m_branch.Get())
+        branch->SetTrigger("Bounce");
+    if (Engine::Animation* level = m_level.Get())
+        level->Play();
     Engine::Transform* frame = m_movePlayer.Get();
     for (const Engine::Ref<Bird>& ref : m_birds) {
         Bird* bird = ref.Get();
-        if (!bird) continue;
+        if (!bird)
+            continue;
         // Flock birds never offer themselves for joining.
         if (JoinGroup* sensor = bird->GetComponentInChildren<JoinGroup>(true))
             Engine::Destroy(sensor->gameObject());
         bird->SetGravityScale(m_gravityScale);
-        if (Engine::Rigidbody2D* body = bird->m_physicsBody.Get()) body->SetSimulated(true);
-        if (frame) bird->transform()->SetParent(frame);
-        if (SkinDisplay* display = bird->m_skinDisplay.Get()) display->SetSleep(false);
+        if (Engine::Rigidbody2D* body = bird->m_physicsBody.Get())
+            body->SetSimulated(true);
+        if (frame)
+            bird->transform()->SetParent(frame);
+        if (SkinDisplay* display = bird->m_skinDisplay.Get())
+            display->SetSleep(false);
     }
 }
 
 void GameplayController::HandleEvent(const PauseEvent& p_event) {
     Engine::Animation* level = m_level.Get();
-    if (!level) return;
+    if (!level)
+        return;
     Engine::AnimationState* state = level->GetState("Level");
-    if (state) state->speed = p_event.m_state == PauseState::Game ? 1.f : 0.f;
-    if (p_event.m_state == PauseState::Game) level->Play("Level");
+    if (state)
+        state->speed = p_event.m_state == PauseState::Game ? 1.f : 0.f;
+    if (p_event.m_state == PauseState::Game)
+        level->Play("Level");
 }
 
 void GameplayController::HandleEvent(const JoinEvent& p_event) {
     Bird* bird = p_event.m_bird;
-    if (!bird || !bird->IsAlive() || !bird->m_physicsBody || !bird->transform()) return;
+    if (!bird || !bird->IsAlive() || !bird->m_physicsBody || !bird->transform())
+        return;
     // A bird already in the flock would flap and count twice.
-    if (BirdContains(bird)) return;
+    if (BirdContains(bird))
+        return;
     m_birds.emplace_back(bird);
-    if (Engine::Transform* frame = m_movePlayer.Get()) bird->transform()->SetParent(frame);
+    if (Engine::Transform* frame = m_movePlayer.Get())
+        bird->transform()->SetParent(frame);
     Engine::Rigidbody2D* body = bird->m_physicsBody.Get();
     Bird* leader = _leader.Get();
     Engine::Rigidbody2D* leaderBody = leader ? leader->m_physicsBody.Get() : nullptr;
@@ -299,14 +336,16 @@ void GameplayController::HandleEvent(const JoinEvent& p_event) {
                 display->SetText(label);
             else if (auto* text = feedback->GetComponentInChildren<Engine::TextMesh>(true))
                 text->text = label;
-            if (auto* follow = feedback->GetComponent<FollowTarget>()) follow->SetTarget(bird->gameObject());
+            if (auto* follow = feedback->GetComponent<FollowTarget>())
+                follow->SetTarget(bird->gameObject());
         }
     }
 }
 
 void GameplayController::HandleEvent(const KillEvent& p_event) {
     Bird* bird = p_event.m_bird;
-    if (!bird || !bird->IsAlive()) return;
+    if (!bird || !bird->IsAlive())
+        return;
     const bool member = BirdContains(bird);
     const bool wasLeader = _leader.Get() == bird;
     if (member) {
@@ -323,8 +362,10 @@ void GameplayController::HandleEvent(const KillEvent& p_event) {
             for (auto* burst : feedback->GetComponentsInChildren<Engine::ParticleSystem>(true))
                 burst->SetMaterial(std::make_shared<Engine::Material>(*feathers->material()));
     }
-    if (m_birds.empty()) GameController::GameOver();
-    else if (wasLeader) UpdateLeader();
+    if (m_birds.empty())
+        GameController::GameOver();
+    else if (wasLeader)
+        UpdateLeader();
     Engine::ObjectPool::Release(bird->gameObject());
 }
 
@@ -338,14 +379,17 @@ void GameplayController::Start() {
     const SkinSetting* skin = GameController::Skin();
     for (const Engine::Ref<Bird>& ref : m_birds) {
         Bird* bird = ref.Get();
-        if (!bird) continue;
+        if (!bird)
+            continue;
         bird->SetSkin(skin);
-        if (SkinDisplay* display = bird->m_skinDisplay.Get()) display->SetSleep(true);
+        if (SkinDisplay* display = bird->m_skinDisplay.Get())
+            display->SetSleep(true);
     }
 }
 
 void GameplayController::Update() {
-    if (!GameController::IsStarted() || GameController::IsPaused() || GameController::IsGameOver()) return;
+    if (!GameController::IsStarted() || GameController::IsPaused() || GameController::IsGameOver())
+        return;
     const float step = Engine::Time::deltaTime;
     const float coefSpeed = CoefSpeed();
     if (Engine::Transform* frame = m_movePlayer.Get()) {
@@ -368,7 +412,8 @@ void GameplayController::Update() {
 }
 
 void GameplayController::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset(nullptr);
+    if (_instance.Get() == this)
+        _instance.Reset(nullptr);
 }
 
 void GameplayController::Reflect(Engine::TypeBuilder<GameplayController>& t) {

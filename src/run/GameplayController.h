@@ -48,8 +48,10 @@ public:
 
 private:
     static std::int64_t CellOf(Engine::Vector2 p_position, bool& p_valid);
-    static std::int64_t Key(std::int64_t p_x, std::int64_t p_y) { return (p_x << 32) ^ (p_y & 0xffffffff); }
-    std::vector<Entry> _entries;                          // sorted by cell
+    static std::int64_t Key(std::int64_t p_x, std::int64_t p_y) {
+        return (p_x << 32) ^ (p_y & 0xffffffff);
+    }
+    std::vector<Entry> _entries;                                  // sorted by cell
     std::unordered_map<std::int64_t, std::pair<int, int>> _cells; // cell -> [begin, end)
     std::vector<std::int64_t> _scratchKeys;
 };

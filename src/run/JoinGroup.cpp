@@ -14,23 +14,31 @@ void JoinGroup::OnEnable() {
     SetSensing(true);
 }
 
-void JoinGroup::OnDisable() { SetSensing(true); }
+void JoinGroup::OnDisable() {
+    SetSensing(true);
+}
 
 void JoinGroup::SetSensing(bool p_on) {
     for (Engine::Collider2D* sensor : gameObject()->GetComponents<Engine::Collider2D>())
-        if (sensor->isTrigger()) sensor->SetEnabled(p_on);
+        if (sensor->isTrigger())
+            sensor->SetEnabled(p_on);
 }
 
 void JoinGroup::OnTriggerEnter2D(Engine::Collider2D& p_other) {
-    if (_group) return;
+    if (_group)
+        return;
     Bird* other = p_other.GetComponent<Bird>();
-    if (!other || other->IsGone()) return;
+    if (!other || other->IsGone())
+        return;
     // Only on screen: a touch more than a unit behind the view's left edge does not count.
-    if (!(other->transform()->position().x > CameraFocus::MainViewRect().xMin() - 1.f)) return;
+    if (!(other->transform()->position().x > CameraFocus::MainViewRect().xMin() - 1.f))
+        return;
     // A free bird is joined only by a flock member; two free birds touching do nothing.
-    if (!GameplayController::BirdContains(other)) return;
+    if (!GameplayController::BirdContains(other))
+        return;
     Bird* bird = m_bird.Get();
-    if (!bird || bird->IsGone()) return;
+    if (!bird || bird->IsGone())
+        return;
     if (SkinDisplay* display = bird->m_skinDisplay.Get()) {
         display->Flash();
         display->Squeak();
@@ -41,7 +49,9 @@ void JoinGroup::OnTriggerEnter2D(Engine::Collider2D& p_other) {
     SetSensing(false);
 }
 
-void JoinGroup::Reflect(Engine::TypeBuilder<JoinGroup>& t) { t.Field("m_bird", &JoinGroup::m_bird); }
+void JoinGroup::Reflect(Engine::TypeBuilder<JoinGroup>& t) {
+    t.Field("m_bird", &JoinGroup::m_bird);
+}
 
 ENGINE_REGISTER(JoinGroup)
 

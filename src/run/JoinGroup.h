@@ -22,7 +22,8 @@ public:
 
 private:
     // A joined bird's sensor has nothing more to do: it leaves the physics world until the bird is
-    // spawned anew, so a big flock does not carry a sensor contact between every pair of neighbours.
+    // spawned anew, so a big flock does not carry a sensor contact between every pair of
+    // neighbours.
     void SetSensing(bool p_on);
 
     bool _group = false;

@@ -9,16 +9,22 @@
 
 namespace Tavvik {
 
-void Kill::OnEnable() { _spent = false; }
+void Kill::OnEnable() {
+    _spent = false;
+}
 
 void Kill::OnTriggerEnter2D(Engine::Collider2D& p_other) {
-    if (_spent) return;
+    if (_spent)
+        return;
     Bird* bird = p_other.GetComponent<Bird>();
-    if (!bird || bird->IsGone()) return;
+    if (!bird || bird->IsGone())
+        return;
     // Only on screen: an obstacle still more than a unit beyond the right edge is harmless.
-    if (!(bird->transform()->position().x < CameraFocus::MainViewRect().xMax() + 1.f)) return;
+    if (!(bird->transform()->position().x < CameraFocus::MainViewRect().xMax() + 1.f))
+        return;
     NotificationSystem::Publish(KillEvent(bird));
-    if (Engine::Animator* animator = m_animator.Get()) animator->CrossFade("Hit", 0.f);
+    if (Engine::Animator* animator = m_animator.Get())
+        animator->CrossFade("Hit", 0.f);
     if (m_destroyOnHit) {
         _spent = true;
         Engine::ObjectPool::Release(gameObject());

@@ -12,7 +12,7 @@ namespace Tavvik {
 class Kill : public Engine::Component {
 public:
     Engine::Ref<Engine::Animator> m_animator; // shows the "Hit" state; optional
-    bool m_destroyOnHit = false;             // back to the pool after the first hit
+    bool m_destroyOnHit = false;              // back to the pool after the first hit
 
     void OnEnable() override;
     void OnTriggerEnter2D(Engine::Collider2D& p_other) override;

@@ -10,16 +10,22 @@ namespace Tavvik {
 
 void PlayerController::Touch() {
     if (m_restartOnTap && _gameOverShown) {
-        if (GameplayController* flock = GameplayController::Instance()) flock->Restart();
+        if (GameplayController* flock = GameplayController::Instance())
+            flock->Restart();
         return;
     }
     GameController::StartGame();
-    if (GameController::IsStarted() && !GameController::IsGameOver()) GameplayController::Flap(m_flapCoef);
+    if (GameController::IsStarted() && !GameController::IsGameOver())
+        GameplayController::Flap(m_flapCoef);
 }
 
-void PlayerController::HandleEvent(const GameOverEvent&) { _gameOverShown = true; }
+void PlayerController::HandleEvent(const GameOverEvent&) {
+    _gameOverShown = true;
+}
 
-void PlayerController::OnPointerDown(Engine::PointerEventData&) { Touch(); }
+void PlayerController::OnPointerDown(Engine::PointerEventData&) {
+    Touch();
+}
 
 void PlayerController::Awake() {
     _instance.Reset(this);
@@ -29,15 +35,18 @@ void PlayerController::Awake() {
 
 void PlayerController::Update() {
     const bool press = !_hasArea && Engine::Input::GetMouseButtonDown(0);
-    if (press || Engine::Input::GetKeyDown(Engine::KeyCode::Space)) Touch();
+    if (press || Engine::Input::GetKeyDown(Engine::KeyCode::Space))
+        Touch();
 }
 
 void PlayerController::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset(nullptr);
+    if (_instance.Get() == this)
+        _instance.Reset(nullptr);
 }
 
 void PlayerController::Reflect(Engine::TypeBuilder<PlayerController>& t) {
-    t.Field("m_flapCoef", &PlayerController::m_flapCoef).Field("m_restartOnTap", &PlayerController::m_restartOnTap);
+    t.Field("m_flapCoef", &PlayerController::m_flapCoef)
+        .Field("m_restartOnTap", &PlayerController::m_restartOnTap);
     t.Method("Touch", &PlayerController::Touch);
 }
 

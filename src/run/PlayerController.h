@@ -13,7 +13,8 @@ namespace Tavvik {
 
 class PlayerController : public Engine::Component, public Engine::IPointerDownHandler {
 public:
-    // x: the flock's speed in units per second at speed coefficient 1; y: the upward speed of a flap.
+    // x: the flock's speed in units per second at speed coefficient 1; y: the upward speed of a
+    // flap.
     Engine::Vector2 m_flapCoef;
     // Until the game-over screen takes over, a tap after the run's result reloads the game scene.
     bool m_restartOnTap = false;

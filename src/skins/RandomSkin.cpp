@@ -16,10 +16,11 @@ void RandomSkin::InitThreshold(const std::vector<SkinSetting>& p_catalogue, cons
     _userSkins.clear();
     _newSkins.clear();
     for (const SkinSetting& skin : p_catalogue) {
-        if (p_excludeSkinId &&
-            std::find(p_excludeSkinId->begin(), p_excludeSkinId->end(), skin.m_id) != p_excludeSkinId->end())
+        if (p_excludeSkinId && std::find(p_excludeSkinId->begin(), p_excludeSkinId->end(),
+                                         skin.m_id) != p_excludeSkinId->end())
             continue;
-        if (p_miniGameOnly && skin.m_availability != Availability::MiniGame) continue;
+        if (p_miniGameOnly && skin.m_availability != Availability::MiniGame)
+            continue;
         if (skin.IsOwnedBy(p_user)) {
             _userSkins.push_back(&skin);
             _totalUserSkins += skin.Rate();
@@ -37,21 +38,25 @@ const SkinSetting* RandomSkin::Pick(bool p_new, float p_r) {
     float sum = 0.f;
     for (const SkinSetting* skin : pool) {
         sum += skin->Rate();
-        if (p_r <= sum) return skin;
+        if (p_r <= sum)
+            return skin;
     }
     return pool.empty() ? nullptr : pool.back();
 }
 
-const SkinSetting* RandomSkin::GetRandom(const std::vector<SkinSetting>& p_catalogue, const UserData& p_user,
-                                         bool p_new, bool p_miniGameOnly, const std::vector<int>* p_excludeSkinId) {
+const SkinSetting* RandomSkin::GetRandom(const std::vector<SkinSetting>& p_catalogue,
+                                         const UserData& p_user, bool p_new, bool p_miniGameOnly,
+                                         const std::vector<int>* p_excludeSkinId) {
     InitThreshold(p_catalogue, p_user, p_miniGameOnly, p_excludeSkinId);
     float total = p_new ? _totalNewSkins : _totalUserSkins;
     float r = Engine::Random::Range(0.f, total);
-    if (const SkinSetting* skin = Pick(p_new, r)) return skin;
+    if (const SkinSetting* skin = Pick(p_new, r))
+        return skin;
     return p_catalogue.empty() ? nullptr : &p_catalogue.front();
 }
 
-const SkinSetting* RandomSkin::GetRandom(bool p_new, bool p_miniGameOnly, const std::vector<int>* p_excludeSkinId) {
+const SkinSetting* RandomSkin::GetRandom(bool p_new, bool p_miniGameOnly,
+                                         const std::vector<int>* p_excludeSkinId) {
     return GetRandom(Game::Data().m_skins, Game::User(), p_new, p_miniGameOnly, p_excludeSkinId);
 }
 

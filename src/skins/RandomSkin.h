@@ -15,15 +15,18 @@ public:
     // A skin of the chosen pool; the first skin of the catalogue when that pool is empty, and
     // nullptr only when the catalogue is empty. Reads the catalogue and the record of the app root.
     static const SkinSetting* GetRandom(bool p_new, bool p_miniGameOnly,
-                                  const std::vector<int>* p_excludeSkinId = nullptr);
+                                        const std::vector<int>* p_excludeSkinId = nullptr);
     // Rebuilds both pools and their totals from the app root's catalogue and record.
-    static void InitThreshold(bool p_miniGameOnly, const std::vector<int>* p_excludeSkinId = nullptr);
+    static void InitThreshold(bool p_miniGameOnly,
+                              const std::vector<int>* p_excludeSkinId = nullptr);
 
     // The same over an explicit catalogue and record (tests, tools).
-    static const SkinSetting* GetRandom(const std::vector<SkinSetting>& p_catalogue, const UserData& p_user,
-                                        bool p_new, bool p_miniGameOnly, const std::vector<int>* p_excludeSkinId = nullptr);
+    static const SkinSetting* GetRandom(const std::vector<SkinSetting>& p_catalogue,
+                                        const UserData& p_user, bool p_new, bool p_miniGameOnly,
+                                        const std::vector<int>* p_excludeSkinId = nullptr);
     static void InitThreshold(const std::vector<SkinSetting>& p_catalogue, const UserData& p_user,
-                              bool p_miniGameOnly, const std::vector<int>* p_excludeSkinId = nullptr);
+                              bool p_miniGameOnly,
+                              const std::vector<int>* p_excludeSkinId = nullptr);
     // The skin of the pool that a draw of r (0 <= r <= total) lands on, after InitThreshold;
     // nullptr when the pool is empty. A draw on a boundary goes to the earlier skin.
     static const SkinSetting* Pick(bool p_new, float p_r);

@@ -1,7 +1,7 @@
 #include "skins/SkinDisplay.h"
 
-#include "core/GameData.h"
 #include "core/Game.h"
+#include "core/GameData.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -22,7 +22,8 @@ constexpr const char* kDefaultSqueak = "Bird";
 
 std::shared_ptr<Engine::Sprite> FindSkinSprite(const std::string& p_name) {
     const GameData& data = Game::Data();
-    if (data.m_skinAtlas) return data.m_skinAtlas->GetSprite(p_name);
+    if (data.m_skinAtlas)
+        return data.m_skinAtlas->GetSprite(p_name);
     return Engine::Sprite::Find(p_name);
 }
 } // namespace
@@ -33,10 +34,13 @@ std::array<std::string, SkinDisplay::SpriteCount> SkinDisplay::SpriteNames(int p
             prefix + "_wing_02"};
 }
 
-std::string SkinDisplay::ParticleTextureName(int p_id) { return "particle_bird_" + SkinSetting::IdText(p_id); }
+std::string SkinDisplay::ParticleTextureName(int p_id) {
+    return "particle_bird_" + SkinSetting::IdText(p_id);
+}
 
 void SkinDisplay::SetSkin(const SkinSetting* p_skin) {
-    if (p_skin == _skin) return;
+    if (p_skin == _skin)
+        return;
     _skin = p_skin;
     if (!p_skin) {
         _sprites = {};
@@ -46,10 +50,12 @@ void SkinDisplay::SetSkin(const SkinSetting* p_skin) {
     }
     _particleTexture = Engine::Texture::Load(ParticleTextureName(p_skin->m_id));
     const auto names = SpriteNames(p_skin->m_id);
-    for (int i = 0; i < SpriteCount; ++i) _sprites[static_cast<size_t>(i)] = FindSkinSprite(names[static_cast<size_t>(i)]);
+    for (int i = 0; i < SpriteCount; ++i)
+        _sprites[static_cast<size_t>(i)] = FindSkinSprite(names[static_cast<size_t>(i)]);
     UpdateDisplay();
     ResetCooldownSqueak();
-    if (AudioEmitter* audio = m_audio.Get()) audio->m_key = p_skin->m_audioKey.empty() ? kDefaultSqueak : p_skin->m_audioKey;
+    if (AudioEmitter* audio = m_audio.Get())
+        audio->m_key = p_skin->m_audioKey.empty() ? kDefaultSqueak : p_skin->m_audioKey;
 }
 
 void SkinDisplay::SetTintColor(Engine::Color p_color) {
@@ -57,28 +63,36 @@ void SkinDisplay::SetTintColor(Engine::Color p_color) {
     UpdateDisplay();
 }
 
-void SkinDisplay::SetActive(bool p_active) { gameObject()->SetActive(p_active); }
+void SkinDisplay::SetActive(bool p_active) {
+    gameObject()->SetActive(p_active);
+}
 
 void SkinDisplay::SetEat(bool p_eat) {
     m_eat = p_eat;
-    if (Engine::Animator* animator = m_animator.Get()) animator->SetBool("eat", p_eat);
+    if (Engine::Animator* animator = m_animator.Get())
+        animator->SetBool("eat", p_eat);
     UpdateDisplay();
 }
 
 void SkinDisplay::SetSleep(bool p_sleep) {
     _sleep = p_sleep;
-    if (Engine::Animator* animator = m_animator.Get()) animator->SetBool("sleep", p_sleep);
+    if (Engine::Animator* animator = m_animator.Get())
+        animator->SetBool("sleep", p_sleep);
     UpdateDisplay();
-    if (!p_sleep) Squeak();
+    if (!p_sleep)
+        Squeak();
 }
 
 void SkinDisplay::Squeak() {
-    if (AudioEmitter* audio = m_audio.Get()) audio->Trigger();
+    if (AudioEmitter* audio = m_audio.Get())
+        audio->Trigger();
     ShowBody(Body2);
     _timeSqueak = m_eat ? SqueakHoldTimeEating : SqueakHoldTime;
 }
 
-void SkinDisplay::Flash() { _timeFlash = FlashTime; }
+void SkinDisplay::Flash() {
+    _timeFlash = FlashTime;
+}
 
 void SkinDisplay::ResetCooldownSqueak() {
     _cooldown = m_eat ? Engine::Random::Range(CooldownMinEating, CooldownMaxEating)
@@ -87,8 +101,10 @@ void SkinDisplay::ResetCooldownSqueak() {
 
 void SkinDisplay::ShowBody(int p_index) {
     const auto& sprite = _sprites[static_cast<size_t>(p_index)];
-    if (Engine::Image* body = m_imageBody.Get()) body->sprite = sprite;
-    if (Engine::SpriteRenderer* body = m_spriteBody.Get()) body->sprite = sprite;
+    if (Engine::Image* body = m_imageBody.Get())
+        body->sprite = sprite;
+    if (Engine::SpriteRenderer* body = m_spriteBody.Get())
+        body->sprite = sprite;
 }
 
 void SkinDisplay::UpdateDisplay() {
@@ -96,21 +112,25 @@ void SkinDisplay::UpdateDisplay() {
         particles->material()->SetMainTexture(_particleTexture);
     ShowBody(_sleep ? Body3 : Body1);
     // Only screen pictures take the tint; world sprites keep their own colours.
-    if (Engine::Image* body = m_imageBody.Get()) body->color = _color;
+    if (Engine::Image* body = m_imageBody.Get())
+        body->color = _color;
     if (Engine::Image* wing = m_imageWing1.Get()) {
         wing->sprite = _sprites[Wing1];
         wing->color = _color;
     }
-    if (Engine::SpriteRenderer* wing = m_spriteWing1.Get()) wing->sprite = _sprites[Wing1];
+    if (Engine::SpriteRenderer* wing = m_spriteWing1.Get())
+        wing->sprite = _sprites[Wing1];
     if (Engine::Image* wing = m_imageWing2.Get()) {
         wing->sprite = _sprites[Wing2];
         wing->color = _color;
     }
-    if (Engine::SpriteRenderer* wing = m_spriteWing2.Get()) wing->sprite = _sprites[Wing2];
+    if (Engine::SpriteRenderer* wing = m_spriteWing2.Get())
+        wing->sprite = _sprites[Wing2];
 }
 
 void SkinDisplay::WriteFlash(Engine::SpriteRenderer* p_renderer, float p_amount) {
-    if (!p_renderer) return;
+    if (!p_renderer)
+        return;
     p_renderer->GetPropertyBlock(_blockFlash);
     _blockFlash.SetFloat(Engine::Shader::FlashAmount, p_amount);
     p_renderer->SetPropertyBlock(_blockFlash);
@@ -118,12 +138,15 @@ void SkinDisplay::WriteFlash(Engine::SpriteRenderer* p_renderer, float p_amount)
 
 void SkinDisplay::Awake() {
     _blockFlash = Engine::MaterialPropertyBlock();
-    if (m_useSkinSelected) SetSkin(GameController::Skin());
+    if (m_useSkinSelected)
+        SetSkin(GameController::Skin());
 }
 
 void SkinDisplay::Start() {
-    if (m_useSkinSelected) SetSkin(GameController::Skin());
-    if (m_eat) SetEat(true);
+    if (m_useSkinSelected)
+        SetSkin(GameController::Skin());
+    if (m_eat)
+        SetEat(true);
 }
 
 void SkinDisplay::Update() {
@@ -137,7 +160,8 @@ void SkinDisplay::Update() {
     if (!_sleep) {
         if (_cooldown > 0.f && !GameController::IsPaused()) {
             _cooldown -= step;
-            if (_cooldown <= 0.f) Squeak();
+            if (_cooldown <= 0.f)
+                Squeak();
         }
         if (_timeSqueak > 0.f) {
             _timeSqueak -= step;

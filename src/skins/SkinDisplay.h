@@ -1,7 +1,7 @@
 #pragma once
-// Draws one bird in a skin and gives it a little life: it squeaks at random intervals (a swap of the
-// body picture and a sound), sleeps or eats, flashes white when it joins the flock, and hands the
-// skin's feather texture to the bird's particles. The same component draws birds in the world
+// Draws one bird in a skin and gives it a little life: it squeaks at random intervals (a swap of
+// the body picture and a sound), sleeps or eats, flashes white when it joins the flock, and hands
+// the skin's feather texture to the bird's particles. The same component draws birds in the world
 // (sprite renderers) and on screens (images): every part is optional.
 #include <array>
 #include <memory>
@@ -67,7 +67,9 @@ public:
     float SqueakHold() const { return _timeSqueak; }
     float FlashLeft() const { return _timeFlash; }
     Engine::Color TintColor() const { return _color; }
-    const std::shared_ptr<Engine::Sprite>& SpriteAt(int p_index) const { return _sprites[static_cast<size_t>(p_index)]; }
+    const std::shared_ptr<Engine::Sprite>& SpriteAt(int p_index) const {
+        return _sprites[static_cast<size_t>(p_index)];
+    }
     const std::shared_ptr<Engine::Texture>& ParticleTexture() const { return _particleTexture; }
 
     // Picture names of a skin: "bird_sprite_05_body_01" ... "bird_sprite_05_wing_02".

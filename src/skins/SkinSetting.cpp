@@ -37,19 +37,22 @@ constexpr std::array<SpecialEntry, 10> kSpecials{{
 
 const SpecialEntry* FindSpecial(int p_id) {
     for (const auto& entry : kSpecials)
-        if (entry.id == p_id) return &entry;
+        if (entry.id == p_id)
+            return &entry;
     return nullptr;
 }
 
 std::string Lower(std::string_view p_text) {
     std::string out(p_text);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
 std::string ReplaceAll(std::string p_text, std::string_view p_what, const std::string& p_with) {
-    for (size_t at = p_text.find(p_what); at != std::string::npos; at = p_text.find(p_what, at + p_with.size()))
+    for (size_t at = p_text.find(p_what); at != std::string::npos;
+         at = p_text.find(p_what, at + p_with.size()))
         p_text.replace(at, p_what.size(), p_with);
     return p_text;
 }
@@ -57,23 +60,29 @@ std::string ReplaceAll(std::string p_text, std::string_view p_what, const std::s
 } // namespace
 
 std::optional<std::string_view> SpecialSkinName(int p_id) {
-    if (const SpecialEntry* entry = FindSpecial(p_id)) return entry->name;
+    if (const SpecialEntry* entry = FindSpecial(p_id))
+        return entry->name;
     return std::nullopt;
 }
 
 std::string SkinSetting::Hint() const {
     const SpecialEntry* entry = FindSpecial(m_id);
-    if (!entry || entry->goal <= 0) return {};
+    if (!entry || entry->goal <= 0)
+        return {};
     std::string text = LanguageManager::GetStringForKey("info.special." + Lower(entry->name));
     return ReplaceAll(std::move(text), "[X]", std::to_string(entry->goal));
 }
 
 std::string SkinSetting::LocalizedRarity() const {
     switch (m_rarity) {
-    case Rarity::Common: return {};
-    case Rarity::Rare: return LanguageManager::GetStringForKey("rarity.rare");
-    case Rarity::Legendary: return LanguageManager::GetStringForKey("rarity.legendary");
-    case Rarity::Special: break;
+    case Rarity::Common:
+        return {};
+    case Rarity::Rare:
+        return LanguageManager::GetStringForKey("rarity.rare");
+    case Rarity::Legendary:
+        return LanguageManager::GetStringForKey("rarity.legendary");
+    case Rarity::Special:
+        break;
     }
     // Special, and any value past it.
     return LanguageManager::GetStringForKey("rarity.special");
@@ -86,33 +95,46 @@ std::int32_t SkinSetting::SpecialSkinGoal() const {
 
 std::int32_t SkinSetting::SpecialSkinProgression(const UserData& p_user) const {
     const SpecialEntry* entry = FindSpecial(m_id);
-    if (!entry || !entry->counter) return 0;
+    if (!entry || !entry->counter)
+        return 0;
     return std::min(p_user.*(entry->counter), entry->goal);
 }
 
 bool SkinSetting::IsOwnedBy(const UserData& p_user) const {
-    if (m_availability == Availability::Pay) return true;
+    if (m_availability == Availability::Pay)
+        return true;
     return std::find(p_user.m_skins.begin(), p_user.m_skins.end(), m_id) != p_user.m_skins.end();
 }
 
 const SkinSetting* SkinSetting::Find(const std::vector<SkinSetting>& p_catalogue, int p_id) {
     for (const SkinSetting& skin : p_catalogue)
-        if (skin.m_id == p_id) return &skin;
+        if (skin.m_id == p_id)
+            return &skin;
     return nullptr;
 }
 
-bool SkinSetting::IsOwned(const std::vector<SkinSetting>& p_catalogue, const UserData& p_user, int p_id) {
-    if (const SkinSetting* skin = Find(p_catalogue, p_id)) return skin->IsOwnedBy(p_user);
+bool SkinSetting::IsOwned(const std::vector<SkinSetting>& p_catalogue, const UserData& p_user,
+                          int p_id) {
+    if (const SkinSetting* skin = Find(p_catalogue, p_id))
+        return skin->IsOwnedBy(p_user);
     return std::find(p_user.m_skins.begin(), p_user.m_skins.end(), p_id) != p_user.m_skins.end();
 }
 
-const SkinSetting* SkinSetting::Find(int p_id) { return Find(Game::Data().m_skins, p_id); }
+const SkinSetting* SkinSetting::Find(int p_id) {
+    return Find(Game::Data().m_skins, p_id);
+}
 
-bool SkinSetting::IsOwned(int p_id) { return IsOwned(Game::Data().m_skins, Game::User(), p_id); }
+bool SkinSetting::IsOwned(int p_id) {
+    return IsOwned(Game::Data().m_skins, Game::User(), p_id);
+}
 
-bool SkinSetting::IsOwned() const { return IsOwnedBy(Game::User()); }
+bool SkinSetting::IsOwned() const {
+    return IsOwnedBy(Game::User());
+}
 
-std::int32_t SkinSetting::SpecialSkinProgression() const { return SpecialSkinProgression(Game::User()); }
+std::int32_t SkinSetting::SpecialSkinProgression() const {
+    return SpecialSkinProgression(Game::User());
+}
 
 std::string SkinSetting::IdText(int p_id) {
     char buffer[16];

@@ -71,7 +71,9 @@ public:
     static constexpr float RateOther = 10.f;
 
     // Weight in random picks: minigame skins are 2.5 times as likely as the others.
-    float Rate() const { return m_availability == Availability::MiniGame ? RateMiniGame : RateOther; }
+    float Rate() const {
+        return m_availability == Availability::MiniGame ? RateMiniGame : RateOther;
+    }
 
     // The localised goal text of a special skin with "[X]" replaced by its goal; empty for
     // ordinary skins and for 2001 and 2002.
@@ -94,7 +96,8 @@ public:
     static const SkinSetting* Find(int p_id);
     // The ownership rule by id, against a catalogue: an id missing from the catalogue counts as
     // owned only when it is in the player's list.
-    static bool IsOwned(const std::vector<SkinSetting>& p_catalogue, const UserData& p_user, int p_id);
+    static bool IsOwned(const std::vector<SkinSetting>& p_catalogue, const UserData& p_user,
+                        int p_id);
     static bool IsOwned(int p_id);
 
     // The two-digit form of an id used in picture names: 7 -> "07", 1001 -> "1001".
@@ -109,7 +112,8 @@ ENGINE_REGISTER_ENUM(Tavvik::Availability, {"MiniGame", Tavvik::Availability::Mi
                      {"Special", Tavvik::Availability::Special},
                      {"Facebook", Tavvik::Availability::Facebook},
                      {"PromotedGame", Tavvik::Availability::PromotedGame},
-                     {"Pay", Tavvik::Availability::Pay}, {"RateGame", Tavvik::Availability::RateGame},
+                     {"Pay", Tavvik::Availability::Pay},
+                     {"RateGame", Tavvik::Availability::RateGame},
                      {"PayCurrency", Tavvik::Availability::PayCurrency})
 ENGINE_REGISTER_ENUM(Tavvik::Rarity, {"Common", Tavvik::Rarity::Common},
                      {"Rare", Tavvik::Rarity::Rare}, {"Legendary", Tavvik::Rarity::Legendary},

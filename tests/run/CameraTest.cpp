@@ -46,7 +46,8 @@ TEST_F(CameraTest, LeavesTheCameraAloneBeforeTheRun) {
 
 TEST_F(CameraTest, TheGoalClimbsAQuarterAFrameAndOnlyWhileTheTargetIsAboveTheBand) {
     GameController::StartGame();
-    for (auto& b : f.flock->m_birds) b->SetGravityScale(0.f);
+    for (auto& b : f.flock->m_birds)
+        b->SetGravityScale(0.f);
     focus->SetTarget(target);
     target->transform()->SetPosition({0, 3, 0});
     Frame(0.01f);
@@ -71,13 +72,15 @@ TEST_F(CameraTest, TheGoalClimbsAQuarterAFrameAndOnlyWhileTheTargetIsAboveTheBan
 
 TEST_F(CameraTest, AFullFlockHoldsTheGoalAtZeroAndLongFramesLandOnIt) {
     GameController::StartGame();
-    for (auto& b : f.flock->m_birds) b->SetGravityScale(0.f);
+    for (auto& b : f.flock->m_birds)
+        b->SetGravityScale(0.f);
     focus->SetRange(1.f);
     Engine::Time::maximumDeltaTime = 2.f; // long frames, as a stalled device gives them
     target->transform()->SetPosition({0, 5, 0});
     Frame(0.6f);
     EXPECT_FLOAT_EQ(focus->Goal().y, 0.f);
-    EXPECT_NEAR(rig->transform()->localPosition().x, 3.f, 1e-3f) << "2 x 0.6 s closes the whole gap";
+    EXPECT_NEAR(rig->transform()->localPosition().x, 3.f, 1e-3f)
+        << "2 x 0.6 s closes the whole gap";
     EXPECT_NEAR(camera->orthographicSize, 5.f + (7.f - 5.f) * 0.6f, 1e-3f);
     // The factor fell to 0.85 meanwhile (one bird); a frame of a second reaches the new size.
     Frame(1.f);
@@ -92,7 +95,8 @@ TEST_F(CameraTest, TheGrowthFactorFollowsTheFlockSize) {
     Frame(0.1f);
     EXPECT_NEAR(focus->Range(), 0.5f - 0.5f * 0.025f, 1e-5f);
     // m_maxBird + 1 birds or more: toward 1.
-    for (int i = 0; i < 3; ++i) NotificationSystem::Publish(JoinEvent(MakeBird({-1.f - i, 0}), nullptr));
+    for (int i = 0; i < 3; ++i)
+        NotificationSystem::Publish(JoinEvent(MakeBird({-1.f - i, 0}), nullptr));
     focus->SetRange(0.f);
     Frame(0.1f);
     EXPECT_NEAR(focus->Range(), 0.025f, 1e-5f);

@@ -27,7 +27,8 @@ protected:
         f = MakeFlock({{-1, 0}, {0, 0}});
         Step();
         GameController::StartGame();
-        for (auto& b : f.flock->m_birds) b->SetGravityScale(0.f);
+        for (auto& b : f.flock->m_birds)
+            b->SetGravityScale(0.f);
         Step();
     }
     // One physics step per frame.
@@ -79,6 +80,28 @@ TEST_F(ContactsTest, AFreeBirdJoinsOnlyOnScreenAndOnlyOnce) {
     PlaceAndStep(Member(0), {-1, 5});
     PlaceAndStep(Member(1), free->transform()->position());
     EXPECT_EQ(log->Count("Join"), 1);
+}
+
+TEST_F(ContactsTest, APooledFreeBirdCanJoinAgainOnceSpawnedAnew) {
+    Engine::ObjectPool::Fill("FreeBird", 1);
+    GameObject* copy = Engine::ObjectPool::Spawn("FreeBird", {1, 2, 0});
+    Step();
+    JoinGroup* sensor = copy->GetComponentInChildren<JoinGroup>();
+    ASSERT_NE(sensor, nullptr);
+    PlaceAndStep(Member(1), copy->transform()->position());
+    ASSERT_EQ(log->Count("Join"), 1);
+    EXPECT_TRUE(sensor->Joined());
+    EXPECT_FALSE(sensor->GetComponent<Engine::Collider2D>()->enabled()) << "its sensor is done";
+    // Dies, goes back to the pool, comes out as a new free bird.
+    NotificationSystem::Publish(KillEvent(copy->GetComponent<Bird>()));
+    PlaceAndStep(Member(0), {-1, 5});
+    GameObject* again = Engine::ObjectPool::Spawn("FreeBird", {1.5f, 2, 0});
+    ASSERT_EQ(again, copy);
+    EXPECT_FALSE(sensor->Joined());
+    EXPECT_TRUE(sensor->GetComponent<Engine::Collider2D>()->enabled());
+    Step();
+    PlaceAndStep(Member(0), again->transform()->position());
+    EXPECT_EQ(log->Count("Join"), 2);
 }
 
 TEST_F(ContactsTest, TwoFreeBirdsTouchingDoNothing) {

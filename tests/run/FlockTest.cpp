@@ -20,16 +20,31 @@ TEST(FlapCorrectionTest, Table) {
     const float s = std::sqrt(2.f); // (2, 2) shortened to length 2
     const std::vector<Case> cases = {
         {"nothing to correct", {-2, 0}, {0, 0}, {0, 0}, 3, {0, 0}},
-        {"level neighbour pushes down (sign 0 is +1)", {-2, 0}, {-0.25f, -0.25f}, {0, 0}, 3, {-0.25f, -0.25f}},
+        {"level neighbour pushes down (sign 0 is +1)",
+         {-2, 0},
+         {-0.25f, -0.25f},
+         {0, 0},
+         3,
+         {-0.25f, -0.25f}},
         {"six birds: no pull at 3.5 behind", {-3.5f, 0}, {0, 0}, {0, 0}, 6, {0, 0}},
         {"six birds: pull beyond 3.5 behind", {-3.6f, 0}, {0, 0}, {0, 0}, 6, {0.5f, 0}},
         {"five birds: band 2.5 (integer division)", {-2.6f, 0}, {0, 0}, {0, 0}, 5, {0.5f, 0}},
         {"pulled up toward a leader above", {-2, -2}, {0, 0}, {0, 0}, 3, {0, 0.5f}},
         {"pulled down toward a leader below", {-2, 1.6f}, {0, 0}, {0, 0}, 3, {0, -0.5f}},
         {"1.5 above is inside the band", {-2, 1.5f}, {0, 0}, {0, 0}, 3, {0, 0}},
-        {"never to within a unit of the leader: keeps only y", {-1.2f, -2}, {0.5f, 0}, {0, 0}, 3, {0, 0.5f}},
+        {"never to within a unit of the leader: keeps only y",
+         {-1.2f, -2},
+         {0.5f, 0},
+         {0, 0},
+         3,
+         {0, 0.5f}},
         {"a unit behind exactly is allowed", {-1.5f, 0}, {0.5f, 0}, {0, 0}, 3, {0.5f, 0}},
-        {"the leader itself moves only vertically", {0, 0}, {-0.25f, -0.25f}, {0, 0}, 3, {0, -0.25f}},
+        {"the leader itself moves only vertically",
+         {0, 0},
+         {-0.25f, -0.25f},
+         {0, 0},
+         3,
+         {0, -0.25f}},
         {"long corrections are shortened to 2", {-10, -10}, {1.5f, 1.5f}, {0, 0}, 3, {s, s}},
         {"past the leader the guard drops any x correction", {3, 0}, {0, 0}, {0, 0}, 3, {0, 0}},
     };
@@ -43,15 +58,19 @@ TEST(FlapCorrectionTest, Table) {
 TEST(FlockGridTest, SameSumsAsComparingEveryPair) {
     Engine::Random::InitState(99);
     std::vector<Bird*> tags(600);
-    for (size_t i = 0; i < tags.size(); ++i) tags[i] = reinterpret_cast<Bird*>(0x1000 + 16 * i);
+    for (size_t i = 0; i < tags.size(); ++i)
+        tags[i] = reinterpret_cast<Bird*>(0x1000 + 16 * i);
     for (int round = 0; round < 6; ++round) {
         // Dense and sparse flocks, with points on cell borders, duplicates and far-off values.
         const float spread = round < 3 ? 4.f : 40.f;
         std::vector<FlockGrid::Entry> entries;
         for (size_t i = 0; i < tags.size(); ++i) {
-            Vector2 p{Engine::Random::Range(-spread, spread), Engine::Random::Range(-spread, spread)};
-            if (i % 7 == 0) p = {std::round(p.x), std::round(p.y)};
-            if (i % 11 == 0 && i > 0) p = entries[i - 1].position;
+            Vector2 p{Engine::Random::Range(-spread, spread),
+                      Engine::Random::Range(-spread, spread)};
+            if (i % 7 == 0)
+                p = {std::round(p.x), std::round(p.y)};
+            if (i % 11 == 0 && i > 0)
+                p = entries[i - 1].position;
             entries.push_back({p, tags[i]});
         }
         entries[5].position = {1e12f, -3e15f};
@@ -167,7 +186,8 @@ TEST_F(FlockTest, SpeedsAreClampedAndHeightsBounded) {
     Bird* bird = f.flock->m_birds[0].Get();
     bird->m_physicsBody->SetVelocity({0, -50});
     Frames(1);
-    EXPECT_GE(bird->m_physicsBody->velocity().y, -10.f - 0.5f) << "at most one step of gravity past -10";
+    EXPECT_GE(bird->m_physicsBody->velocity().y, -10.f - 0.5f)
+        << "at most one step of gravity past -10";
     bird->transform()->SetPosition({0, 14, 0});
     Frames(1);
     EXPECT_LE(bird->transform()->position().y, 10.f);

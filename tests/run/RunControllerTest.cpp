@@ -87,9 +87,11 @@ TEST(RunFrameRateTest, ScreensAfterASlowRunPlayAtThirty) {
         float seconds;
         int rate;
     };
-    const std::vector<Case> cases = {{450, 10.f, 30}, {451, 10.f, 60}, {600, 10.f, 60}, {100, 10.f, 30}, {0, 0.f, 60}};
+    const std::vector<Case> cases = {
+        {450, 10.f, 30}, {451, 10.f, 60}, {600, 10.f, 60}, {100, 10.f, 30}, {0, 0.f, 60}};
     for (const Case& c : cases)
-        EXPECT_EQ(GameController::TargetFrameRateAfterRun(c.frames, c.seconds), c.rate) << c.frames << " in " << c.seconds;
+        EXPECT_EQ(GameController::TargetFrameRateAfterRun(c.frames, c.seconds), c.rate)
+            << c.frames << " in " << c.seconds;
 }
 
 TEST_F(RunControllerTest, CoinsCountTwiceWithTheDoubleCurrencySkin) {

@@ -59,7 +59,8 @@ public:
     void HandleEvent(const JoinEvent& e) { Add("Join", e.m_bird); }
     void HandleEvent(const KillEvent& e) {
         Add("Kill", e.m_bird);
-        if (e.m_bird) entries.back().y = e.m_bird->transform()->position().y;
+        if (e.m_bird)
+            entries.back().y = e.m_bird->transform()->position().y;
     }
     void HandleEvent(const CollectEvent&) { Add("Collect"); }
     void HandleEvent(const CloudThunderEvent&) { Add("Thunder"); }
@@ -70,12 +71,14 @@ public:
 
     int Count(const std::string& p_what) const {
         int n = 0;
-        for (const Entry& e : entries) n += e.what == p_what;
+        for (const Entry& e : entries)
+            n += e.what == p_what;
         return n;
     }
     const Entry* Last(const std::string& p_what) const {
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            if (it->what == p_what) return &*it;
+            if (it->what == p_what)
+                return &*it;
         return nullptr;
     }
 
@@ -118,7 +121,8 @@ protected:
     void Seconds(float p_seconds) { Frames(static_cast<int>(p_seconds * 60.f + 0.5f)); }
 
     EventLog* Log() {
-        if (!_log) _log.Reset(GameObject::Create("EventLog")->AddComponent<EventLog>());
+        if (!_log)
+            _log.Reset(GameObject::Create("EventLog")->AddComponent<EventLog>());
         return _log.Get();
     }
 
@@ -139,11 +143,13 @@ protected:
         f.flock->m_movePlayer.Reset(f.frame->transform());
         f.flock->m_coefSpeed = Engine::AnimationCurve::Constant(0.f, 1.f, 1.f);
         f.flock->m_coefGravity = Engine::AnimationCurve::Constant(0.f, 2.f, 1.f);
-        for (Vector2 p : p_positions) f.flock->m_birds.emplace_back(MakeBird(p));
+        for (Vector2 p : p_positions)
+            f.flock->m_birds.emplace_back(MakeBird(p));
         return f;
     }
     Bird* MakeBird(Vector2 p_position, const std::string& p_template = "Bird") {
-        GameObject* go = Engine::Instantiate(p_template, Vector3(p_position.x, p_position.y, 0.f), 0.f);
+        GameObject* go =
+            Engine::Instantiate(p_template, Vector3(p_position.x, p_position.y, 0.f), 0.f);
         return go->GetComponent<Bird>();
     }
 

@@ -22,13 +22,15 @@ protected:
     std::vector<Bird*> Flock() const {
         std::vector<Bird*> out;
         if (const auto* birds = GameplayController::Birds())
-            for (const auto& b : *birds) out.push_back(b.Get());
+            for (const auto& b : *birds)
+                out.push_back(b.Get());
         return out;
     }
     // Runs frames until the condition holds or the time is up; false when it never held.
     template <class F> bool RunUntil(F p_done, float p_seconds) {
         for (int i = 0; i < static_cast<int>(p_seconds * 60.f); ++i) {
-            if (p_done()) return true;
+            if (p_done())
+                return true;
             Frames(1);
         }
         return p_done();
@@ -64,7 +66,8 @@ TEST_F(SceneGameTest, TheFlockWaitsOnTheBranchUntilTheFirstTap) {
     for (Bird* b : birds) {
         EXPECT_TRUE(b->m_physicsBody->simulated());
         EXPECT_FALSE(b->m_skinDisplay->Sleeping());
-        EXPECT_EQ(b->GetComponentInChildren<JoinGroup>(true), nullptr) << "flock birds offer no joining";
+        EXPECT_EQ(b->GetComponentInChildren<JoinGroup>(true), nullptr)
+            << "flock birds offer no joining";
         EXPECT_EQ(b->transform()->parent(), frame);
     }
     EXPECT_GT(GameplayController::BirdLeader()->m_physicsBody->velocity().y, 0.f);
@@ -81,7 +84,8 @@ TEST_F(SceneGameTest, AnUntendedFlockFallsAndTheResultFollowsTheLastDeathBySecon
     ASSERT_TRUE(RunUntil([&] { return log->Count("GameOver") > 0; }, 6.f));
     ASSERT_EQ(log->Count("Kill"), 3);
     for (const auto& e : log->entries)
-        if (e.what == "Kill") EXPECT_LT(e.y, -10.f);
+        if (e.what == "Kill")
+            EXPECT_LT(e.y, -10.f);
     const double lastDeath = log->Last("Kill")->time;
     const double result = log->Last("GameOver")->time;
     EXPECT_NEAR(result - lastDeath, 1.0, 1.0 / 60.0 + 1e-6);
@@ -111,7 +115,8 @@ TEST_F(SceneGameTest, ATapAfterTheResultStartsTheNextRunAndTheBestScoreStays) {
     Engine::Input::Reset();
     Engine::Time::Reset();
     Script("1.5 tap\n4.5 tap\n");
-    ASSERT_TRUE(RunUntil([&] { return GameController::Instance() && GameController::Instance() != first; }, 4.4f));
+    ASSERT_TRUE(RunUntil(
+        [&] { return GameController::Instance() && GameController::Instance() != first; }, 4.4f));
     Log(); // a new recorder for the new scene
     Frames(1);
     EXPECT_FALSE(GameController::IsStarted()) << "a fresh run waits on the branch";

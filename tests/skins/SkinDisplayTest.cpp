@@ -164,7 +164,8 @@ TEST_F(SkinDisplayTest, AFlashFadesOverASecondOnEveryWorldSprite) {
     EXPECT_LE(last, 0.f);
     EXPECT_GT(last, -0.02f);
     Seconds(0.5f);
-    EXPECT_FLOAT_EQ(FlashOf(display->m_spriteBody.Get()), last) << "nothing is written once it is over";
+    EXPECT_FLOAT_EQ(FlashOf(display->m_spriteBody.Get()), last)
+        << "nothing is written once it is over";
 }
 
 TEST_F(SkinDisplayTest, TheTintColoursScreenPicturesOnly) {

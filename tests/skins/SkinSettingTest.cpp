@@ -50,19 +50,13 @@ TEST(SkinSettingTest, WeightsAndSpecialGoals) {
         int goal;
     };
     const std::vector<Case> cases = {
-        {3, Availability::MiniGame, 25.f, 3},     // an ordinary id answers itself
-        {1, Availability::Pay, 10.f, 1},
-        {1001, Availability::Special, 10.f, 1},
-        {1002, Availability::Special, 10.f, 3},
-        {1003, Availability::Special, 10.f, 7},
-        {1004, Availability::Special, 10.f, 20},
-        {1005, Availability::Special, 10.f, 50},
-        {1006, Availability::Special, 10.f, 150},
-        {1007, Availability::Special, 10.f, 20000},
-        {1008, Availability::Special, 10.f, 5},
-        {22, Availability::Facebook, 10.f, 22},
-        {25, Availability::RateGame, 10.f, 25},
-        {17, Availability::PayCurrency, 10.f, 17},
+        {3, Availability::MiniGame, 25.f, 3}, // an ordinary id answers itself
+        {1, Availability::Pay, 10.f, 1},          {1001, Availability::Special, 10.f, 1},
+        {1002, Availability::Special, 10.f, 3},   {1003, Availability::Special, 10.f, 7},
+        {1004, Availability::Special, 10.f, 20},  {1005, Availability::Special, 10.f, 50},
+        {1006, Availability::Special, 10.f, 150}, {1007, Availability::Special, 10.f, 20000},
+        {1008, Availability::Special, 10.f, 5},   {22, Availability::Facebook, 10.f, 22},
+        {25, Availability::RateGame, 10.f, 25},   {17, Availability::PayCurrency, 10.f, 17},
     };
     for (const Case& c : cases) {
         SkinSetting skin = Skin(c.id, c.availability);
@@ -84,11 +78,12 @@ TEST(SkinSettingTest, ProgressionReadsItsCounterCappedAtTheGoal) {
         int progression;
     };
     const std::vector<Case> cases = {
-        {1001, 1}, {1002, 3}, {1003, 5}, {1004, 7}, {1005, 50}, {1006, 149},
+        {1001, 1},     {1002, 3}, {1003, 5}, {1004, 7}, {1005, 50}, {1006, 149},
         {1007, 20000}, {1008, 2}, {2001, 0}, {2002, 0}, {4, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Skin(c.id, Availability::Special).SpecialSkinProgression(user), c.progression) << c.id;
+        EXPECT_EQ(Skin(c.id, Availability::Special).SpecialSkinProgression(user), c.progression)
+            << c.id;
 }
 
 TEST(SkinSettingTest, OwnershipIsTheListOrAGrantedSkin) {
@@ -116,8 +111,9 @@ TEST(SkinSettingTest, PictureIdsHaveAtLeastTwoDigits) {
 
 TEST(RandomSkinTest, PoolsFollowOwnershipAndFilters) {
     std::vector<SkinSetting> catalogue = {
-        Skin(1, Availability::Pay), Skin(3, Availability::MiniGame), Skin(4, Availability::MiniGame),
-        Skin(22, Availability::Facebook), Skin(2, Availability::Pay)};
+        Skin(1, Availability::Pay), Skin(3, Availability::MiniGame),
+        Skin(4, Availability::MiniGame), Skin(22, Availability::Facebook),
+        Skin(2, Availability::Pay)};
     UserData user; // owns 1, plus every granted skin
     user.m_skins = {1, 4};
 
@@ -140,8 +136,9 @@ TEST(RandomSkinTest, PoolsFollowOwnershipAndFilters) {
 
 TEST(RandomSkinTest, ADrawLandsOnTheFirstSkinWhoseRunningSumReachesIt) {
     // Owned minigame skins A and B (25 each), then an owned rating skin C (10).
-    std::vector<SkinSetting> catalogue = {
-        Skin(11, Availability::MiniGame), Skin(12, Availability::MiniGame), Skin(13, Availability::RateGame)};
+    std::vector<SkinSetting> catalogue = {Skin(11, Availability::MiniGame),
+                                          Skin(12, Availability::MiniGame),
+                                          Skin(13, Availability::RateGame)};
     UserData user;
     user.m_skins = {11, 12, 13};
     RandomSkin::InitThreshold(catalogue, user, false);
@@ -164,7 +161,8 @@ TEST(RandomSkinTest, ADrawLandsOnTheFirstSkinWhoseRunningSumReachesIt) {
 TEST_F(SkinTextsTest, HintsReplaceEveryPlaceholderWithTheGoal) {
     EXPECT_EQ(Skin(1007, Availability::Special).Hint(), "Collect 20000 coins (20000 in all)");
     EXPECT_EQ(Skin(1001, Availability::Special).Hint(), "Play 1 day in a row");
-    EXPECT_EQ(Skin(1008, Availability::Special).Hint(), "info.special.share") << "a missing text shows its key";
+    EXPECT_EQ(Skin(1008, Availability::Special).Hint(), "info.special.share")
+        << "a missing text shows its key";
     EXPECT_EQ(Skin(2001, Availability::PayCurrency).Hint(), "");
     EXPECT_EQ(Skin(2002, Availability::PayCurrency).Hint(), "");
     EXPECT_EQ(Skin(5, Availability::MiniGame).Hint(), "");
@@ -179,7 +177,8 @@ TEST_F(SkinTextsTest, RarityTexts) {
 }
 
 TEST(RandomSkinTest, AnEmptyPoolGivesTheFirstSkinOfTheCatalogue) {
-    std::vector<SkinSetting> catalogue = {Skin(1, Availability::Pay), Skin(3, Availability::MiniGame),
+    std::vector<SkinSetting> catalogue = {Skin(1, Availability::Pay),
+                                          Skin(3, Availability::MiniGame),
                                           Skin(4, Availability::MiniGame)};
     UserData user;
     user.m_skins = {1, 3, 4};
@@ -193,8 +192,9 @@ TEST(RandomSkinTest, AnEmptyPoolGivesTheFirstSkinOfTheCatalogue) {
 }
 
 TEST(RandomSkinTest, AFreshPlayerDrawsOnlySkinsHeOwns) {
-    std::vector<SkinSetting> catalogue = {Skin(3, Availability::MiniGame), Skin(1, Availability::Pay),
-                                          Skin(2, Availability::Pay), Skin(17, Availability::PayCurrency)};
+    std::vector<SkinSetting> catalogue = {Skin(3, Availability::MiniGame),
+                                          Skin(1, Availability::Pay), Skin(2, Availability::Pay),
+                                          Skin(17, Availability::PayCurrency)};
     UserData fresh;
     Engine::Random::InitState(7);
     int seen[3] = {0, 0, 0};

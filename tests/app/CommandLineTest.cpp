@@ -1,0 +1,99 @@
+// The program as a player or a script starts it: options, exit codes and what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+Result RunTavvik(const std::string& p_args) {
+    std::string command = std::string(TAVVIK_BINARY) + " " + p_args + " 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::filesystem::path TempDir(const std::string& p_name) {
+    auto dir = std::filesystem::temp_directory_path() / ("tavvik-cli-" + p_name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames -3", "--frames"},
+        {"--frames abc", "--frames"},
+        {"--seconds 0", "--seconds"},
+        {"--runs 0", "--runs"},
+        {"--size 540", "--size"},
+        {"--size 10x10000000", "--size"},
+        {"--safe-area 1,2,3", "--safe-area"},
+        {"--lang Klingon", "Klingon"},
+        {"--script /nonexistent/script.txt", "--script"},
+        {"--no-such-option", "no-such-option"},
+    };
+    for (const Case& c : cases) {
+        Result r = RunTavvik(std::string("--headless ") + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+    }
+}
+
+TEST(CommandLineTest, HelpListsTheOptionsAndSucceeds) {
+    Result r = RunTavvik("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--bot", "--report"})
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLineTest, AHeadlessRunLeavesAReadableSave) {
+    auto dir = TempDir("save");
+    Result r = RunTavvik("--headless --frames 120 --data-dir " + dir.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    ASSERT_TRUE(std::filesystem::exists(dir / "user.dat")) << r.output;
+    EXPECT_GT(std::filesystem::file_size(dir / "user.dat"), 0u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineTest, ABadScriptLineNamesItsFileAndLine) {
+    auto dir = TempDir("script");
+    std::ofstream(dir / "bad.txt") << "0.5 tap\nsoon tap\n";
+    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "bad.txt").string());
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("bad.txt:2"), std::string::npos) << r.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
+    auto dir = TempDir("shot");
+    std::ofstream(dir / "s.txt") << "0.2 tap\n0.5 screenshot " << (dir / "mid.png").string() << "\n0.6 quit\n";
+    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string() +
+                   " --screenshot " + (dir / "last.png").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "mid.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "last.png"));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

@@ -48,7 +48,9 @@ struct Sampler {
     }
 };
 
-std::uint8_t ToByte(float p_value) { return Color::ToByte(p_value); }
+std::uint8_t ToByte(float p_value) {
+    return Color::ToByte(p_value);
+}
 
 } // namespace
 
@@ -73,7 +75,8 @@ void BlurShader::RunPass(const std::uint8_t* p_source, int p_sourceWidth, int p_
     const Color add = p_material.FindColor(Engine::Shader::PropertyToID(BlurBrightness::AddColor))
                           ? p_material.GetColor(BlurBrightness::AddColor)
                           : Color::clear();
-    const float desaturate = Engine::Mathf::Clamp01(p_material.GetFloat(BlurBrightness::Desaturate));
+    const float desaturate =
+        Engine::Mathf::Clamp01(p_material.GetFloat(BlurBrightness::Desaturate));
     const float spread = p_material.GetColor(BlurBrightness::Parameter).r;
     const bool vertical = p_pass == 1 || p_pass == 3;
     for (int y = 0; y < p_height; ++y)
@@ -82,33 +85,41 @@ void BlurShader::RunPass(const std::uint8_t* p_source, int p_sourceWidth, int p_
             float sum[4] = {0, 0, 0, 0}, tap[4];
             if (p_pass == 0) {
                 // Four taps half a source pixel around the centre: the average of the block.
-                const float offsets[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+                const float offsets[4][2] = {
+                    {-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
                 for (const auto& o : offsets) {
                     in.At(u + o[0] * scaleX, v + o[1] * scaleY, tap);
-                    for (int k = 0; k < 4; ++k) sum[k] += tap[k] * 0.25f;
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += tap[k] * 0.25f;
                 }
                 const float grey = 0.299f * sum[0] + 0.587f * sum[1] + 0.114f * sum[2];
                 const float tint[4] = {multiply.r, multiply.g, multiply.b, multiply.a};
                 const float plus[4] = {add.r, add.g, add.b, add.a};
-                for (int k = 0; k < 3; ++k) sum[k] = sum[k] + (grey - sum[k]) * desaturate;
-                for (int k = 0; k < 4; ++k) sum[k] = sum[k] * tint[k] + plus[k];
+                for (int k = 0; k < 3; ++k)
+                    sum[k] = sum[k] + (grey - sum[k]) * desaturate;
+                for (int k = 0; k < 4; ++k)
+                    sum[k] = sum[k] * tint[k] + plus[k];
             } else {
                 for (int i = 0; i < 7; ++i) {
                     const float step = float(i - 3) * spread;
                     in.At(vertical ? u : u + step, vertical ? v + step : v, tap);
-                    for (int k = 0; k < 4; ++k) sum[k] += tap[k] * Curve7[i];
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += tap[k] * Curve7[i];
                 }
             }
             std::uint8_t* out = p_destination + (size_t(y) * p_width + x) * 4;
-            for (int k = 0; k < 4; ++k) out[k] = ToByte(sum[k]);
+            for (int k = 0; k < 4; ++k)
+                out[k] = ToByte(sum[k]);
         }
 }
 
 void BlurShader::Pass(Engine::RenderTexture& p_source, Engine::RenderTexture& p_destination,
                       const Engine::Material& p_material, int p_pass) const {
     std::vector<std::uint8_t> source;
-    if (!p_source.ReadPixels(source)) return;
-    std::vector<std::uint8_t> destination(size_t(p_destination.width()) * p_destination.height() * 4);
+    if (!p_source.ReadPixels(source))
+        return;
+    std::vector<std::uint8_t> destination(size_t(p_destination.width()) * p_destination.height() *
+                                          4);
     RunPass(source.data(), p_source.width(), p_source.height(), destination.data(),
             p_destination.width(), p_destination.height(), p_material, p_pass);
     p_destination.WritePixels(destination);
@@ -118,11 +129,17 @@ void BlurShader::Pass(Engine::RenderTexture& p_source, Engine::RenderTexture& p_
 
 ENGINE_REGISTER(BlurBrightness)
 
-void BlurBrightness::Awake() { _camera.Reset(GetComponent<Engine::Camera>()); }
+void BlurBrightness::Awake() {
+    _camera.Reset(GetComponent<Engine::Camera>());
+}
 
-void BlurBrightness::OnEnable() { _isSupported = true; }
+void BlurBrightness::OnEnable() {
+    _isSupported = true;
+}
 
-void BlurBrightness::Start() { CheckResources(); }
+void BlurBrightness::Start() {
+    CheckResources();
+}
 
 bool BlurBrightness::CheckSupport() {
     _supportHDRTextures = false;
@@ -212,18 +229,22 @@ void BlurBrightness::OnRenderImage(Engine::RenderTexture& p_source,
         Engine::Graphics::Blit(p_source, p_destination);
         return;
     }
-    if (!_renderTexture) TakeSnapshot(p_source);
+    if (!_renderTexture)
+        TakeSnapshot(p_source);
     Engine::Graphics::Blit(*_renderTexture, p_destination);
 }
 
 void BlurBrightness::OnDisable() {
     _blurMaterial.reset();
     _shader = nullptr;
-    if (_renderTexture) Engine::RenderTexture::ReleaseTemporary(_renderTexture);
+    if (_renderTexture)
+        Engine::RenderTexture::ReleaseTemporary(_renderTexture);
     _renderTexture.reset();
     if (Engine::Camera* camera = _camera.Get()) {
-        if (_cameraCullingMask) camera->cullingMask = *_cameraCullingMask;
-        if (_cameraClearFlags) camera->clearFlags = *_cameraClearFlags;
+        if (_cameraCullingMask)
+            camera->cullingMask = *_cameraCullingMask;
+        if (_cameraClearFlags)
+            camera->clearFlags = *_cameraClearFlags;
     }
     _cameraCullingMask.reset();
     _cameraClearFlags.reset();

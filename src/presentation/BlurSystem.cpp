@@ -16,7 +16,8 @@ void BlurSystem::Awake() {
 }
 
 void BlurSystem::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset(nullptr);
+    if (_instance.Get() == this)
+        _instance.Reset(nullptr);
 }
 
 BlurBrightness* BlurSystem::FindBlur() {
@@ -66,16 +67,19 @@ void BlurSystem::BlurScreen(BlurMode p_mode) {
 
 void BlurSystem::BlurStop() {
     _blurMode = BlurMode::NoBlur;
-    if (BlurSystem* self = Instance()) self->DestroyImage();
+    if (BlurSystem* self = Instance())
+        self->DestroyImage();
 }
 
 void BlurSystem::RenderImage() {
-    if (BlurBrightness* blur = FindBlur()) blur->SetEnabled(true);
+    if (BlurBrightness* blur = FindBlur())
+        blur->SetEnabled(true);
     RefreshOtherCamera();
 }
 
 void BlurSystem::DestroyImage() {
-    if (BlurBrightness* blur = _blur.Get()) blur->SetEnabled(false);
+    if (BlurBrightness* blur = _blur.Get())
+        blur->SetEnabled(false);
     RefreshOtherCamera();
 }
 
@@ -85,13 +89,15 @@ void BlurSystem::RefreshOtherCamera() {
         _otherCameras.clear();
         Engine::Camera* main = blur->GetComponent<Engine::Camera>();
         for (Engine::Camera* camera : Engine::Camera::allCameras()) {
-            if (camera == main) continue;
+            if (camera == main)
+                continue;
             camera->SetEnabled(false);
             _otherCameras.emplace_back(camera);
         }
     } else {
         for (const auto& ref : _otherCameras)
-            if (Engine::Camera* camera = ref.Get()) camera->SetEnabled(true);
+            if (Engine::Camera* camera = ref.Get())
+                camera->SetEnabled(true);
     }
 }
 

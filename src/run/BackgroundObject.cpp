@@ -16,13 +16,15 @@ void BackgroundObject::Start() {
 void BackgroundObject::Update() {
     // Also in the menu and after the run: the copies wait ahead until the flock comes by.
     _cooldownCurrent += Engine::Time::deltaTime;
-    if (!(_cooldown < _cooldownCurrent)) return;
+    if (!(_cooldown < _cooldownCurrent))
+        return;
     _cooldownCurrent = 0.f;
     const Engine::Transform* player = m_player.Get();
     const float x = player ? player->position().x : 0.f;
     for (const Engine::TemplateRef& object : m_objects) {
         const float ahead = AheadMin + Engine::Random::Range(0.f, AheadSpread);
-        if (object) Engine::Instantiate(object, Engine::Vector3(x + ahead, 0.f, 0.f), 0.f);
+        if (object)
+            Engine::Instantiate(object, Engine::Vector3(x + ahead, 0.f, 0.f), 0.f);
     }
 }
 

@@ -26,7 +26,8 @@ ENGINE_REGISTER(BackgroundParallax)
 
 Color BackgroundParallax::GradientObject() {
     const BackgroundParallax* self = Instance();
-    if (!self) return Color::white();
+    if (!self)
+        return Color::white();
     return Color::Lerp(self->m_gradientObject.Evaluate(self->_percent), Color::black(),
                        self->_thunder * 4.f);
 }
@@ -47,7 +48,8 @@ RainState BackgroundParallax::RainStateAt(float p_clock) {
 }
 
 float BackgroundParallax::TimeOfDay(float p_clock, float p_dayLength) {
-    if (!(p_dayLength > 0.f)) return 0.f;
+    if (!(p_dayLength > 0.f))
+        return 0.f;
     const float days = p_clock / p_dayLength;
     const float percent = days - std::floor(days);
     // A float just under a whole day can round up to 1; that is the next dawn.
@@ -76,7 +78,8 @@ void BackgroundParallax::RGBToHSV(Color p_color, float& p_h, float& p_s, float& 
 }
 
 Color BackgroundParallax::HSVToRGB(float p_h, float p_s, float p_v) {
-    if (p_s <= 0.f) return {p_v, p_v, p_v, 1.f};
+    if (p_s <= 0.f)
+        return {p_v, p_v, p_v, 1.f};
     const float h = (p_h - std::floor(p_h)) * 6.f;
     const int sector = static_cast<int>(h) % 6;
     const float f = h - std::floor(h);
@@ -84,12 +87,18 @@ Color BackgroundParallax::HSVToRGB(float p_h, float p_s, float p_v) {
     const float q = p_v * (1.f - p_s * f);
     const float t = p_v * (1.f - p_s * (1.f - f));
     switch (sector) {
-    case 0: return {p_v, t, p, 1.f};
-    case 1: return {q, p_v, p, 1.f};
-    case 2: return {p, p_v, t, 1.f};
-    case 3: return {p, q, p_v, 1.f};
-    case 4: return {t, p, p_v, 1.f};
-    default: return {p_v, p, q, 1.f};
+    case 0:
+        return {p_v, t, p, 1.f};
+    case 1:
+        return {q, p_v, p, 1.f};
+    case 2:
+        return {p, p_v, t, 1.f};
+    case 3:
+        return {p, q, p_v, 1.f};
+    case 4:
+        return {t, p, p_v, 1.f};
+    default:
+        return {p_v, p, q, 1.f};
     }
 }
 
@@ -99,7 +108,8 @@ void BackgroundParallax::Awake() {
     _offsets.clear();
     for (const auto& material : m_materials)
         _offsets.push_back(material ? material->mainTextureOffset() : Engine::Vector2{});
-    for (int i = 0; i < 10; ++i) GenerateCloud(true);
+    for (int i = 0; i < 10; ++i)
+        GenerateCloud(true);
     Rain(RainStateAt(_currentTime));
     // A scene that opens in the rain minute is already wet: no fade at the start.
     _currentRain = _rain == RainState::Enable ? 1.f : 0.f;
@@ -110,18 +120,22 @@ void BackgroundParallax::GenerateCloud(bool p_init) {
     using Engine::Random;
     float x = Random::Range(-10.f, 10.f);
     const float y = Random::Range(-5.f, 10.f);
-    if (!p_init) x = Random::Range(15.f, 25.f);
+    if (!p_init)
+        x = Random::Range(15.f, 25.f);
     const float scale = Random::Range(0.5f, 2.f);
-    if (!m_cloudObject) return;
+    if (!m_cloudObject)
+        return;
     Engine::Transform* root = m_cloudRoot.Get();
     const Engine::Vector3 origin = root ? root->position() : Engine::Vector3{};
     Engine::GameObject* cloud =
         Engine::ObjectPool::Spawn(m_cloudObject, origin + Engine::Vector3(x, y, 15.f), 0.f, root);
-    if (cloud) cloud->transform()->SetLocalScale({scale, scale, scale});
+    if (cloud)
+        cloud->transform()->SetLocalScale({scale, scale, scale});
 }
 
 void BackgroundParallax::Rain(RainState p_newState) {
-    if (_rain != RainState::NotSet && _rain == p_newState) return;
+    if (_rain != RainState::NotSet && _rain == p_newState)
+        return;
     _cooldownThunder = Engine::Random::Range(ThunderCooldownMin, ThunderCooldownMax);
     _rain = p_newState;
     Engine::AudioSource* source = m_soundSource.Get();
@@ -134,9 +148,11 @@ void BackgroundParallax::Rain(RainState p_newState) {
 void BackgroundParallax::UpdateRain() {
     for (const auto& ref : m_rainParticles) {
         Engine::ParticleSystem* rain = ref.Get();
-        if (!rain) continue;
+        if (!rain)
+            continue;
         if (_currentRain >= 1.f) {
-            if (!rain->isPlaying()) rain->Play();
+            if (!rain->isPlaying())
+                rain->Play();
         } else if (rain->isPlaying()) {
             rain->Stop();
         }
@@ -149,7 +165,9 @@ Color BackgroundParallax::SkyColor(const Engine::Gradient& p_gradient) {
     return HSVToRGB(_h, _s, _v);
 }
 
-void BackgroundParallax::LateUpdate() { Step(Engine::Time::deltaTime); }
+void BackgroundParallax::LateUpdate() {
+    Step(Engine::Time::deltaTime);
+}
 
 void BackgroundParallax::Step(float p_dt) {
     const float speed = GameplayController::CoefSpeed();
@@ -170,19 +188,24 @@ void BackgroundParallax::Step(float p_dt) {
         if (_cooldownThunder < 0.f) {
             AudioSystem::PlaySFX("Thunder");
             _thunder = ThunderFlash;
-            if (Engine::Animation* flash = m_thunder.Get()) flash->PlayFromStart();
+            if (Engine::Animation* flash = m_thunder.Get())
+                flash->PlayFromStart();
             _cooldownThunder = Engine::Random::Range(ThunderCooldownMin, ThunderCooldownMax);
         }
     }
-    _currentRain = Engine::Mathf::Clamp01(_currentRain + p_dt * (raining ? RainFadeSpeed : -RainFadeSpeed));
-    if (_thunder > 0.f) _thunder -= p_dt;
-    if (Engine::AudioSource* source = m_soundSource.Get()) source->SetVolume(_currentRain);
+    _currentRain =
+        Engine::Mathf::Clamp01(_currentRain + p_dt * (raining ? RainFadeSpeed : -RainFadeSpeed));
+    if (_thunder > 0.f)
+        _thunder -= p_dt;
+    if (Engine::AudioSource* source = m_soundSource.Get())
+        source->SetVolume(_currentRain);
 
     _percent = TimeOfDay(_currentTime, m_maxTime);
     UpdateRain();
 
     for (size_t i = 0; i < m_materials.size(); ++i) {
-        if (i >= _offsets.size()) _offsets.emplace_back();
+        if (i >= _offsets.size())
+            _offsets.emplace_back();
         const Engine::Vector2 coef = i < m_coefs.size() ? m_coefs[i] : Engine::Vector2{};
         Engine::Vector2 offset = _offsets[i];
         offset -= Engine::Vector2(speed * p_dt * coef.x, speed * p_dt * coef.y);
@@ -190,7 +213,8 @@ void BackgroundParallax::Step(float p_dt) {
         offset.x -= std::floor(offset.x);
         offset.y -= std::floor(offset.y);
         _offsets[i] = offset;
-        if (m_materials[i]) m_materials[i]->SetMainTextureOffset(offset);
+        if (m_materials[i])
+            m_materials[i]->SetMainTextureOffset(offset);
     }
 
     _desaturate = Lerp(1.f, 0.3f, _currentRain);
@@ -203,10 +227,14 @@ void BackgroundParallax::Step(float p_dt) {
         m_object->SetFloat(Engine::Shader::EffectAmount, objectGrey);
     }
     if (m_water)
-        m_water->SetColor(Color::Lerp(m_waterRain, m_gradientWater.Evaluate(_percent), _desaturate));
-    if (m_cloud) m_cloud->SetColor(cloud);
-    if (m_sunMoon) m_sunMoon->SetColor(Color::Lerp(Color::white(), m_transparent, _currentRain));
-    if (m_stars) m_stars->SetColor(Color::Lerp(m_starsColor, Color::clear(), _currentRain));
+        m_water->SetColor(
+            Color::Lerp(m_waterRain, m_gradientWater.Evaluate(_percent), _desaturate));
+    if (m_cloud)
+        m_cloud->SetColor(cloud);
+    if (m_sunMoon)
+        m_sunMoon->SetColor(Color::Lerp(Color::white(), m_transparent, _currentRain));
+    if (m_stars)
+        m_stars->SetColor(Color::Lerp(m_starsColor, Color::clear(), _currentRain));
     for (const auto& ref : m_sceneryLayers)
         if (Engine::Renderer* layer = ref.Get()) {
             layer->GetPropertyBlock(_block);
@@ -259,7 +287,8 @@ void BackgroundParallax::OnDestroy() {
         m_object->SetColor(Color::white());
         m_object->SetFloat(Engine::Shader::EffectAmount, 0.f);
     }
-    if (_instance.Get() == this) _instance.Reset(nullptr);
+    if (_instance.Get() == this)
+        _instance.Reset(nullptr);
 }
 
 void BackgroundParallax::Reflect(Engine::TypeBuilder<BackgroundParallax>& t) {

@@ -137,5 +137,4 @@ private:
 } // namespace Tavvik
 
 ENGINE_REGISTER_ENUM(Tavvik::RainState, {"NotSet", Tavvik::RainState::NotSet},
-                     {"Enable", Tavvik::RainState::Enable},
-                     {"Disable", Tavvik::RainState::Disable})
+                     {"Enable", Tavvik::RainState::Enable}, {"Disable", Tavvik::RainState::Disable})

@@ -45,7 +45,8 @@ Stats Measure(const std::vector<std::uint8_t>& p_rgba, int p_width, int p_height
             s.meanB += p[2] / n;
             s.greyness += (std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]})) / n;
             if (x > 0)
-                for (int c = 0; c < 3; ++c) s.variation += std::abs(int(p[c]) - int(p[c - 4])) / n;
+                for (int c = 0; c < 3; ++c)
+                    s.variation += std::abs(int(p[c]) - int(p[c - 4])) / n;
         }
     return s;
 }
@@ -261,7 +262,8 @@ TEST_F(BlurTest, TheSnapshotIsSmootherAndTheModesTintIt) {
 TEST_F(BlurTest, ShrinkingAveragesAndTints) {
     // Four pixels into one: (100, 0, 0), (0, 200, 0), (0, 0, 40), (60, 60, 60) average to
     // (40, 65, 25).
-    const std::uint8_t source[16] = {100, 0, 0, 255, 0, 200, 0, 255, 0, 0, 40, 255, 60, 60, 60, 255};
+    const std::uint8_t source[16] = {100, 0, 0,  255, 0,  200, 0,  255,
+                                     0,   0, 40, 255, 60, 60,  60, 255};
     struct Case {
         Color multiply;
         float desaturate;
@@ -270,7 +272,11 @@ TEST_F(BlurTest, ShrinkingAveragesAndTints) {
     const float grey = 0.299f * 40 + 0.587f * 65 + 0.114f * 25;
     const Case cases[] = {{{1, 1, 1, 1}, 0.f, 40, 65, 25},
                           {{0.5f, 0.5f, 0.5f, 0.5f}, 0.f, 20, 33, 13},
-                          {{1, 1, 1, 1}, 1.f, int(std::lround(grey)), int(std::lround(grey)), int(std::lround(grey))}};
+                          {{1, 1, 1, 1},
+                           1.f,
+                           int(std::lround(grey)),
+                           int(std::lround(grey)),
+                           int(std::lround(grey))}};
     for (const Case& c : cases) {
         Engine::Material material;
         material.SetColor(BlurBrightness::MultiplyColor, c.multiply);
@@ -292,15 +298,17 @@ TEST_F(BlurTest, AMissingOrUnknownShaderSwitchesTheEffectOffAndThePicturePassesU
     };
     const Case cases[] = {
         {"", "Missing shader in Main Camera"},
-        {"Nope/Blur", "The shader Nope/Blur on effect Main Camera is not supported on this platform!"}};
+        {"Nope/Blur",
+         "The shader Nope/Blur on effect Main Camera is not supported on this platform!"}};
     for (const Case& c : cases) {
         Engine::LogCapture log;
         effect->m_blurShader = c.shader;
         BlurSystem::BlurScreen(BlurMode::Normal);
         EXPECT_EQ(Frame(), sharp) << c.shader;
         EXPECT_TRUE(log.Contains(c.message)) << c.shader;
-        EXPECT_TRUE(log.Contains("The image effect Main Camera has been disabled as it's not supported "
-                                 "on the current platform."));
+        EXPECT_TRUE(
+            log.Contains("The image effect Main Camera has been disabled as it's not supported "
+                         "on the current platform."));
         EXPECT_FALSE(effect->enabled());
         EXPECT_FALSE(effect->isSupported());
         BlurSystem::BlurStop();

@@ -158,7 +158,8 @@ TEST_F(BackgroundParallaxTest, ThunderComesTenToTwentySecondsIntoTheRainAndBlack
     EXPECT_EQ(sky->m_object->color(), Color::black());
     for (int i = 0; i < 30; ++i) {
         Frames(1);
-        if (BackgroundParallax::GradientObject() == Color::black()) ++black;
+        if (BackgroundParallax::GradientObject() == Color::black())
+            ++black;
     }
     EXPECT_GE(black, 2);
     EXPECT_LE(black, 3);
@@ -222,19 +223,27 @@ TEST_F(BackgroundParallaxTest, WaterAndCloudsTakeTheGradientWhenDryAndMostlyRain
     EXPECT_EQ(sky->m_stars->color(), sky->m_starsColor);
     EXPECT_EQ(sky->m_object->GetFloat(Engine::Shader::EffectAmount), 0.f);
     // The upper quad runs from the middle colour up to the top one, the lower from the bottom up.
-    const auto gradient = [&](const std::shared_ptr<Engine::Material>& m, int p) { return m->GetColor(p); };
-    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundTop, Engine::Shader::TopColor), sky->m_gradientTop.Evaluate(t)));
-    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundTop, Engine::Shader::BottomColor), sky->m_gradientMid.Evaluate(t)));
-    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundBot, Engine::Shader::TopColor), sky->m_gradientMid.Evaluate(t)));
-    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundBot, Engine::Shader::BottomColor), sky->m_gradientBot.Evaluate(t)));
+    const auto gradient = [&](const std::shared_ptr<Engine::Material>& m, int p) {
+        return m->GetColor(p);
+    };
+    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundTop, Engine::Shader::TopColor),
+                          sky->m_gradientTop.Evaluate(t)));
+    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundTop, Engine::Shader::BottomColor),
+                          sky->m_gradientMid.Evaluate(t)));
+    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundBot, Engine::Shader::TopColor),
+                          sky->m_gradientMid.Evaluate(t)));
+    EXPECT_TRUE(SameColor(gradient(sky->m_backgroundBot, Engine::Shader::BottomColor),
+                          sky->m_gradientBot.Evaluate(t)));
 
     runtime.Clear();
     sky = MakeSky(330);
     Frames(1);
     const float w = sky->percent();
     const auto mix = [](Color rainy, Color dry) { return rainy * 0.7f + dry * 0.3f; };
-    EXPECT_TRUE(SameColor(sky->m_water->color(), mix(sky->m_waterRain, sky->m_gradientWater.Evaluate(w))));
-    EXPECT_TRUE(SameColor(sky->m_cloud->color(), mix(sky->m_cloudRain, sky->m_gradientCloud.Evaluate(w))));
+    EXPECT_TRUE(
+        SameColor(sky->m_water->color(), mix(sky->m_waterRain, sky->m_gradientWater.Evaluate(w))));
+    EXPECT_TRUE(
+        SameColor(sky->m_cloud->color(), mix(sky->m_cloudRain, sky->m_gradientCloud.Evaluate(w))));
     EXPECT_TRUE(SameColor(sky->m_sunMoon->color(), sky->m_transparent));
     EXPECT_TRUE(SameColor(sky->m_stars->color(), Color::clear()));
     EXPECT_FLOAT_EQ(sky->m_object->GetFloat(Engine::Shader::EffectAmount), 0.5f);
@@ -303,7 +312,8 @@ TEST_F(BackgroundParallaxTest, LayersAndFeathersTakeTheSceneryTint) {
     sky->m_sceneryLayers.emplace_back(hills);
     sky->m_cloudLayers.emplace_back(band);
     GameObject* bird = GameObject::Create("Bird");
-    auto* feathers = GameObject::Create("Feathers", bird->transform())->AddComponent<Engine::ParticleSystem>();
+    auto* feathers =
+        GameObject::Create("Feathers", bird->transform())->AddComponent<Engine::ParticleSystem>();
     auto* display = bird->AddComponent<SkinDisplay>();
     display->m_particles.Reset(feathers);
     Frames(2); // the bird draws before the sky within a frame: it sees the sky of the frame before
@@ -353,7 +363,8 @@ TEST_F(BackgroundObjectTest, DropsOneCopyOfEveryTemplateEachIntervalAheadOfThePl
     const auto copies = [this](const std::string& p_name) {
         std::vector<GameObject*> out;
         for (const auto& o : runtime.objects())
-            if (o->name == p_name && o->transform()->parent() == nullptr) out.push_back(o.get());
+            if (o->name == p_name && o->transform()->parent() == nullptr)
+                out.push_back(o.get());
         return out;
     };
     Frames(175);
@@ -366,7 +377,8 @@ TEST_F(BackgroundObjectTest, DropsOneCopyOfEveryTemplateEachIntervalAheadOfThePl
         EXPECT_GE(p.x, 60.f);
         EXPECT_LE(p.x, 70.f);
         EXPECT_EQ(p.y, 0.f);
-        EXPECT_FALSE(Engine::ObjectPool::IsPooled(copies(name).front())) << "new copies, not pooled";
+        EXPECT_FALSE(Engine::ObjectPool::IsPooled(copies(name).front()))
+            << "new copies, not pooled";
     }
     EXPECT_NE(copies("SceneryRocks").front()->transform()->position().x,
               copies("SceneryIsland").front()->transform()->position().x)

@@ -34,8 +34,10 @@ inline Gradient TwoKeys(Color p_start, Color p_end) {
 }
 
 inline ::testing::AssertionResult SameColor(Color p_actual, Color p_expected, float p_eps = 1e-4f) {
-    if (std::fabs(p_actual.r - p_expected.r) <= p_eps && std::fabs(p_actual.g - p_expected.g) <= p_eps &&
-        std::fabs(p_actual.b - p_expected.b) <= p_eps && std::fabs(p_actual.a - p_expected.a) <= p_eps)
+    if (std::fabs(p_actual.r - p_expected.r) <= p_eps &&
+        std::fabs(p_actual.g - p_expected.g) <= p_eps &&
+        std::fabs(p_actual.b - p_expected.b) <= p_eps &&
+        std::fabs(p_actual.a - p_expected.a) <= p_eps)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "(" << p_actual.r << ", " << p_actual.g << ", " << p_actual.b << ", " << p_actual.a
@@ -103,8 +105,8 @@ protected:
         stars->playOnAwake = false;
         sky->m_starParticles.Reset(stars);
         // Stars between 0.6 and 0.9 of the day.
-        sky->m_starCurve = Engine::AnimationCurve({{0.f, -1.f}, {0.59f, -1.f}, {0.6f, 1.f},
-                                                   {0.9f, 1.f}, {0.91f, -1.f}, {1.f, -1.f}});
+        sky->m_starCurve = Engine::AnimationCurve(
+            {{0.f, -1.f}, {0.59f, -1.f}, {0.6f, 1.f}, {0.9f, 1.f}, {0.91f, -1.f}, {1.f, -1.f}});
 
         sky->m_soundSource.Reset(go->AddComponent<Engine::AudioSource>());
         sky->m_soundSource->playOnAwake = false;
@@ -134,7 +136,8 @@ protected:
         return game;
     }
 
-    static GameObject* Child(GameObject* p_parent, const std::string& p_name, Vector3 p_position = {}) {
+    static GameObject* Child(GameObject* p_parent, const std::string& p_name,
+                             Vector3 p_position = {}) {
         GameObject* go = GameObject::Create(p_name, p_parent->transform());
         go->transform()->SetLocalPosition(p_position);
         return go;

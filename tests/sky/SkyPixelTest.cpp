@@ -48,16 +48,19 @@ protected:
     // The world height at the centre of a pixel row (the camera sees -5 .. 5).
     static float RowHeight(int p_row) { return 5.f - (float(p_row) + 0.5f) * 10.f / Height; }
     static Pixel Mix(Pixel p_a, Pixel p_b, float p_t) {
-        return {p_a.r + (p_b.r - p_a.r) * p_t, p_a.g + (p_b.g - p_a.g) * p_t, p_a.b + (p_b.b - p_a.b) * p_t};
+        return {p_a.r + (p_b.r - p_a.r) * p_t, p_a.g + (p_b.g - p_a.g) * p_t,
+                p_a.b + (p_b.b - p_a.b) * p_t};
     }
-    static ::testing::AssertionResult Near(Pixel p_actual, Pixel p_expected, float p_tolerance = 3.f) {
+    static ::testing::AssertionResult Near(Pixel p_actual, Pixel p_expected,
+                                           float p_tolerance = 3.f) {
         if (std::fabs(p_actual.r - p_expected.r) <= p_tolerance &&
             std::fabs(p_actual.g - p_expected.g) <= p_tolerance &&
             std::fabs(p_actual.b - p_expected.b) <= p_tolerance)
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
-               << "pixel (" << p_actual.r << ", " << p_actual.g << ", " << p_actual.b << "), expected ("
-               << p_expected.r << ", " << p_expected.g << ", " << p_expected.b << ")";
+               << "pixel (" << p_actual.r << ", " << p_actual.g << ", " << p_actual.b
+               << "), expected (" << p_expected.r << ", " << p_expected.g << ", " << p_expected.b
+               << ")";
     }
     static float Brightness(Pixel p) { return 0.299f * p.r + 0.587f * p.g + 0.114f * p.b; }
 
@@ -99,7 +102,8 @@ TEST_F(SkyPixelTest, RainGreysTheSky) {
     }
     // Brightness is kept: the top of the sky is as bright as the dry one's strongest channel.
     const Pixel dry = Mix(DayMiddle, DayTop, UpperT(1));
-    EXPECT_NEAR(std::max({At(45, 1).r, At(45, 1).g, At(45, 1).b}), std::max({dry.r, dry.g, dry.b}), 3.f);
+    EXPECT_NEAR(std::max({At(45, 1).r, At(45, 1).g, At(45, 1).b}), std::max({dry.r, dry.g, dry.b}),
+                3.f);
 }
 
 } // namespace

@@ -30,11 +30,8 @@ void WaterLine::Start() {
 void WaterLine::Initialize() {
     // At least one point: the build splash addresses the middle one.
     size = std::max(1, Width);
-    if (material) {
-        // Our own copy, so two water lines of one material keep their own colours.
-        material = std::make_shared<Material>(*material);
-        material->SetColor(color);
-    }
+    // The shared material: the sky tints it with the weather from here on.
+    if (material) material->SetColor(color);
     parts.assign(static_cast<size_t>(size), WaterLinePart{});
     for (int i = 0; i < size; ++i) {
         GameObject* point = GameObject::Create("WavePart", transform());

@@ -33,20 +33,26 @@ SafeArea::Insets SafeArea::Compute(const Engine::Rect& p_safe, float p_width, fl
     return insets;
 }
 
+SafeArea::Measure SafeArea::Current() const {
+    Measure m;
+    if (auto* rect = GetComponent<Engine::RectTransform>()) {
+        Engine::Canvas* canvas = RootCanvas(rect);
+        m.scale = canvas ? canvas->scaleFactor() : 1.f;
+    }
+    m.safe = Engine::Screen::safeArea();
+    m.width = float(Engine::Screen::width());
+    m.height = float(Engine::Screen::height());
+    return m;
+}
+
 void SafeArea::Apply() {
     auto* rect = GetComponent<Engine::RectTransform>();
     if (!rect)
         return;
-    Engine::Canvas* canvas = RootCanvas(rect);
-    const float scale = canvas ? canvas->scaleFactor() : 1.f;
-    const Engine::Rect safe = Engine::Screen::safeArea();
-    const Engine::Vector2 screen{float(Engine::Screen::width()), float(Engine::Screen::height())};
-    Insets insets = Compute(safe, screen.x, screen.y, scale);
+    _applied = Current();
+    Insets insets = Compute(_applied.safe, _applied.width, _applied.height, _applied.scale);
     rect->SetOffsetMin({insets.left, insets.bottom});
     rect->SetOffsetMax({-insets.right, -insets.top});
-    _appliedSafe = safe;
-    _appliedScreen = screen;
-    _appliedScale = scale;
 }
 
 void SafeArea::Start() {
@@ -55,16 +61,7 @@ void SafeArea::Start() {
 
 void SafeArea::Update() {
     // A desktop window can change size; a phone's screen never does, so this costs nothing there.
-    auto* rect = GetComponent<Engine::RectTransform>();
-    if (!rect)
-        return;
-    Engine::Canvas* canvas = RootCanvas(rect);
-    const float scale = canvas ? canvas->scaleFactor() : 1.f;
-    const Engine::Rect safe = Engine::Screen::safeArea();
-    const Engine::Vector2 screen{float(Engine::Screen::width()), float(Engine::Screen::height())};
-    if (scale != _appliedScale || screen.x != _appliedScreen.x || screen.y != _appliedScreen.y ||
-        safe.x != _appliedSafe.x || safe.y != _appliedSafe.y || safe.width != _appliedSafe.width ||
-        safe.height != _appliedSafe.height)
+    if (!(Current() == _applied))
         Apply();
 }
 

@@ -26,9 +26,14 @@ public:
     void Update() override;
 
 private:
-    Engine::Rect _appliedSafe;
-    Engine::Vector2 _appliedScreen;
-    float _appliedScale = 0.f;
+    // What the insets were worked out from.
+    struct Measure {
+        Engine::Rect safe;
+        float width = 0, height = 0, scale = 0;
+        bool operator==(const Measure&) const = default;
+    };
+    Measure Current() const;
+    Measure _applied;
 };
 
 } // namespace Tavvik

@@ -1,8 +1,8 @@
 #pragma once
-// The run's score on a label. With m_autoUpdate it follows the score while playing, plays its
-// "Score Up" state at each change and shows the new-record mark once the score beats the best of
-// the runs before (not in a player's first two runs, when there is no real record to beat).
-// Without it the label shows the score once, when it starts.
+// The run's score on a label. With m_autoUpdate it follows the score, plays its "Score Up" state
+// at each change and shows the new-record mark while the score beats the best of the runs before;
+// the mark waits until the player has two runs behind them, so a second run's first record is no
+// fanfare. Without m_autoUpdate the label shows the score once, when it starts.
 #include "platform/Component.h"
 #include "platform/Data.h"
 

@@ -25,6 +25,7 @@
 #include "presentation/CreditsDisplay.h"
 #include "presentation/CurrencyDisplay.h"
 #include "presentation/DisableOnPopup.h"
+#include "presentation/ImageOS.h"
 #include "presentation/ImageResource.h"
 #include "presentation/OpenUrl.h"
 #include "presentation/Popup.h"
@@ -239,6 +240,24 @@ TEST_F(UIComponentsTest, PicturesClipsAndStatesByName) {
     picture->AddComponent(std::unique_ptr<Engine::Component>(byName));
     ASSERT_NE(image->sprite, nullptr) << "the image on the same object";
     EXPECT_EQ(image->sprite->name, "icon_trophy");
+
+    // A store badge: the Android picture serves the desktop too; an iPhone shows its own.
+    for (auto platform :
+         {Engine::RuntimePlatform::LinuxPlayer, Engine::RuntimePlatform::IPhonePlayer}) {
+        Engine::Application::platform = platform;
+        GameObject* badge = GameObject::Create("Badge");
+        badge->AddComponent<Engine::RectTransform>();
+        auto* badgeImage = badge->AddComponent<Engine::Image>();
+        auto* os = std::make_unique<ImageOS>().release();
+        os->m_image.Reset(badgeImage);
+        os->m_android = Engine::Sprite::Find("icon_download");
+        os->m_iOS = Engine::Sprite::Find("icon_star");
+        badge->AddComponent(std::unique_ptr<Engine::Component>(os));
+        EXPECT_EQ(badgeImage->sprite->name, platform == Engine::RuntimePlatform::IPhonePlayer
+                                                ? "icon_star"
+                                                : "icon_download");
+    }
+    Engine::Application::platform = Engine::RuntimePlatform::LinuxPlayer;
 
     GameObject* player = GameObject::Create("Player");
     GameObject::Create("Digits", player->transform());

@@ -2,10 +2,40 @@
 
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
 
 namespace Engine {
+
+namespace {
+std::vector<PositionShake*> g_shakes;
+
+class ShakeLifter final : public RuntimeSystem {
+public:
+    void BeginFrame() override { PositionShake::LiftAll(); }
+};
+ShakeLifter g_lifter;
+} // namespace
+
+void PositionShake::LiftAll() {
+    // Stopped game time holds every shake where it is.
+    if (Time::deltaTime <= 0) return;
+    for (PositionShake* shake : g_shakes) shake->Lift();
+}
+
+void PositionShake::Lift() {
+    if (_offset == Vector3{}) return;
+    Transform* t = transform();
+    // Someone who set the position since has already put the object where it belongs.
+    if (t->localPosition() == _written) t->SetLocalPosition(t->localPosition() - _offset);
+    _offset = {};
+}
+
+void PositionShake::OnEnable() {
+    g_shakes.push_back(this);
+    Runtime::Get().AddSystem(&g_lifter);
+}
 
 void PositionShake::Shake(Vector2 p_amplitude, float p_duration) {
     Stop();
@@ -16,35 +46,32 @@ void PositionShake::Shake(Vector2 p_amplitude, float p_duration) {
 }
 
 void PositionShake::Stop() {
-    if (_offset != Vector3{}) {
-        Transform* t = transform();
-        t->SetLocalPosition(t->localPosition() - _offset);
-        _offset = {};
-    }
+    Lift();
     _remaining = 0;
 }
 
-void PositionShake::Update() {
+void PositionShake::LateUpdate() {
     // Stopped game time holds the shake where it is.
     if (_remaining <= 0 || Time::deltaTime <= 0)
         return;
     Transform* t = transform();
-    Vector3 base = t->localPosition() - _offset;
+    Lift(); // normally done already at the start of the frame
+    Vector3 base = t->localPosition();
     _remaining -= Time::deltaTime;
     if (_remaining <= 0) {
-        _offset = {};
         _remaining = 0;
-        t->SetLocalPosition(base);
         return;
     }
     float fade = _remaining / _duration;
     _offset = {Random::Range(-_amplitude.x, _amplitude.x) * fade,
                Random::Range(-_amplitude.y, _amplitude.y) * fade, 0};
     t->SetLocalPosition(base + _offset);
+    _written = t->localPosition();
 }
 
 void PositionShake::OnDisable() {
     Stop();
+    std::erase(g_shakes, this);
 }
 
 PositionShake* Tween::ShakePosition(GameObject* p_target, Vector2 p_amplitude, float p_duration) {

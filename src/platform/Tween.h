@@ -1,7 +1,9 @@
 #pragma once
 // A position shake: the object's local position jitters by up to the x and y amplitudes, fading
 // to nothing over the duration (game time), and ends where it would have been without the shake.
-// The shake adds an offset on top of whatever else moves the object.
+// The shake adds an offset on top of whatever else moves the object: the offset is taken away at
+// the start of every frame and put back after the updates, so movers and animations that set the
+// position themselves never see it (and overlapping shakes cannot make the object drift).
 #include "platform/Component.h"
 #include "platform/Math.h"
 
@@ -15,14 +17,21 @@ public:
     void Stop();
     bool shaking() const { return _remaining > 0; }
 
-    void Update() override;
+    void LateUpdate() override;
+    void OnEnable() override;
     void OnDisable() override;
 
+    // Takes the offset of every live shake away (the frame's input phase).
+    static void LiftAll();
+
 private:
+    void Lift();
+
     Vector2 _amplitude;
     float _duration = 0;
     float _remaining = 0;
     Vector3 _offset;
+    Vector3 _written; // the position as this shake last left it
 };
 
 namespace Tween {

@@ -62,6 +62,27 @@ TEST_F(TweenTest, ShakeAddsToOtherMotion) {
     EXPECT_NEAR(go->transform()->localPosition().y, 0.f, 1e-5f);
 }
 
+// Sets its position outright every frame, as an animation clip does.
+class Pin : public Component {
+public:
+    void Update() override { transform()->SetLocalPosition({0, 1, 0}); }
+};
+
+TEST_F(TweenTest, OverlappingShakesOnAPinnedObjectNeverDrift) {
+    GameObject* go = GameObject::Create("Pinned");
+    go->AddComponent<Pin>();
+    runtime.Frame(1.f / 60);
+    for (int i = 0; i < 30; ++i) {
+        Tween::ShakePosition(go, {0.5f, 0.5f}, 0.3f);
+        runtime.Frames(2);
+        Vector3 p = go->transform()->localPosition();
+        EXPECT_LE(std::fabs(p.x), 0.5f) << i;
+        EXPECT_LE(std::fabs(p.y - 1), 0.5f) << i;
+    }
+    runtime.Frames(30);
+    EXPECT_EQ(go->transform()->localPosition(), Vector3(0, 1, 0));
+}
+
 TEST_F(TweenTest, StoppedTimeHoldsAndStopOrDisableTakesTheOffsetAway) {
     GameObject* go = GameObject::Create("Target");
     Tween::ShakePosition(go, {1, 1}, 1.f);

@@ -271,6 +271,8 @@ void Runtime::Clear() {
         if (r.root) r.root.destroy();
     _routines.clear();
     _startQueue.clear();
+    _pendingScene.clear();
+    _fixedAccumulator = 0;
     _garbage = true;
     CollectGarbage();
 }

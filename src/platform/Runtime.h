@@ -76,7 +76,8 @@ public:
         return all.empty() ? nullptr : all.front();
     }
 
-    // Destroys every object (tests and shutdown), with OnDisable and OnDestroy.
+    // Destroys every object (tests and shutdown), with OnDisable and OnDestroy, and forgets
+    // pending loads and the part-step of fixed time: the next frame starts as a fresh one.
     void Clear();
 
     // While a template or scene is being built, callbacks wait until Activate(root).

@@ -426,7 +426,8 @@ TEST_F(UIComponentsTest, TheDeveloperPanelStartsHiddenAndItsButtonsWork) {
     Seconds(0.5f);
     EXPECT_EQ(loads, std::vector<std::string>{"SceneGame"}) << "through the scene switcher";
     Seconds(0.5f);
-    admin->Minigame();
+    // The panel went with its scene; the next scene's panel opens the minigame.
+    GameObject::Create("Developer")->AddComponent<ResetData>()->Minigame();
     Seconds(0.5f);
     EXPECT_EQ(loads.back(), "SceneMinigame");
     Engine::Runtime::sceneBuilder = nullptr;

@@ -42,9 +42,10 @@ protected:
     }
 
     // The run's controllers, not started; the speed factor is p_coefSpeed all run long.
-    // With p_leader, one bird there leads the flock (and the flock stands where it is).
+    // One bird at p_leader leads the flock (and the flock stands where it is): a flock without a
+    // leader would answer the last position any earlier flock had.
     void MakeRun(float p_coefSpeed = 1.f, Vector2 p_flapCoef = {3.f, 6.5f},
-                 std::optional<Vector3> p_leader = std::nullopt) {
+                 std::optional<Vector3> p_leader = Vector3{0, 0, 0}) {
         GameObject* run = GameObject::Create("Run");
         run->AddComponent<GameController>();
         auto* flock = run->AddComponent<GameplayController>();

@@ -10,9 +10,15 @@
 #include "run/AutoShake.h"
 #include "run/DestroyAfterDelay.h"
 #include "run/DestroyOnDistance.h"
+#include "run/GenerateItem.h"
 #include "run/Move.h"
+#include "run/OffsetStartAnimation.h"
 #include "run/RandomizeParameter.h"
 #include "run/ReleaseAfterDelay.h"
+#include "run/Shoot.h"
+#include "platform/Animation.h"
+#include "platform/Animator.h"
+#include "platform/RectTransform.h"
 
 namespace LevelTest {
 namespace {
@@ -133,7 +139,7 @@ TEST_F(MotionTest, AutoShakeRestsForItsCooldownThenShakesWithinItsAmplitudes) {
 }
 
 TEST_F(MotionTest, WhatTheFlockLeavesMoreThanFifteenUnitsBehindGoesBackToThePool) {
-    MakeRun(); // no leader: the flock stands at the origin
+    MakeRun(); // the flock stands at the origin
     struct Case {
         float x;
         bool released;
@@ -207,6 +213,107 @@ TEST_F(MotionTest, RandomizeParameterDrawsALookOnceAfterEveryEnable) {
     }
     std::sort(turns.begin(), turns.end());
     EXPECT_GT(std::unique(turns.begin(), turns.end()) - turns.begin(), 6);
+}
+
+TEST_F(MotionTest, ShootFiresEveryCooldownOutOfStepAndNotWhilePausedOrOver) {
+    MakeRun();
+    auto* gun = Object("Gun", {4, 1, 0})->AddComponent<Shoot>();
+    gun->m_object = TemplateRef{"Cannonball"};
+    gun->m_cooldown = 2.f;
+    std::vector<float> shots;
+    float last = 0.f;
+    for (int frame = 0; frame < 60 * 9; ++frame) { // before the run starts: it fires all the same
+        Frames(1);
+        if (gun->sinceLastShot() < last) shots.push_back(static_cast<float>(Time::time));
+        last = gun->sinceLastShot();
+    }
+    ASSERT_GE(shots.size(), 4u);
+    EXPECT_LE(shots[0], 2.f + 2 * kFrame); // the first one within the first two seconds
+    for (size_t i = 1; i < shots.size(); ++i) {
+        EXPECT_GT(shots[i] - shots[i - 1], 2.f - 1e-4f);
+        EXPECT_LT(shots[i] - shots[i - 1], 2.f + kFrame + 1e-4f); // plus at most a frame
+    }
+    // Shots leave from the gun, unturned, and fly on (each is handed back 4 s later).
+    auto balls = FindObjectsOfType<Move>();
+    ASSERT_EQ(balls.size(), 2u);
+    for (Move* ball : balls) {
+        EXPECT_FLOAT_EQ(ball->transform()->position().y, 1.f);
+        EXPECT_LT(ball->transform()->position().x, 4.f);
+        EXPECT_EQ(ball->transform()->rotation(), 0.f);
+    }
+
+    float waiting = gun->sinceLastShot();
+    GameController::SetIsPaused(true);
+    Seconds(3);
+    EXPECT_EQ(gun->sinceLastShot(), waiting);
+    GameController::SetIsPaused(false);
+    StartRun();
+    GameController::GameOver();
+    Seconds(3);
+    EXPECT_EQ(gun->sinceLastShot(), waiting);
+}
+
+TEST_F(MotionTest, OffsetStartAnimationStartsCopiesOutOfStep) {
+    MakeRun();
+    GameObject* a = ObjectPool::Spawn("Hawk", {0, 0, 0});
+    GameObject* b = ObjectPool::Spawn("Hawk", {3, 0, 0});
+    Frames(1);
+    auto phase = [](GameObject* p_hawk) {
+        Animation* animation = p_hawk->GetComponent<Animation>();
+        return animation->GetState("HawkFlap")->normalizedTime();
+    };
+    auto* offsetA = a->GetComponent<OffsetStartAnimation>();
+    EXPECT_GE(offsetA->offset(), 0.f);
+    EXPECT_LE(offsetA->offset(), 1.f);
+    EXPECT_TRUE(a->GetComponent<Animation>()->IsPlaying("HawkFlap"));
+    EXPECT_GT(std::fabs(phase(a) - phase(b)), 1e-3f);
+    float before = offsetA->offset();
+    ObjectPool::Release(a);
+    ObjectPool::Spawn("Hawk", {0, 0, 0});
+    EXPECT_NE(offsetA->offset(), before); // a new spawn, a new start
+
+    // With a state machine: its current state restarts at the offset.
+    GameObject* cannon = Object("Cannon");
+    auto* animator = cannon->AddComponent<Animator>();
+    animator->SetController(Resources::Load<AnimatorController>("animators/Cannon"));
+    auto* offset = cannon->AddComponent<OffsetStartAnimation>();
+    offset->m_animator.Reset(animator);
+    Frames(1);
+    offset->SetOffset(0.5f);
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f);
+}
+
+TEST_F(MotionTest, GenerateItemMakesItsItemsInBatchesOfFiveAroundTheOrigin) {
+    GameObject* screen = Object("Screen");
+    screen->SetActive(false);
+    GameObject* items = GameObject::Create("Items", screen->transform());
+    GameObject* origin = GameObject::Create("Origin", screen->transform());
+    auto* rect = origin->AddComponent<RectTransform>();
+    rect->anchoredPosition = {10, 20};
+    auto* burst = Object("Burst")->AddComponent<GenerateItem>();
+    burst->m_item = TemplateRef{"DecoReeds"};
+    burst->m_parent.Reset(items->transform());
+    burst->m_transform.Reset(rect);
+    burst->m_radius = 3.f;
+    burst->m_number = 12;
+    burst->Generate();
+    Seconds(0.5f);
+    EXPECT_EQ(items->transform()->childCount(), 0); // waits for its screen to show
+    screen->SetActive(true);
+    std::vector<int> counts;
+    for (int frame = 0; frame < 24; ++frame) {
+        Frames(1);
+        if (frame % 6 == 5) counts.push_back(items->transform()->childCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 5, 10, 12}));
+    for (Transform* item : items->transform()->children())
+        EXPECT_LE(Vector2::Distance(item->localPosition(), {10, 20}), 3.f + 1e-4f);
+
+    burst->m_number = 0;
+    burst->Generate();
+    Seconds(0.5f);
+    EXPECT_EQ(items->transform()->childCount(), 12);
 }
 
 } // namespace

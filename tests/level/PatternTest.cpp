@@ -105,7 +105,7 @@ TEST(PatternRules, DifficultyDrawAgainstTheWeights) {
 
 TEST_F(PatternTest, TheFirstPatternStartsAtTheOffsetAndOneMoreComesEachFrameUpToTheLookAhead) {
     data.m_patterns = {Make(3, PatternDifficulty::Easy)};
-    MakeRun(); // no leader: the flock is at x = 0
+    MakeRun(); // the flock is at x = 0
     PatternGenerator* g = Generator();
     g->m_offset = {12.7f, 5};
     std::vector<int> cursor;

@@ -1,0 +1,40 @@
+#pragma once
+// A burst of interface items (coins flying out of a reward): each Generate() makes m_number new
+// items around an origin, five at a time, a tenth of a second apart.
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Coroutine.h"
+#include "platform/Data.h"
+#include "platform/RectTransform.h"
+
+namespace Tavvik {
+
+class GenerateItem : public Engine::Component {
+public:
+    static constexpr int BatchSize = 5;
+    static constexpr float BatchInterval = 0.1f;
+
+    Engine::TemplateRef m_item;                   // one item of the burst
+    Engine::Ref<Engine::Transform> m_parent;      // where the items go
+    Engine::Ref<Engine::RectTransform> m_transform; // the burst's origin
+    float m_radius = 0.f;                         // interface units
+    std::int32_t m_number = 0;                    // items per burst
+
+    // Starts one burst; each call starts another, independent one.
+    void Generate();
+
+    static void Reflect(Engine::TypeBuilder<GenerateItem>& t) {
+        t.Field("m_item", &GenerateItem::m_item)
+            .Field("m_parent", &GenerateItem::m_parent)
+            .Field("m_transform", &GenerateItem::m_transform)
+            .Field("m_radius", &GenerateItem::m_radius)
+            .Field("m_number", &GenerateItem::m_number);
+        t.Method("Generate", &GenerateItem::Generate);
+    }
+
+private:
+    Engine::Routine Burst();
+};
+
+} // namespace Tavvik

@@ -1,0 +1,35 @@
+#pragma once
+// A shooter: every m_cooldown seconds it fires a projectile from the pool at its own position,
+// plays its shot sound and tells its animation. It fires before the run starts too, and stops
+// while the run is paused or over; copies fire out of step.
+#include "platform/Animator.h"
+#include "platform/Component.h"
+#include "platform/Data.h"
+#include "presentation/AudioEmitter.h"
+
+namespace Tavvik {
+
+class Shoot : public Engine::Component {
+public:
+    Engine::Ref<Engine::Animator> m_animator; // gets the trigger "Shoot"
+    Engine::Ref<AudioEmitter> m_audioEmitter;
+    Engine::TemplateRef m_object; // the projectile
+    float m_cooldown = 0.f;       // seconds between shots
+
+    float sinceLastShot() const { return _currentCooldown; }
+
+    void Start() override;
+    void Update() override;
+
+    static void Reflect(Engine::TypeBuilder<Shoot>& t) {
+        t.Field("m_animator", &Shoot::m_animator)
+            .Field("m_audioEmitter", &Shoot::m_audioEmitter)
+            .Field("m_object", &Shoot::m_object)
+            .Field("m_cooldown", &Shoot::m_cooldown);
+    }
+
+private:
+    float _currentCooldown = 0.f; // seconds since the last shot
+};
+
+} // namespace Tavvik

@@ -139,8 +139,8 @@ pattern("Rock curtain", "Normal", 9).ob("RockCurtain", 4, 4.9).ob("PillarBottom"
     .line(3, 0.1, 5, 0.1, 3)
 pattern("Storm cloud", "Normal", 10).ob("PillarBottom", 3, -2.4).ob("ThunderCloud", 6.5, 3.5) \
     .line(4, -0.6, 7, -0.6, 4)
-pattern("Zigzag", "Normal", 9).gap(2, 1.4, 3.0).gap(4.5, -0.5, 3.0).gap(7, 1.2, 3.0) \
-    .coins([(2, 1.4), (4.5, -0.5), (7, 1.2)])
+pattern("Zigzag", "Normal", 10).gap(2, 1.2, 3.0).gap(5, -0.3, 3.0).gap(8, 1.1, 3.0) \
+    .coins([(2, 1.2), (5, -0.3), (8, 1.1)])
 pattern("Waving gate", "Normal", 9).ob("UrchinWave", 4, 0.6).ob("PillarTop", 4, 4.2) \
     .ob("PillarBottom", 4, -3.2).bird(7, 0.8)
 pattern("Coin tunnel", "Normal", 8).gap(2, 0.2, 3.5).gap(3.5, 0.3, 3.4).gap(5, 0.2, 3.5) \

@@ -135,7 +135,7 @@ T["SpinnerReverse"] = {
 T["Cannon"] = {
     "name": "Cannon", "layer": "Obstacle",
     "components": [
-        box(1.1, 0.95, 0.05, -0.05), kill(), RELEASE,
+        box(1.1, 0.95, 0.05, -0.05), kill(m_animator="#Animator"), RELEASE,
         {"type": "Animator", "controller": "animators/Cannon"},
     ],
     "children": [

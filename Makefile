@@ -9,7 +9,8 @@ deps:
 
 run: deps
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS)
+	@mkdir -p build
+	@cmake --build --preset release -j $(JOBS) >build/release-build.log 2>&1 || { cat build/release-build.log; exit 1; }
 	@scripts/run-game.sh build/release/tavvik $(ARGS)
 
 test: deps

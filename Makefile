@@ -26,7 +26,7 @@ asan: deps
 bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@set -e; for b in build/release/bench_*; do echo "== $$b"; $$b; done
+	@set -e; for b in build/release/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$b; done
 
 format:
 	@find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

@@ -5,7 +5,8 @@
 //
 // The flock flies in a packed formation with gravity off, and its layer is kept from meeting the
 // obstacles' so that it keeps its size for as long as the benchmark runs: the frames measure the
-// level and the flock, not a flock dying at the first wall.
+// level and the flock, not a flock dying at the first wall. Free birds are left out of the patterns
+// for the same reason.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "core/CryptoSystem.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
+#include "platform/Collider2D.h"
 #include "platform/GameObject.h"
 #include "platform/Layers.h"
 #include "platform/ObjectPool.h"
@@ -30,6 +32,7 @@
 #include "run/Bird.h"
 #include "run/Bot.h"
 #include "run/GameplayController.h"
+#include "run/JoinGroup.h"
 #include "run/Kill.h"
 #include "run/PatternGenerator.h"
 #include "run/PlayerController.h"
@@ -76,10 +79,12 @@ public:
         while (static_cast<int>(flock->size()) > p_birds) NotificationSystem::Publish(KillEvent(flock->back().Get()));
         Engine::ObjectPool::Fill("Bird", p_birds);
         const Vector2 leader = GameplayController::PlayerPosition();
+        Engine::Collider2D* touch = GameplayController::BirdLeader()->GetComponent<Engine::Collider2D>();
         for (int i = static_cast<int>(flock->size()); i < p_birds; ++i) {
             Vector2 p = leader + Vector2{-kSpacing * float(i / kRows) - 0.6f, kSpacing * float(i % kRows - kRows / 2)};
             Engine::GameObject* go = Engine::ObjectPool::Spawn("Bird", {p.x, p.y, 0.f});
-            NotificationSystem::Publish(JoinEvent(go->GetComponent<Bird>(), nullptr));
+            // Joined the way the game joins them: a flock member touches the free bird's sensor.
+            go->GetComponentInChildren<JoinGroup>()->OnTriggerEnter2D(*touch);
         }
         // Fly into the level until it is in full swing.
         // At rest in the formation (a join hands on the leader's speed, and nothing pulls it down).
@@ -110,6 +115,7 @@ void BM_LevelFrame(benchmark::State& state) {
     for (auto _ : state) world.runtime().Frame(1.f / 60.f);
     state.counters["birds"] = GameplayController::BirdCount();
     state.counters["obstacles"] = world.obstacles();
+    state.counters["contacts"] = Engine::Physics2D::contactCount();
     if (GameplayController::BirdCount() != birds) state.SkipWithError(("the flock changed size: " + std::to_string(GameplayController::BirdCount())).c_str());
 }
 BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

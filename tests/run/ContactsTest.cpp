@@ -132,12 +132,12 @@ TEST_F(ContactsTest, ObstaclesKillOnScreenOnlyAndMayKillMany) {
 }
 
 TEST_F(ContactsTest, AnObstacleThatGoesOnItsFirstHitKillsOneOfTwo) {
-    GameObject* urchin = Obstacle({1, 3}, true);
+    Engine::Ref<GameObject> urchin(Obstacle({1, 3}, true));
     Member(0)->transform()->SetPosition({1, 3});
     PlaceAndStep(Member(1), {1, 3});
     EXPECT_EQ(log->Count("Kill"), 1);
     EXPECT_EQ(GameplayController::BirdCount(), 1);
-    EXPECT_TRUE(urchin->isDestroyQueued() || !urchin->activeSelf()) << "it leaves at its first hit";
+    EXPECT_TRUE(!urchin || urchin->isDestroyQueued() || !urchin->activeSelf()) << "it leaves at its first hit";
 }
 
 TEST_F(ContactsTest, ObstaclesKillFreeBirdsToo) {

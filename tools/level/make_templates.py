@@ -51,7 +51,9 @@ T["PillarBottom"] = {
     "components": [box(0.8, 12, 0, -6), kill(), RELEASE],
     "children": [
         {"name": "Top", "position": [0, -1.5, 0], "components": [sprite("obstacle_pillar_bottom")]},
-        {"name": "Base", "position": [0, -4.5, 0], "components": [sprite("obstacle_pillar_bottom", flipX=True)]},
+        # Behind the top piece, its rounded end hidden under it.
+        {"name": "Base", "position": [0, -3.9, 0],
+         "components": [sprite("obstacle_pillar_bottom", OBSTACLE_ORDER - 1, flipX=True)]},
     ],
 }
 T["PillarTop"] = {
@@ -59,8 +61,12 @@ T["PillarTop"] = {
     "components": [box(0.8, 14, 0, 7), kill(), RELEASE],
     "children": [
         {"name": "Tip", "position": [0, 1.5, 0], "components": [sprite("obstacle_pillar_top")]},
-        {"name": "Middle", "position": [0, 4.5, 0], "components": [sprite("obstacle_pillar_top", flipX=True)]},
-        {"name": "Root", "position": [0, 7.5, 0], "components": [sprite("obstacle_pillar_top")]},
+        # Each piece further up hangs behind the one below, its point hidden there.
+        {"name": "Middle", "position": [0, 3.8, 0],
+         "components": [sprite("obstacle_pillar_top", OBSTACLE_ORDER - 1, flipX=True)]},
+        {"name": "Root", "position": [0, 6.1, 0], "components": [sprite("obstacle_pillar_top", OBSTACLE_ORDER - 2)]},
+        {"name": "Crown", "position": [0, 8.4, 0],
+         "components": [sprite("obstacle_pillar_top", OBSTACLE_ORDER - 3, flipX=True)]},
     ],
 }
 

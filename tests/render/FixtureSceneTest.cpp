@@ -19,27 +19,16 @@
 #include "platform/SceneLoader.h"
 #include "platform/TextMesh.h"
 
+#include "../support/PngPicture.h"
+
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    SDL_Surface* surface = nullptr;
-    explicit Picture(const std::string& p_path) {
-        SDL_Surface* loaded = IMG_Load(p_path.c_str());
-        if (loaded)
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        if (loaded)
-            SDL_FreeSurface(loaded);
-    }
-    ~Picture() {
-        if (surface)
-            SDL_FreeSurface(surface);
-    }
-    const std::uint8_t* At(int x, int y) const {
-        return static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
-    }
+struct Picture : TestSupport::PngPicture {
+    using PngPicture::PngPicture;
+    const std::uint8_t* At(int x, int y) const { return Bytes(x, y); }
 };
 
 class FixtureSceneTest : public ::testing::Test {

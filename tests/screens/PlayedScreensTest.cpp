@@ -14,29 +14,17 @@
 #include <string>
 #include <unistd.h>
 
+#include "../support/PngPicture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    SDL_Surface* surface = nullptr;
-    explicit Picture(const fs::path& p_path) {
-        if (SDL_Surface* loaded = IMG_Load(p_path.c_str())) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() {
-        if (surface)
-            SDL_FreeSurface(surface);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    explicit operator bool() const { return surface != nullptr; }
+struct Picture : TestSupport::PngPicture {
+    explicit Picture(const fs::path& p_path) : PngPicture(p_path.string()) {}
 
     SDL_Color Pixel(int p_x, int p_y) const {
-        const auto* p =
-            static_cast<const std::uint8_t*>(surface->pixels) + p_y * surface->pitch + p_x * 4;
+        const auto* p = Bytes(p_x, p_y);
         return {p[0], p[1], p[2], p[3]};
     }
     // The share of a reference rectangle (1080 x 1920 from the top left) close to a colour.

@@ -25,32 +25,20 @@
 #include "platform/UICounter.h"
 #include "platform/UIDemoScreen.h"
 
+#include "../support/PngPicture.h"
+
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    SDL_Surface* surface = nullptr;
-    explicit Picture(const std::string& p_path) {
-        SDL_Surface* loaded = IMG_Load(p_path.c_str());
-        if (loaded)
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        if (loaded)
-            SDL_FreeSurface(loaded);
-    }
-    ~Picture() {
-        if (surface)
-            SDL_FreeSurface(surface);
-    }
-    int width() const { return surface ? surface->w : 0; }
-    int height() const { return surface ? surface->h : 0; }
+struct Picture : TestSupport::PngPicture {
+    using PngPicture::PngPicture;
     // At a reference point (1080 x 1920 from the top left).
     SDL_Color At(float p_x, float p_y) const {
         int x = std::clamp(int(p_x / 1080.f * width()), 0, width() - 1);
         int y = std::clamp(int(p_y / 1920.f * height()), 0, height() - 1);
-        const auto* p =
-            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+        const auto* p = Bytes(x, y);
         return {p[0], p[1], p[2], p[3]};
     }
     // Mean of warm minus blue over a reference rectangle (gold glows, coins).

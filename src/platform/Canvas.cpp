@@ -90,19 +90,6 @@ bool GroupBlocks(GameObject* p_object, bool p_blocks) {
     return p_blocks;
 }
 
-void LayoutBelow(Transform* p_transform, const Rect& p_rect) {
-    for (Transform* child : p_transform->children()) {
-        GameObject* go = child->gameObject();
-        if (!go->activeSelf())
-            continue;
-        if (auto* rt = go->GetComponent<RectTransform>()) {
-            rt->ApplyLayout(p_rect);
-            LayoutBelow(child, rt->RectIn(p_rect));
-        } else {
-            LayoutBelow(child, Rect{});
-        }
-    }
-}
 
 // Draws a canvas's graphics in hierarchy order, in as few draw calls as the picture allows: a
 // graphic goes one layer above every earlier graphic it overlaps, and within a layer (where
@@ -285,7 +272,7 @@ void Canvas::Layout() {
     if (!isRootCanvas())
         return;
     ApplyScreen();
-    LayoutBelow(transform(), gameObject()->GetComponent<RectTransform>()->rect());
+    RectTransform::LayoutChildren(transform(), gameObject()->GetComponent<RectTransform>()->rect());
 }
 
 int Canvas::Draw() {

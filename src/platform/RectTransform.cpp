@@ -19,19 +19,6 @@ RectTransform* ParentRect(const Component& p_self) {
     return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
-void LayoutChildren(Transform* p_transform, const Rect& p_rect) {
-    for (Transform* child : p_transform->children()) {
-        GameObject* go = child->gameObject();
-        if (!go->activeSelf())
-            continue;
-        if (auto* rt = go->GetComponent<RectTransform>()) {
-            rt->ApplyLayout(p_rect);
-            LayoutChildren(child, rt->RectIn(p_rect));
-        } else {
-            LayoutChildren(child, Rect{});
-        }
-    }
-}
 
 } // namespace
 
@@ -161,6 +148,20 @@ void RectTransform::ApplyLayout(const Rect& p_parentRect) {
         t->SetLocalPosition({target.x, target.y, local.z});
     _written = target;
     _hasWritten = true;
+}
+
+void RectTransform::LayoutChildren(Transform* p_transform, const Rect& p_rect) {
+    for (Transform* child : p_transform->children()) {
+        GameObject* go = child->gameObject();
+        if (!go->activeSelf())
+            continue;
+        if (auto* rt = go->GetComponent<RectTransform>()) {
+            rt->ApplyLayout(p_rect);
+            LayoutChildren(child, rt->RectIn(p_rect));
+        } else {
+            LayoutChildren(child, Rect{});
+        }
+    }
 }
 
 void RectTransform::ForceLayout() {

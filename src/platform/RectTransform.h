@@ -65,6 +65,8 @@ public:
     void ApplyLayout(const Rect& p_parentRect);
     // Lays out this object and everything below it now, from its parent's rectangle.
     void ForceLayout();
+    // Lays out the active rectangles below p_transform inside p_rect, down the hierarchy.
+    static void LayoutChildren(Transform* p_transform, const Rect& p_rect);
 
     // The nearest canvas above (or on) this object.
     Canvas* canvas() const;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/AudioClip.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioPlayer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioPlayer.h"
 #include "presentation/AudioDB.h"
 
 using namespace Engine;

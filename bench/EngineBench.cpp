@@ -7,12 +7,12 @@
 
 #include <unistd.h>
 
-#include "platform/Data.h"
-#include "platform/Instantiate.h"
-#include "platform/ObjectPool.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
-#include "platform/Transform.h"
+#include "platform/data/Data.h"
+#include "platform/data/Instantiate.h"
+#include "platform/data/ObjectPool.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Transform.h"
 
 using namespace Engine;
 

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "platform/BoxCollider2D.h"
-#include "platform/CircleCollider2D.h"
-#include "platform/EdgeCollider2D.h"
-#include "platform/Layers.h"
-#include "platform/Physics2D.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Runtime.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/EdgeCollider2D.h"
+#include "platform/data/Layers.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/runtime/Runtime.h"
 
 using namespace Engine;
 

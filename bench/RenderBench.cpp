@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderTexture.h"
-#include "platform/Runtime.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace Engine;
 

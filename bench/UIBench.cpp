@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/CanvasScaler.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Text.h"
 
 using namespace Engine;
 

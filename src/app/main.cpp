@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/AppHooks.h"
-#include "platform/Application.h"
-#include "platform/Data.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Application.h"
+#include "platform/data/Data.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
 
 namespace {
 

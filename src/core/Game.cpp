@@ -4,12 +4,12 @@
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveFile.h"
-#include "platform/Application.h"
-#include "platform/GameObject.h"
-#include "platform/Instantiate.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/data/Instantiate.h"
+#include "platform/runtime/Log.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {

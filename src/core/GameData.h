@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "missions/MissionData.h"
-#include "platform/Data.h"
-#include "platform/DrawingData.h"
+#include "platform/data/Data.h"
+#include "platform/render/DrawingData.h"
 #include "presentation/UrlLink.h"
 #include "skins/SkinSetting.h"
 

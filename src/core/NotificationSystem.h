@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "core/Events.h"
-#include "platform/Object.h"
+#include "platform/runtime/Object.h"
 
 namespace Tavvik {
 

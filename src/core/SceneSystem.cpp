@@ -1,7 +1,7 @@
 #include "core/SceneSystem.h"
 
-#include "platform/ObjectPool.h"
-#include "platform/Time.h"
+#include "platform/data/ObjectPool.h"
+#include "platform/runtime/Time.h"
 
 namespace Tavvik {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/AnimationCurve.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Data.h"
-#include "platform/Runtime.h"
+#include "platform/data/CurveData.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/data/Data.h"
+#include "platform/runtime/Runtime.h"
 
 namespace Tavvik {
 

@@ -4,11 +4,11 @@
 // Duplicates are an error: all of them are destroyed and replaced by a fresh instance.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
 
 namespace Tavvik {
 

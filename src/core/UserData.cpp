@@ -6,7 +6,7 @@
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "core/Utils.h"
-#include "platform/Application.h"
+#include "platform/runtime/Application.h"
 
 namespace Tavvik {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Data.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

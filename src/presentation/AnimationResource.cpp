@@ -1,8 +1,8 @@
 #include "presentation/AnimationResource.h"
 
-#include "platform/Animation.h"
-#include "platform/AnimationClip.h"
-#include "platform/Resources.h"
+#include "platform/animation/Animation.h"
+#include "platform/animation/AnimationClip.h"
+#include "platform/data/Resources.h"
 
 namespace Tavvik {
 

@@ -1,6 +1,6 @@
 #include "presentation/AnimatorSetState.h"
 
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 namespace Tavvik {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Gives a button its click: "UIBack" for a back or cancel button, "UIOk" for the others, as soon
 // as the pointer goes down on it.
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

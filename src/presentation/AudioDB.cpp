@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Resources.h"
+#include "platform/data/Resources.h"
 
 namespace Tavvik {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioClip.h"
-#include "platform/Data.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

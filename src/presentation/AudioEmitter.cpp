@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
-#include "platform/Random.h"
+#include "platform/math/Random.h"
 #include "presentation/AudioSystem.h"
 
 namespace Tavvik {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/Events.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

@@ -2,9 +2,9 @@
 
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
-#include "platform/AudioDevice.h"
-#include "platform/GameObject.h"
-#include "platform/Runtime.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 #include "presentation/AudioDB.h"
 
 namespace Tavvik {

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/Material.h"
-#include "platform/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/render/Material.h"
+#include "platform/math/Math.h"
 
 namespace Engine {
 class RenderTexture;

@@ -1,7 +1,7 @@
 #include "presentation/BlurSystem.h"
 
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/GameObject.h"
 #include "presentation/BlurBrightness.h"
 
 namespace Tavvik {

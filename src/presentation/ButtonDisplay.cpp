@@ -1,7 +1,7 @@
 #include "presentation/ButtonDisplay.h"
 
-#include "platform/Animator.h"
-#include "platform/Image.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Image.h"
 #include "presentation/UISystem.h"
 
 namespace Tavvik {

@@ -1,7 +1,7 @@
 #include "presentation/ButtonKey.h"
 
-#include "platform/Button.h"
-#include "platform/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/runtime/Log.h"
 
 namespace Tavvik {
 

@@ -2,9 +2,9 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
-#include "platform/GameObject.h"
-#include "platform/Instantiate.h"
-#include "platform/RectTransform.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/data/Instantiate.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/OpenUrl.h"
 
 namespace Tavvik {

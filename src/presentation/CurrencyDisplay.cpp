@@ -3,8 +3,8 @@
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "core/Utils.h"
-#include "platform/Animator.h"
-#include "platform/Text.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Text.h"
 
 namespace Tavvik {
 

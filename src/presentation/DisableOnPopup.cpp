@@ -1,7 +1,7 @@
 #include "presentation/DisableOnPopup.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 namespace Tavvik {
 

@@ -1,6 +1,6 @@
 #include "presentation/DontDestroyOnLoad.h"
 
-#include "platform/Runtime.h"
+#include "platform/runtime/Runtime.h"
 
 namespace Tavvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps its object alive across scene loads, from the moment it starts.
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

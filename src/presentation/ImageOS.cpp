@@ -1,7 +1,7 @@
 #include "presentation/ImageOS.h"
 
-#include "platform/Application.h"
-#include "platform/Image.h"
+#include "platform/runtime/Application.h"
+#include "platform/ui/Image.h"
 
 namespace Tavvik {
 

@@ -3,9 +3,9 @@
 // shares, or the iOS one on an iPhone.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/DrawingData.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/render/DrawingData.h"
 
 namespace Engine {
 class Image;

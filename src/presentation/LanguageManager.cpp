@@ -6,7 +6,7 @@
 #include <cctype>
 #include <utility>
 
-#include "platform/Resources.h"
+#include "platform/data/Resources.h"
 
 namespace Tavvik {
 namespace {

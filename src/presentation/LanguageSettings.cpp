@@ -6,8 +6,8 @@
 
 #include <pugixml.hpp>
 
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/runtime/Log.h"
+#include "platform/data/Resources.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Data.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

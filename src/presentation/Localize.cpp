@@ -1,6 +1,6 @@
 #include "presentation/Localize.h"
 
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {

@@ -3,9 +3,9 @@
 // label does not change afterwards.
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/Text.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/ui/Text.h"
 
 namespace Tavvik {
 

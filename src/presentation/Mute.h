@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/Sprite.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace Tavvik {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/Application.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/Text.h"
+#include "platform/runtime/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/Text.h"
 #include "presentation/UrlLink.h"
 
 namespace Tavvik {

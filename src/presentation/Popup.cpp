@@ -1,8 +1,8 @@
 #include "presentation/Popup.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Instantiate.h"
-#include "platform/Runtime.h"
+#include "platform/data/Instantiate.h"
+#include "platform/runtime/Runtime.h"
 #include "presentation/BlurSystem.h"
 
 namespace Tavvik {

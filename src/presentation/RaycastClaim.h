@@ -1,7 +1,7 @@
 #pragma once
 // An invisible touch catcher: an interface graphic that draws nothing but takes the touches on its
 // rectangle, so nothing behind it gets them (a popup's backdrop, a "tap anywhere" area).
-#include "platform/UIGraphic.h"
+#include "platform/ui/UIGraphic.h"
 
 namespace Tavvik {
 

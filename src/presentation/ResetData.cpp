@@ -3,7 +3,7 @@
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
-#include "platform/GameObject.h"
+#include "platform/runtime/GameObject.h"
 
 namespace Tavvik {
 

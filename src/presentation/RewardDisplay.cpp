@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/UserData.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 #include "skins/SkinSetting.h"
 
 namespace Tavvik {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/Canvas.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/Graphics.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Tavvik {
 

@@ -1,7 +1,7 @@
 #include "presentation/ScreenAnchor.h"
 
-#include "platform/Camera.h"
-#include "platform/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Transform.h"
 
 namespace Tavvik {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "minigame/MinigameDifficulty.h"
-#include "platform/Data.h"
-#include "platform/DrawingData.h"
-#include "platform/Gradient.h"
-#include "platform/Math.h"
+#include "platform/data/Data.h"
+#include "platform/render/DrawingData.h"
+#include "platform/data/CurveData.h"
+#include "platform/math/Math.h"
 
 namespace Tavvik {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Data.h"
-#include "platform/DrawingData.h"
+#include "platform/data/Data.h"
+#include "platform/render/DrawingData.h"
 
 namespace Tavvik {
 

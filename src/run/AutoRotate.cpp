@@ -1,6 +1,6 @@
 #include "run/AutoRotate.h"
 
-#include "platform/Time.h"
+#include "platform/runtime/Time.h"
 
 namespace Tavvik {
 

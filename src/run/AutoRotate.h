@@ -1,7 +1,7 @@
 #pragma once
 // Turns its object about z at a steady rate, whatever the run is doing.
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

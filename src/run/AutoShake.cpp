@@ -1,8 +1,8 @@
 #include "run/AutoShake.h"
 
-#include "platform/Random.h"
-#include "platform/Time.h"
-#include "platform/Tween.h"
+#include "platform/math/Random.h"
+#include "platform/runtime/Time.h"
+#include "platform/runtime/Tween.h"
 
 namespace Tavvik {
 

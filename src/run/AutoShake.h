@@ -1,7 +1,7 @@
 #pragma once
 // Shakes its object now and then: a short jitter of its local position, then a random rest.
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

@@ -1,8 +1,8 @@
 #include "run/BackgroundObject.h"
 
-#include "platform/Instantiate.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/data/Instantiate.h"
+#include "platform/math/Random.h"
+#include "platform/runtime/Time.h"
 
 namespace Tavvik {
 

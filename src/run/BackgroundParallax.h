@@ -8,12 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/Gradient.h"
-#include "platform/Material.h"
-#include "platform/Math.h"
+#include "platform/data/CurveData.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/render/Material.h"
+#include "platform/math/Math.h"
 
 namespace Engine {
 class Animation;

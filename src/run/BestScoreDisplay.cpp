@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Game.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 
 namespace Tavvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The player's best score on a label, as it stands when the label starts.
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Engine {
 class Text;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/NotificationSystem.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Random.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Time.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/runtime/Time.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/PlayerController.h"

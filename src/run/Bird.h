@@ -6,10 +6,10 @@
 // the leader. Birds outside the flock (gravity scale 0) bob in place and drift slowly.
 #include <vector>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/Math.h"
+#include "platform/data/CurveData.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/math/Math.h"
 #include "run/CommandFlap.h"
 
 namespace Engine {

@@ -6,7 +6,7 @@
 // input path as a player's.
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 namespace Tavvik {
 

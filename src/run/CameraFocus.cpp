@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Camera.h"
-#include "platform/Graphics.h"
-#include "platform/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/runtime/Time.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 

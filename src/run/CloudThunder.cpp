@@ -1,7 +1,7 @@
 #include "run/CloudThunder.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Collider2D.h"
+#include "platform/physics/Collider2D.h"
 #include "run/Bird.h"
 #include "run/GameplayController.h"
 

@@ -1,9 +1,9 @@
 #include "run/Collectable.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Collider2D.h"
-#include "platform/Instantiate.h"
-#include "platform/Runtime.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/data/Instantiate.h"
+#include "platform/runtime/Runtime.h"
 #include "run/Bird.h"
 #include "run/GameplayController.h"
 

@@ -1,6 +1,6 @@
 #include "run/DestroyAfterDelay.h"
 
-#include "platform/Runtime.h"
+#include "platform/runtime/Runtime.h"
 
 namespace Tavvik {
 

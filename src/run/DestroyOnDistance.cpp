@@ -1,6 +1,6 @@
 #include "run/DestroyOnDistance.h"
 
-#include "platform/ObjectPool.h"
+#include "platform/data/ObjectPool.h"
 #include "run/GameplayController.h"
 
 namespace Tavvik {

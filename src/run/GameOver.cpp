@@ -1,8 +1,8 @@
 #include "run/GameOver.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Animation.h"
-#include "platform/GameObject.h"
+#include "platform/animation/Animation.h"
+#include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
 #include "run/GameController.h"

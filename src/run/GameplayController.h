@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/Events.h"
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/Math.h"
+#include "platform/data/CurveData.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/math/Math.h"
 
 namespace Engine {
 class Animation;

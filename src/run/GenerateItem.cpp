@@ -1,7 +1,7 @@
 #include "run/GenerateItem.h"
 
-#include "platform/Instantiate.h"
-#include "platform/Random.h"
+#include "platform/data/Instantiate.h"
+#include "platform/math/Random.h"
 
 namespace Tavvik {
 

@@ -3,10 +3,10 @@
 // items around an origin, five at a time, a tenth of a second apart.
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Coroutine.h"
-#include "platform/Data.h"
-#include "platform/RectTransform.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Coroutine.h"
+#include "platform/data/Data.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Tavvik {
 

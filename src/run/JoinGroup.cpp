@@ -1,7 +1,7 @@
 #include "run/JoinGroup.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Collider2D.h"
+#include "platform/physics/Collider2D.h"
 #include "run/Bird.h"
 #include "run/CameraFocus.h"
 #include "run/GameplayController.h"

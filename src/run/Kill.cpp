@@ -1,9 +1,9 @@
 #include "run/Kill.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Animator.h"
-#include "platform/Collider2D.h"
-#include "platform/ObjectPool.h"
+#include "platform/animation/Animator.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/data/ObjectPool.h"
 #include "run/Bird.h"
 #include "run/CameraFocus.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Data.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

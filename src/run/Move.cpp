@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/math/Random.h"
+#include "platform/runtime/Time.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 

@@ -2,8 +2,8 @@
 // Moves an obstacle: a steady travel (toward the flock, say) and an optional up-and-down wave,
 // both sped up with the run. It waits for the run to start unless told to move always, stops
 // while paused and goes on after the run has ended.
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

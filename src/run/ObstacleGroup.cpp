@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
+#include "platform/data/ObjectPool.h"
+#include "platform/math/Random.h"
 
 namespace Tavvik {
 

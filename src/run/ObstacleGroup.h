@@ -4,8 +4,8 @@
 // gives many layouts.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

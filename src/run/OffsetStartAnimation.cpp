@@ -1,6 +1,6 @@
 #include "run/OffsetStartAnimation.h"
 
-#include "platform/Random.h"
+#include "platform/math/Random.h"
 
 namespace Tavvik {
 

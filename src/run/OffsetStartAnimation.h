@@ -3,10 +3,10 @@
 // (a row of flapping hawks) do not move in step.
 #include <cstdint>
 
-#include "platform/Animation.h"
-#include "platform/Animator.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/animation/Animation.h"
+#include "platform/animation/Animator.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

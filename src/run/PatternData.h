@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Data.h"
+#include "platform/data/Data.h"
 #include "run/LevelObjectData.h"
 
 namespace Tavvik {

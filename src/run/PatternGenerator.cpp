@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/Log.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
+#include "platform/runtime/Log.h"
+#include "platform/data/ObjectPool.h"
+#include "platform/math/Random.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"

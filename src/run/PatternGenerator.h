@@ -5,9 +5,9 @@
 // Coins grow rarer while the player is ahead of the expected rate, free birds as the flock grows.
 #include <cstdint>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/data/CurveData.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 #include "run/LevelObjectData.h"
 #include "run/PatternData.h"
 

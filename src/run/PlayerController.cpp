@@ -1,8 +1,8 @@
 #include "run/PlayerController.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Input.h"
-#include "platform/UIGraphic.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UIGraphic.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 

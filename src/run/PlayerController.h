@@ -4,10 +4,10 @@
 // graphic on its object (a transparent full-screen picture), so buttons drawn over it take their
 // own taps; without one, any press counts.
 #include "core/Events.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
-#include "platform/Math.h"
-#include "platform/UIEvents.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
+#include "platform/math/Math.h"
+#include "platform/ui/UIEvents.h"
 
 namespace Tavvik {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Random.h"
+#include "platform/math/Random.h"
 
 namespace Tavvik {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 namespace Tavvik {
 

@@ -1,6 +1,6 @@
 #include "run/ReleaseAfterDelay.h"
 
-#include "platform/ObjectPool.h"
+#include "platform/data/ObjectPool.h"
 
 namespace Tavvik {
 

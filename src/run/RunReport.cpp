@@ -8,9 +8,9 @@
 
 #include "core/Events.h"
 #include "core/NotificationSystem.h"
-#include "platform/Application.h"
-#include "platform/Object.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Object.h"
+#include "platform/runtime/Runtime.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/Game.h"
-#include "platform/Animator.h"
-#include "platform/GameObject.h"
-#include "platform/Text.h"
+#include "platform/animation/Animator.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Text.h"
 #include "run/GameController.h"
 
 namespace Tavvik {

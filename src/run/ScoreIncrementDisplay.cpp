@@ -1,6 +1,6 @@
 #include "run/ScoreIncrementDisplay.h"
 
-#include "platform/TextMesh.h"
+#include "platform/render/TextMesh.h"
 
 namespace Tavvik {
 

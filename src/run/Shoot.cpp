@@ -1,8 +1,8 @@
 #include "run/Shoot.h"
 
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/Time.h"
+#include "platform/data/ObjectPool.h"
+#include "platform/math/Random.h"
+#include "platform/runtime/Time.h"
 #include "run/GameController.h"
 
 namespace Tavvik {

@@ -2,9 +2,9 @@
 // A shooter: every m_cooldown seconds it fires a projectile from the pool at its own position,
 // plays its shot sound and tells its animation. It fires before the run starts too, and stops
 // while the run is paused or over; copies fire out of step.
-#include "platform/Animator.h"
-#include "platform/Component.h"
-#include "platform/Data.h"
+#include "platform/animation/Animator.h"
+#include "platform/runtime/Component.h"
+#include "platform/data/Data.h"
 #include "presentation/AudioEmitter.h"
 
 namespace Tavvik {

@@ -1,7 +1,7 @@
 #include "run/StartGameTrigger.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 
 namespace Tavvik {
 

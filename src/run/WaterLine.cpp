@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Collider2D.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Random.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/math/Random.h"
 
 namespace Tavvik {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Data.h"
-#include "platform/EdgeCollider2D.h"
-#include "platform/Material.h"
-#include "platform/Mesh.h"
-#include "platform/Runtime.h"
+#include "platform/data/Data.h"
+#include "platform/physics/EdgeCollider2D.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/runtime/Runtime.h"
 
 namespace Tavvik {
 

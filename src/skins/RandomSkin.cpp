@@ -5,7 +5,7 @@
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "core/UserData.h"
-#include "platform/Random.h"
+#include "platform/math/Random.h"
 
 namespace Tavvik {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Data.h"
+#include "platform/data/Data.h"
 
 namespace Tavvik {
 

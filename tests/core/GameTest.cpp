@@ -20,11 +20,11 @@
 #include "core/SaveFile.h"
 #include "core/Singleton.h"
 #include "core/Utils.h"
-#include "platform/Application.h"
-#include "platform/GameObject.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 
 // Counts heap allocations while armed, to show that a delivery allocates nothing of its own.
 namespace {

@@ -17,7 +17,7 @@
 #include "core/KeychainWrapper.h"
 #include "core/SaveCodec.h"
 #include "core/Utils.h"
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 
 namespace Tavvik {
 namespace {

@@ -12,9 +12,9 @@
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "platform/Application.h"
-#include "platform/Input.h"
-#include "platform/Rigidbody2D.h"
+#include "platform/runtime/Application.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "run/Bot.h"
 #include "run/RunReport.h"
 

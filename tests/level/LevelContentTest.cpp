@@ -5,7 +5,7 @@
 #include <set>
 
 #include "LevelFixture.h"
-#include "platform/Instantiate.h"
+#include "platform/data/Instantiate.h"
 #include "run/AutoRotate.h"
 #include "run/AutoShake.h"
 #include "run/Move.h"

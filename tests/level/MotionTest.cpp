@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "LevelFixture.h"
-#include "platform/Instantiate.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/Tween.h"
+#include "platform/data/Instantiate.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Tween.h"
 #include "run/AutoRotate.h"
 #include "run/AutoShake.h"
 #include "run/DestroyAfterDelay.h"
@@ -16,9 +16,9 @@
 #include "run/RandomizeParameter.h"
 #include "run/ReleaseAfterDelay.h"
 #include "run/Shoot.h"
-#include "platform/Animation.h"
-#include "platform/Animator.h"
-#include "platform/RectTransform.h"
+#include "platform/animation/Animation.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/RectTransform.h"
 
 namespace LevelTest {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/UserData.h"
-#include "platform/Application.h"
-#include "platform/Input.h"
+#include "platform/runtime/Application.h"
+#include "platform/input/Input.h"
 #include "run/Bot.h"
 #include "run/PatternGenerator.h"
 

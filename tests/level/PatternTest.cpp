@@ -5,7 +5,7 @@
 #include <set>
 
 #include "LevelFixture.h"
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 #include "run/Move.h"
 #include "run/ObstacleGroup.h"
 #include "run/PatternGenerator.h"

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxCollider2D.h"
-#include "platform/CircleCollider2D.h"
-#include "platform/EdgeCollider2D.h"
-#include "platform/Physics2D.h"
-#include "platform/PolygonCollider2D.h"
-#include "platform/Rigidbody2D.h"
-#include "platform/Runtime.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/EdgeCollider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/runtime/Runtime.h"
 
 namespace PhysicsTest {
 

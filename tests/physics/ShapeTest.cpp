@@ -1,8 +1,8 @@
 // Collider shapes, queries and the fields content sets.
 #include "PhysicsFixture.h"
 
-#include "platform/Data.h"
-#include "platform/Log.h"
+#include "platform/data/Data.h"
+#include "platform/runtime/Log.h"
 
 namespace PhysicsTest {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Layers.h"
-#include "platform/Resources.h"
+#include "platform/data/Layers.h"
+#include "platform/data/Resources.h"
 
 namespace PhysicsTest {
 namespace {

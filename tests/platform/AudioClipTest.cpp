@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include "AudioSignal.h"
-#include "platform/AudioClip.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/runtime/Log.h"
+#include "platform/data/Resources.h"
 
 using namespace Engine;
 

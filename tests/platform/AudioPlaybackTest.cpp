@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "AudioSignal.h"
-#include "platform/Application.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioMixer.h"
-#include "platform/AudioPlayer.h"
-#include "platform/Log.h"
+#include "platform/runtime/Application.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPlayer.h"
+#include "platform/runtime/Log.h"
 
 using namespace Engine;
 using namespace AudioSignal;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/AnimationCurve.h"
+#include "platform/data/CurveData.h"
 
 using namespace Engine;
 

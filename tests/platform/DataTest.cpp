@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "DataTestTypes.h"
-#include "platform/Instantiate.h"
-#include "platform/Layers.h"
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/data/Instantiate.h"
+#include "platform/data/Layers.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Transform.h"
 
 using namespace Engine;
 using namespace DataTest;

@@ -7,14 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/AnimationCurve.h"
-#include "platform/Data.h"
-#include "platform/Gradient.h"
-#include "platform/ObjectPool.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
-#include "platform/SceneLoader.h"
+#include "platform/data/CurveData.h"
+#include "platform/data/Data.h"
+#include "platform/data/ObjectPool.h"
+#include "platform/math/Random.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/data/SceneLoader.h"
 
 namespace DataTest {
 

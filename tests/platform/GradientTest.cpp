@@ -1,7 +1,7 @@
 // Gradients: colour and alpha keys blended on their own, clamped at the ends, fixed mode, JSON.
 #include <gtest/gtest.h>
 
-#include "platform/Gradient.h"
+#include "platform/data/CurveData.h"
 
 using namespace Engine;
 

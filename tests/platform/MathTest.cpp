@@ -1,7 +1,7 @@
 // The scalar and vector helpers the game's numbers rely on.
 #include <gtest/gtest.h>
 
-#include "platform/Math.h"
+#include "platform/math/Math.h"
 
 using namespace Engine;
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "DataTestTypes.h"
-#include "platform/Instantiate.h"
-#include "platform/Log.h"
-#include "platform/Transform.h"
+#include "platform/data/Instantiate.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Transform.h"
 
 using namespace Engine;
 using namespace DataTest;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <set>
 
-#include "platform/Random.h"
+#include "platform/math/Random.h"
 
 using namespace Engine;
 

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "DataTestTypes.h"
-#include "platform/ContentCheck.h"
-#include "platform/Log.h"
+#include "platform/data/ContentCheck.h"
+#include "platform/runtime/Log.h"
 
 using namespace Engine;
 using namespace DataTest;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "DataTestTypes.h"
-#include "platform/Instantiate.h"
-#include "platform/Transform.h"
+#include "platform/data/Instantiate.h"
+#include "platform/runtime/Transform.h"
 
 using namespace Engine;
 using namespace DataTest;

@@ -2,10 +2,10 @@
 // it, and adds to whatever else moves the object.
 #include <gtest/gtest.h>
 
-#include "platform/Random.h"
-#include "platform/Runtime.h"
-#include "platform/Transform.h"
-#include "platform/Tween.h"
+#include "platform/math/Random.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Transform.h"
+#include "platform/runtime/Tween.h"
 
 using namespace Engine;
 

@@ -12,8 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/AudioClip.h"
-#include "platform/Resources.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/data/Resources.h"
 #include "presentation/AudioDB.h"
 
 using namespace Engine;

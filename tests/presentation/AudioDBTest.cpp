@@ -1,7 +1,7 @@
 // Keys to clips: exact keys, the order of several databases, broken databases.
 #include "AudioFixture.h"
 
-#include "platform/Log.h"
+#include "platform/runtime/Log.h"
 #include "presentation/AudioDB.h"
 
 using namespace Engine;

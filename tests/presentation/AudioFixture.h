@@ -13,10 +13,10 @@
 #include "../platform/AudioSignal.h"
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
-#include "platform/AudioDevice.h"
-#include "platform/AudioSource.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
 #include "presentation/AudioSystem.h"
 
 namespace AudioTest {

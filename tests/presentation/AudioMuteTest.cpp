@@ -1,7 +1,7 @@
 // The settings toggles, and the audio system as the scenes carry it.
 #include "AudioFixture.h"
 
-#include "platform/Instantiate.h"
+#include "platform/data/Instantiate.h"
 #include "presentation/Mute.h"
 
 using namespace Engine;

@@ -2,7 +2,7 @@
 // route, and the bus handlers for the pause menu and videos.
 #include "AudioFixture.h"
 
-#include "platform/AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 #include "presentation/AudioClick.h"
 
 using namespace Engine;

@@ -1,8 +1,8 @@
 // Pixel checks of the low-level renderer: material effects drawn offscreen, tolerance 2.
 #include "RenderFixture.h"
 
-#include "platform/Material.h"
-#include "platform/Mesh.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 
 using namespace Engine;
 using RenderTest::Near;

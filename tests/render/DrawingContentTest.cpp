@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
-#include "platform/SceneLoader.h"
-#include "platform/SpriteRenderer.h"
-#include "platform/TextMesh.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;

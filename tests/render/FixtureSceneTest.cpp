@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/Application.h"
-#include "platform/Camera.h"
-#include "platform/Graphics.h"
-#include "platform/Input.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
-#include "platform/SceneLoader.h"
-#include "platform/TextMesh.h"
+#include "platform/runtime/Application.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/input/Input.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/render/TextMesh.h"
 
 #include "../support/PngPicture.h"
 

@@ -2,8 +2,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/Graphics.h"
-#include "platform/Input.h"
+#include "platform/render/Graphics.h"
+#include "platform/input/Input.h"
 
 using namespace Engine;
 

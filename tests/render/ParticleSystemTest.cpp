@@ -1,10 +1,10 @@
 // Particle emission and lifetimes: rates, bursts per cycle, stopping, limits, gravity, shapes.
 #include <gtest/gtest.h>
 
-#include "platform/GameObject.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Random.h"
-#include "platform/Runtime.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/math/Random.h"
+#include "platform/runtime/Runtime.h"
 
 using namespace Engine;
 

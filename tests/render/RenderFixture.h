@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DrawList.h"
-#include "platform/Graphics.h"
-#include "platform/RenderTexture.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderTexture.h"
 
 namespace RenderTest {
 

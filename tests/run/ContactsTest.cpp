@@ -1,9 +1,9 @@
 // Contacts on screen: free birds join, obstacles kill, coins are taken, thunder clouds count. The
 // camera's view is 5.625 by 10 units around the origin (540 x 960 pixels, orthographic size 5).
 #include "RunFixture.h"
-#include "platform/BoxCollider2D.h"
-#include "platform/CircleCollider2D.h"
-#include "platform/Layers.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/data/Layers.h"
 #include "run/CloudThunder.h"
 #include "run/Collectable.h"
 #include "run/JoinGroup.h"

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "RunFixture.h"
-#include "platform/Random.h"
-#include "platform/TextMesh.h"
+#include "platform/math/Random.h"
+#include "platform/render/TextMesh.h"
 
 namespace RunTest {
 namespace {

@@ -1,7 +1,7 @@
 // The run controller: one start per scene, the score and its rounding, the best score, the frame
 // rate of the screens after a run, coins and the run's skin; neutral answers with no run loaded.
 #include "RunFixture.h"
-#include "platform/Tween.h"
+#include "platform/runtime/Tween.h"
 #include "skins/SkinSetting.h"
 
 namespace RunTest {

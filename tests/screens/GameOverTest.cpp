@@ -5,7 +5,7 @@
 #include <array>
 
 #include "core/SceneSystem.h"
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 #include "run/GameOver.h"
 #include "run/ScoreDisplay.h"
 

@@ -2,7 +2,7 @@
 // time stands still.
 #include "ScreensFixture.h"
 
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 #include "run/PauseMenu.h"
 #include "run/Resume.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "SkyFixture.h"
-#include "platform/AudioDevice.h"
-#include "platform/Instantiate.h"
-#include "platform/Material.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/data/Instantiate.h"
+#include "platform/render/Material.h"
+#include "platform/render/SpriteRenderer.h"
 #include "presentation/AudioDB.h"
 #include "run/BackgroundObject.h"
 #include "skins/SkinDisplay.h"

@@ -2,12 +2,12 @@
 #include <cmath>
 
 #include "UITest.h"
-#include "platform/Animation.h"
-#include "platform/AnimationClip.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Image.h"
-#include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/animation/Animation.h"
+#include "platform/animation/AnimationClip.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/runtime/Log.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace Engine;
 

@@ -1,11 +1,11 @@
 // Animator state machines from content: triggers used up by their transitions, bools, numbers,
 // exit times on one-shot and looping states, any-state transitions, cross-fades, Play and
 // CrossFade at a normalised time, layers, showing the object again, and broken controllers.
-#include "platform/Animator.h"
+#include "platform/animation/Animator.h"
 #include "UITest.h"
-#include "platform/Instantiate.h"
-#include "platform/Log.h"
-#include "platform/SpriteRenderer.h"
+#include "platform/data/Instantiate.h"
+#include "platform/runtime/Log.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace Engine;
 

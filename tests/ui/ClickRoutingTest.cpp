@@ -2,12 +2,12 @@
 // let touches through or switch buttons off; canvases in sorting order; clicks that need the press
 // and the release on the same button; buttons calling methods named in content.
 #include "UITest.h"
-#include "platform/Button.h"
-#include "platform/CanvasGroup.h"
-#include "platform/EventSystem.h"
-#include "platform/Image.h"
-#include "platform/Instantiate.h"
-#include "platform/RectMask2D.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/data/Instantiate.h"
+#include "platform/ui/RectMask2D.h"
 
 using namespace Engine;
 

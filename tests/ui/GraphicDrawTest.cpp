@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "UITest.h"
-#include "platform/Camera.h"
-#include "platform/CanvasGroup.h"
-#include "platform/Image.h"
-#include "platform/RectMask2D.h"
-#include "platform/Sprite.h"
-#include "platform/Text.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Text.h"
 
 using namespace Engine;
 

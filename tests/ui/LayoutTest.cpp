@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "UITest.h"
-#include "platform/Log.h"
-#include "platform/UILayoutGroup.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/UILayoutGroup.h"
 
 using namespace Engine;
 

@@ -2,10 +2,10 @@
 // buttons, the current page as the strip moves, pages added later, and drags that start on a
 // button or a read-only slider inside a page.
 #include "UITest.h"
-#include "platform/Button.h"
-#include "platform/Image.h"
-#include "platform/ScrollRect.h"
-#include "platform/Slider.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
 
 using namespace Engine;
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "UITest.h"
-#include "platform/Image.h"
-#include "platform/Slider.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 
 using namespace Engine;
 

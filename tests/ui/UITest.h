@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/CanvasScaler.h"
-#include "platform/GameObject.h"
-#include "platform/Graphics.h"
-#include "platform/Input.h"
-#include "platform/RectTransform.h"
-#include "platform/Resources.h"
-#include "platform/Runtime.h"
-#include "platform/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/Graphics.h"
+#include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/data/Resources.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Time.h"
 
 namespace UITest {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Random.h"
-#include "platform/CircleCollider2D.h"
+#include "platform/math/Random.h"
+#include "platform/physics/CircleCollider2D.h"
 #include "run/WaterLine.h"
 
 using namespace Engine;

@@ -1,7 +1,0 @@
-#include "platform/RectMask2D.h"
-
-namespace Engine {
-
-ENGINE_REGISTER(RectMask2D)
-
-} // namespace Engine

@@ -1,0 +1,399 @@
+#pragma once
+// The data registry: each component or record type declares its fields once, binding JSON keys to
+// members. The same declaration loads templates, scenes and configuration assets, and names the
+// methods that buttons can call.
+//
+//   class Bird : public Engine::Component {
+//   public:
+//       float m_delay = 0;
+//       Engine::Ref<SkinDisplay> m_skinDisplay;
+//       void Restart();
+//       static void Reflect(Engine::TypeBuilder<Bird>& t) {
+//           t.Field("m_delay", &Bird::m_delay).Field("m_skinDisplay", &Bird::m_skinDisplay);
+//           t.Method("Restart", &Bird::Restart);
+//       }
+//   };
+//   ENGINE_REGISTER(Bird)   // in Bird.cpp, inside the class's namespace
+//
+//   enum class BodyType { Dynamic, Kinematic, Static };
+//   ENGINE_REGISTER_ENUM(BodyType, {"Dynamic", BodyType::Dynamic}, ...)   // at global scope
+//
+// New field kinds (sprites, clips, materials...) specialise DataKind<T> with a static
+// Read(const Json&, T&, LoadContext&) that calls LoadContext::Fail on bad input.
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math/Math.h"
+#include "platform/runtime/FatalError.h"
+#include "platform/runtime/Object.h"
+
+namespace Engine {
+
+using Json = nlohmann::ordered_json;
+class Component;
+class GameObject;
+class Transform;
+
+// Broken content: names the file, the JSON path and what was expected. The app exits with code 2.
+class ContentError : public FatalError {
+public:
+    ContentError(const std::string& p_file, const std::string& p_jsonPath,
+                 const std::string& p_expected)
+        : FatalError(p_file + ": at " + (p_jsonPath.empty() ? "/" : p_jsonPath) + ": " +
+                             p_expected),
+          file(p_file), jsonPath(p_jsonPath.empty() ? "/" : p_jsonPath), expected(p_expected) {}
+    std::string file, jsonPath, expected;
+};
+
+// A configuration asset (content/assets/NAME.json, with "type" naming its class), loaded once by
+// name through Resources and kept until the content is unloaded.
+class Asset : public Object {
+public:
+    ~Asset() override = default;
+};
+
+// A reference to a template by name (content/templates/NAME.json); instantiated on demand.
+struct TemplateRef {
+    std::string name;
+    explicit operator bool() const { return !name.empty(); }
+    bool operator==(const TemplateRef&) const = default;
+};
+
+// State of one file being loaded: where we are (for messages) and references to resolve at the end.
+class LoadContext {
+public:
+    explicit LoadContext(std::string p_file) : file(std::move(p_file)) {}
+    LoadContext(const LoadContext&) = delete;
+    LoadContext& operator=(const LoadContext&) = delete;
+
+    std::string file;
+    std::vector<std::string> path; // JSON path segments
+    GameObject* root = nullptr;    // object that Ref paths start from (the file's root object)
+    std::vector<GameObject*> tops; // the file's top-level objects, for "/Name/..." paths
+    GameObject* self = nullptr;    // object whose component is being read
+    // Deferred work: Ref paths are resolved once the whole tree exists.
+    std::vector<std::function<void()>> fixups;
+
+    std::string JsonPath() const;
+    [[noreturn]] void Fail(const std::string& p_expected) const;
+    [[noreturn]] void FailAt(const std::string& p_jsonPath, const std::string& p_expected) const;
+    // Resolves the object part of a reference path ("Child/Grandchild", "" for the root,
+    // "/Top/Child" from the file's top level). Fails with p_context as the JSON path if missing.
+    GameObject* FindObject(const std::string& p_path, const std::string& p_context) const;
+    // Runs (and clears) the deferred fixups, including those they add.
+    void RunFixups();
+
+    struct Segment {
+        LoadContext& ctx;
+        Segment(LoadContext& c, std::string s) : ctx(c) { ctx.path.push_back(std::move(s)); }
+        ~Segment() { ctx.path.pop_back(); }
+        Segment(const Segment&) = delete;
+        Segment& operator=(const Segment&) = delete;
+    };
+};
+
+// How one kind of field reads from JSON. Specialise for new kinds (sprites, clips, materials...).
+template <class T, class Enable = void> struct DataKind;
+
+// Enumerations read by name: specialise EnumNames<E> with a list of {name, value}.
+template <class E> struct EnumNames;
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::values;
+};
+
+struct FieldInfo {
+    std::string key;
+    std::function<void(void*, const Json&, LoadContext&)> read;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    // The base whose fields and methods this type inherits (resolved lazily: registration order
+    // across source files is unspecified). toBase moves an instance pointer to the base.
+    std::type_index baseType = typeid(void);
+    std::function<void*(void*)> toBase;
+    std::function<std::unique_ptr<Component>()> newComponent; // set for components
+    std::function<std::unique_ptr<Object>()> newObject;       // set for assets
+    std::vector<FieldInfo> fields;
+    std::map<std::string, std::function<void(void*)>> methods;
+    // Casts an Object* to this type (nullptr when it is not one), as the field readers expect it.
+    std::function<void*(Object*)> cast;
+
+    const TypeInfo* Base() const;
+    // Finds a field of this type or a base; p_instance is moved to the owner of the field.
+    const FieldInfo* FindField(const std::string& p_key, void** p_instance = nullptr) const;
+    const std::function<void(void*)>* FindMethod(const std::string& p_name,
+                                                 void** p_instance = nullptr) const;
+    bool IsA(const TypeInfo* p_other) const;
+    // Every field and method name, bases included (for messages).
+    std::vector<std::string> FieldNames() const;
+    std::vector<std::string> MethodNames() const;
+};
+
+class Registry {
+public:
+    template <class T> static bool Register(const char* p_name);
+    static const TypeInfo* Find(const std::string& p_name);
+    static const TypeInfo* Find(std::type_index p_type);
+    template <class T> static const TypeInfo* Of() { return Find(std::type_index(typeid(T))); }
+    // The registered type of a live object: its own class, or the nearest registered base that
+    // the object is one of.
+    static const TypeInfo* TypeOf(Object* p_object);
+    static std::vector<const TypeInfo*> All();
+    // Applies a JSON object of fields to an instance (unknown keys are errors; p_skip lists keys
+    // the caller reads itself, such as "type").
+    static void ReadFields(const TypeInfo& p_type, void* p_instance, const Json& p_fields,
+                           LoadContext& p_ctx, const std::vector<std::string>& p_skip = {});
+
+private:
+    // nullptr when the same type was registered already (a second registration is ignored).
+    static TypeInfo* Add(std::unique_ptr<TypeInfo> p_info);
+};
+
+template <class T> class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& p_info) : _info(p_info) {}
+
+    template <class C, class M> TypeBuilder& Field(const std::string& p_key, M C::*p_member) {
+        static_assert(std::is_base_of_v<C, T>, "field must belong to the type or a base");
+        _info.fields.push_back(
+            {p_key, [p_member](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
+                 T* self = static_cast<T*>(p_obj);
+                 DataKind<M>::Read(p_json, self->*p_member, p_ctx);
+             }});
+        return *this;
+    }
+    template <class C> TypeBuilder& Method(const std::string& p_name, void (C::*p_method)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        _info.methods[p_name] = [p_method](void* p_obj) { (static_cast<T*>(p_obj)->*p_method)(); };
+        return *this;
+    }
+    // Inherits the fields and methods of a registered base type.
+    template <class B> TypeBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+        _info.baseType = std::type_index(typeid(B));
+        _info.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+        return *this;
+    }
+
+private:
+    TypeInfo& _info;
+};
+
+namespace Detail {
+template <class T> void ReflectIfAny(TypeBuilder<T>& b) {
+    if constexpr (requires { T::Reflect(b); })
+        T::Reflect(b);
+}
+} // namespace Detail
+
+template <class T> bool Registry::Register(const char* p_name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = p_name;
+    info->type = std::type_index(typeid(T));
+    if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
+                  !std::is_abstract_v<T>)
+        info->newComponent = [] { return std::unique_ptr<Component>(new T()); };
+    else if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
+                       !std::is_abstract_v<T>)
+        info->newObject = [] { return std::unique_ptr<Object>(new T()); };
+    if constexpr (std::is_base_of_v<Object, T>)
+        info->cast = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
+    TypeInfo* added = Add(std::move(info));
+    if (!added)
+        return true;
+    TypeBuilder<T> builder(*added);
+    Detail::ReflectIfAny<T>(builder);
+    return true;
+}
+
+#define ENGINE_REGISTER(T)                                                                         \
+    [[maybe_unused]] static const bool engine_registered_##T = ::Engine::Registry::Register<T>(#T);
+// At global scope (outside any namespace): ENGINE_REGISTER_ENUM(Tavvik::Mode, {"A",
+// Tavvik::Mode::A})
+#define ENGINE_REGISTER_ENUM(E, ...)                                                               \
+    template <> struct Engine::EnumNames<E> {                                                      \
+        static inline const std::vector<std::pair<std::string, E>> values{__VA_ARGS__};            \
+    };
+
+// ---- built-in kinds ---------------------------------------------------------------------------
+
+template <> struct DataKind<bool> { static void Read(const Json& j, bool& v, LoadContext& c); };
+template <> struct DataKind<int> { static void Read(const Json& j, int& v, LoadContext& c); };
+template <> struct DataKind<long> { static void Read(const Json& j, long& v, LoadContext& c); };
+template <> struct DataKind<long long> {
+    static void Read(const Json& j, long long& v, LoadContext& c);
+};
+template <> struct DataKind<unsigned> {
+    static void Read(const Json& j, unsigned& v, LoadContext& c);
+};
+template <> struct DataKind<float> { static void Read(const Json& j, float& v, LoadContext& c); };
+template <> struct DataKind<double> { static void Read(const Json& j, double& v, LoadContext& c); };
+template <> struct DataKind<std::string> {
+    static void Read(const Json& j, std::string& v, LoadContext& c);
+};
+// Vectors: [x, y] or [x, y, z] (z defaults to 0), or {"x": .., "y": .., "z": ..}.
+template <> struct DataKind<Vector2> {
+    static void Read(const Json& j, Vector2& v, LoadContext& c);
+};
+template <> struct DataKind<Vector3> {
+    static void Read(const Json& j, Vector3& v, LoadContext& c);
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <> struct DataKind<Color> { static void Read(const Json& j, Color& v, LoadContext& c); };
+// Rectangles: [x, y, width, height] or {"x", "y", "width", "height"}.
+template <> struct DataKind<Rect> { static void Read(const Json& j, Rect& v, LoadContext& c); };
+// Templates by name; the file must exist (null or "" for none).
+template <> struct DataKind<TemplateRef> {
+    static void Read(const Json& j, TemplateRef& v, LoadContext& c);
+};
+// A raw JSON value, kept as written (for data that a component interprets itself).
+template <> struct DataKind<Json> {
+    static void Read(const Json& j, Json& v, LoadContext& c) { v = j; }
+};
+
+namespace Detail {
+std::string JoinNames(const std::vector<std::string>& p_names);
+}
+
+template <NamedEnum E> struct DataKind<E> {
+    static void Read(const Json& j, E& v, LoadContext& c) {
+        if (j.is_string()) {
+            for (const auto& [name, value] : EnumNames<E>::values) {
+                if (name == j.get_ref<const std::string&>()) {
+                    v = value;
+                    return;
+                }
+            }
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : EnumNames<E>::values)
+            names.push_back("\"" + entry.first + "\"");
+        c.Fail("expected one of " + Detail::JoinNames(names));
+    }
+};
+
+template <class T> struct DataKind<std::vector<T>> {
+    static void Read(const Json& j, std::vector<T>& v, LoadContext& c) {
+        if (!j.is_array())
+            c.Fail("expected an array");
+        std::vector<T> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Segment s(c, std::to_string(i));
+            DataKind<T>::Read(j[i], out[i], c);
+        }
+        v = std::move(out);
+    }
+};
+
+// Dictionaries: a JSON object whose values are all of one kind.
+template <class T> struct DataKind<std::map<std::string, T>> {
+    static void Read(const Json& j, std::map<std::string, T>& v, LoadContext& c) {
+        if (!j.is_object())
+            c.Fail("expected an object");
+        v.clear();
+        for (const auto& [key, value] : j.items()) {
+            LoadContext::Segment s(c, key);
+            DataKind<T>::Read(value, v[key], c);
+        }
+    }
+};
+
+// Plain records (structs with a Reflect and no Object base) nest as JSON objects.
+template <class T>
+requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
+         requires(TypeBuilder<T> & b) { T::Reflect(b); }) struct DataKind<T> {
+    static void Read(const Json& j, T& v, LoadContext& c) {
+        const TypeInfo* info = Registry::Of<T>();
+        if (!info)
+            c.Fail("expected a registered record type (ENGINE_REGISTER is missing in the code)");
+        if (!j.is_object())
+            c.Fail("expected an object of " + info->name + " fields");
+        Registry::ReadFields(*info, &v, j, c);
+    }
+};
+
+namespace Detail {
+// Finds what a "Path#Type" names, for a field of C++ type p_want: a GameObject (p_wantObject), a
+// Transform, or a component that p_cast accepts. Fails with a message at p_where.
+Object* ResolveRef(const std::string& p_path, bool p_wantObject, bool p_wantTransform,
+                   const std::function<bool(Object*)>& p_cast, GameObject* p_root,
+                   const std::string& p_where, LoadContext& c);
+} // namespace Detail
+
+// References to objects and components of the same file, by path: "Child/Sub#Type", "#Type",
+// "Child".
+template <class T> struct DataKind<Ref<T>> {
+    static void Read(const Json& j, Ref<T>& v, LoadContext& c) {
+        v.Reset(nullptr);
+        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty()))
+            return;
+        if (!j.is_string())
+            c.Fail("expected a reference path such as \"Child#Type\"");
+        if (!c.root && c.tops.empty())
+            c.Fail("expected a reference to an object, which only templates and scenes can hold");
+        std::string path = j.get<std::string>();
+        std::string where = c.JsonPath();
+        Ref<T>* target = &v;
+        LoadContext* ctx = &c;
+        GameObject* root = c.root;
+        c.fixups.push_back([target, path, where, ctx, root] {
+            constexpr bool wantObject = std::is_same_v<T, GameObject>;
+            constexpr bool wantTransform = std::is_same_v<T, Transform>;
+            auto accepts = [](Object* o) { return dynamic_cast<T*>(o) != nullptr; };
+            Object* found =
+                Detail::ResolveRef(path, wantObject, wantTransform, accepts, root, where, *ctx);
+            target->Reset(dynamic_cast<T*>(found));
+        });
+    }
+};
+
+// Assets by name: a field of type T* where T is an Asset loads content/assets/NAME.json once.
+// T must be a complete type where the Reflect that names the field is compiled (include its
+// header).
+namespace Detail {
+Asset* LoadAssetByName(const std::string& p_name, const TypeInfo* p_type, LoadContext& c);
+}
+template <class T>
+requires std::is_base_of_v<Asset, T>
+struct DataKind<T*> {
+    static void Read(const Json& j, T*& v, LoadContext& c) {
+        if (j.is_null() || (j.is_string() && j.get_ref<const std::string&>().empty())) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string())
+            c.Fail("expected the name of an asset");
+        v = dynamic_cast<T*>(Detail::LoadAssetByName(j.get<std::string>(), Registry::Of<T>(), c));
+        if (!v)
+            c.Fail("expected asset \"" + j.get<std::string>() + "\" is not of the expected type");
+    }
+};
+
+// A call that data can name: a registered method of a component in the same file, for buttons and
+// similar triggers. JSON: {"target": "Path#Type", "method": "Name"}.
+struct MethodCall {
+    Ref<Component> target;
+    std::string method;
+    std::function<void(void*)> call;
+    void* instance = nullptr;
+    // Calls the method if its component is alive; false otherwise.
+    bool Invoke() const;
+};
+using MethodCalls = std::vector<MethodCall>;
+void InvokeAll(const MethodCalls& p_calls);
+template <> struct DataKind<MethodCall> {
+    static void Read(const Json& j, MethodCall& v, LoadContext& c);
+};
+
+} // namespace Engine

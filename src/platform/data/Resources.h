@@ -1,0 +1,103 @@
+#pragma once
+// Content loaded by name: configuration assets, templates, scenes, text files and whatever other
+// kinds register a loader (textures, clips). Names are relative to the content folder and never
+// leave it: absolute paths and ".." are refused. Files made at build time (art, sound) are looked
+// up in the generated folder when the content folder does not hold them.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/data/Data.h"
+
+namespace Engine {
+
+// A text file of the content folder, loadable with Resources::Load<TextAsset>(name).
+class TextAsset final : public Object {
+public:
+    std::string text;
+};
+
+class Resources {
+public:
+    // Where content lives; changing it drops every cached file and asset (tests, --content-dir).
+    static void SetContentRoot(const std::filesystem::path& p_root);
+    static const std::filesystem::path& ContentRoot();
+    static void SetGeneratedRoot(const std::filesystem::path& p_root);
+    static const std::filesystem::path& GeneratedRoot();
+
+    // True when p_name is a relative name that stays inside the content folder.
+    static bool IsSafeName(const std::string& p_name);
+    // The file a content name stands for (content folder first, then the generated folder);
+    // nullopt when missing. Throws ContentError for a name that would leave the content folder.
+    static std::optional<std::filesystem::path> Find(const std::string& p_name);
+    static bool Exists(const std::string& p_name);
+    // Reads a whole file; throws ContentError when it is missing or unsafe.
+    static std::string ReadFile(const std::string& p_name);
+    // Parses a JSON file once and keeps it; throws ContentError naming the line and column.
+    static const Json& LoadJson(const std::string& p_name);
+
+    // Text files by name, with or without extension ("lang/English" finds lang/English.xml);
+    // nullopt when missing.
+    static std::optional<std::string> LoadText(const std::string& p_name);
+
+    // Templates by name: the parsed content/templates/NAME.json (throws ContentError if missing).
+    static bool HasTemplate(const std::string& p_name);
+    static const Json& Template(const std::string& p_name);
+    static std::string TemplateFile(const std::string& p_name) {
+        return "templates/" + p_name + ".json";
+    }
+    static std::string SceneFile(const std::string& p_name) { return "scenes/" + p_name + ".json"; }
+    static std::string AssetFile(const std::string& p_name) { return "assets/" + p_name + ".json"; }
+
+    // Loads by name, once: assets from content/assets/NAME.json, other kinds through their loader.
+    // nullptr (and a logged error) when the file is missing or the name unsafe; broken content
+    // throws ContentError.
+    template <class T> static T* Load(const std::string& p_name) {
+        return dynamic_cast<T*>(
+            LoadAny(std::type_index(typeid(T)), AssetTypeOf<T>(), p_name, false));
+    }
+    // Every asset of the folder (content/assets/FOLDER, subfolders included) whose type is a T,
+    // in name order; for loader kinds, every name the loader lists.
+    template <class T> static std::vector<T*> LoadAll(const std::string& p_folder = "") {
+        std::vector<T*> out;
+        for (Object* o : LoadAllAny(std::type_index(typeid(T)), AssetTypeOf<T>(), p_folder))
+            if (T* t = dynamic_cast<T*>(o))
+                out.push_back(t);
+        return out;
+    }
+
+    // An asset by name and registered type; p_required makes a missing file a ContentError.
+    static Asset* LoadAsset(const std::string& p_name, const TypeInfo* p_type, bool p_required);
+
+    // Other kinds of resources plug in here: p_load builds one by name (nullptr when missing),
+    // p_list names every one there is (for LoadAll).
+    using Loader = std::function<std::unique_ptr<Object>(const std::string& p_name)>;
+    using Lister = std::function<std::vector<std::string>(const std::string& p_folder)>;
+    template <class T> static void RegisterLoader(Loader p_load, Lister p_list = {}) {
+        RegisterLoader(std::type_index(typeid(T)), std::move(p_load), std::move(p_list));
+    }
+    static void RegisterLoader(std::type_index p_type, Loader p_load, Lister p_list);
+
+    // Drops cached files and destroys loaded assets (their Refs test false afterwards).
+    static void UnloadAll();
+    // Bumped by every UnloadAll, so other caches of content (layer names) know to reload.
+    static unsigned Generation();
+
+private:
+    template <class T> static const TypeInfo* AssetTypeOf() {
+        if constexpr (std::is_base_of_v<Asset, T>)
+            return Registry::Of<T>();
+        else
+            return nullptr;
+    }
+    static Object* LoadAny(std::type_index p_type, const TypeInfo* p_assetType,
+                           const std::string& p_name, bool p_required);
+    static std::vector<Object*> LoadAllAny(std::type_index p_type, const TypeInfo* p_assetType,
+                                           const std::string& p_folder);
+};
+
+} // namespace Engine

@@ -1,0 +1,649 @@
+#include "platform/input/Input.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/runtime/Application.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Time.h"
+
+namespace Engine {
+
+namespace {
+
+constexpr float ReferenceWidth = 1080.f;
+constexpr float ReferenceHeight = 1920.f;
+constexpr int KeyCount = static_cast<int>(KeyCode::Count);
+constexpr int ButtonCount = 3;
+
+struct ScriptLine {
+    enum class Kind { Tap, Swipe, Key, Screenshot, Quit } kind;
+    double seconds = 0;
+    Vector2 reference{ReferenceWidth / 2, ReferenceHeight / 2};
+    Vector2 to{ReferenceWidth / 2, ReferenceHeight / 2}; // where a swipe ends
+    double duration = 0.25;                              // a swipe's length in seconds
+    KeyCode key = KeyCode::None;
+    std::string file;
+};
+
+struct State {
+    std::array<bool, KeyCount> held{}, down{}, up{};
+    std::array<bool, ButtonCount> buttonHeld{}, buttonDown{}, buttonUp{};
+    Vector2 mouse{0, 0};
+    std::vector<Touch> touches;
+    bool quit = false;
+    // Pause: any of these sends the game to the background.
+    bool minimized = false, unfocused = false, background = false, paused = false;
+    std::function<void(bool)> pauseHandler;
+    // Script
+    std::vector<ScriptLine> script;
+    size_t next = 0;
+    bool loaded = false;
+    std::vector<SDL_Event> releaseNextFrame;
+    // A swipe's moves, one batch a frame.
+    std::vector<std::vector<SDL_Event>> gesture;
+    size_t gestureNext = 0;
+};
+
+State g;
+
+std::string Lower(std::string p_text) {
+    std::transform(p_text.begin(), p_text.end(), p_text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return p_text;
+}
+
+struct KeyName {
+    KeyCode key;
+    const char* name;
+    SDL_Keycode sdl;
+};
+
+const std::vector<KeyName>& KeyTable() {
+    static const std::vector<KeyName> table = [] {
+        std::vector<KeyName> t = {
+            {KeyCode::Space, "Space", SDLK_SPACE},
+            {KeyCode::Return, "Return", SDLK_RETURN},
+            {KeyCode::Escape, "Escape", SDLK_ESCAPE},
+            {KeyCode::Backspace, "Backspace", SDLK_BACKSPACE},
+            {KeyCode::Tab, "Tab", SDLK_TAB},
+            {KeyCode::Delete, "Delete", SDLK_DELETE},
+            {KeyCode::LeftArrow, "LeftArrow", SDLK_LEFT},
+            {KeyCode::RightArrow, "RightArrow", SDLK_RIGHT},
+            {KeyCode::UpArrow, "UpArrow", SDLK_UP},
+            {KeyCode::DownArrow, "DownArrow", SDLK_DOWN},
+            {KeyCode::LeftShift, "LeftShift", SDLK_LSHIFT},
+            {KeyCode::RightShift, "RightShift", SDLK_RSHIFT},
+            {KeyCode::LeftControl, "LeftControl", SDLK_LCTRL},
+            {KeyCode::RightControl, "RightControl", SDLK_RCTRL},
+            {KeyCode::LeftAlt, "LeftAlt", SDLK_LALT},
+            {KeyCode::RightAlt, "RightAlt", SDLK_RALT},
+        };
+        static const char* letters[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                        "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+                                        "S", "T", "U", "V", "W", "X", "Y", "Z"};
+        for (int i = 0; i < 26; ++i)
+            t.push_back({static_cast<KeyCode>(int(KeyCode::A) + i), letters[i], SDLK_a + i});
+        static const char* digits[] = {"Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4",
+                                       "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9"};
+        for (int i = 0; i < 10; ++i)
+            t.push_back({static_cast<KeyCode>(int(KeyCode::Alpha0) + i), digits[i], SDLK_0 + i});
+        static const char* functions[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                          "F7", "F8", "F9", "F10", "F11", "F12"};
+        for (int i = 0; i < 12; ++i)
+            t.push_back({static_cast<KeyCode>(int(KeyCode::F1) + i), functions[i], SDLK_F1 + i});
+        return t;
+    }();
+    return table;
+}
+
+KeyCode FromSDL(SDL_Keycode p_key) {
+    if (p_key == SDLK_AC_BACK)
+        return KeyCode::Escape; // the phone's back key
+    if (p_key == SDLK_KP_ENTER)
+        return KeyCode::Return;
+    for (const auto& entry : KeyTable())
+        if (entry.sdl == p_key)
+            return entry.key;
+    return KeyCode::None;
+}
+
+SDL_Keycode ToSDL(KeyCode p_key) {
+    for (const auto& entry : KeyTable())
+        if (entry.key == p_key)
+            return entry.sdl;
+    return SDLK_UNKNOWN;
+}
+
+int Index(KeyCode p_key) {
+    int i = static_cast<int>(p_key);
+    return i > 0 && i < KeyCount ? i : -1;
+}
+
+void SetPaused() {
+    bool paused = g.minimized || g.unfocused || g.background;
+    if (paused == g.paused)
+        return;
+    g.paused = paused;
+    Application::isFocused = !paused;
+    if (g.pauseHandler)
+        g.pauseHandler(paused);
+    else if (Runtime::Exists())
+        Runtime::Get().SendApplicationPause(paused);
+}
+
+void RequestQuit() {
+    // The game saves on pause; a close must give it that chance first.
+    if (!g.paused) {
+        g.background = true;
+        SetPaused();
+    }
+    g.quit = true;
+}
+
+void NewFrame() {
+    g.down.fill(false);
+    g.up.fill(false);
+    g.buttonDown.fill(false);
+    g.buttonUp.fill(false);
+    g.touches.erase(std::remove_if(g.touches.begin(), g.touches.end(),
+                                   [](const Touch& t) {
+                                       return t.phase == TouchPhase::Ended ||
+                                              t.phase == TouchPhase::Canceled;
+                                   }),
+                    g.touches.end());
+    for (auto& touch : g.touches) {
+        touch.phase = TouchPhase::Stationary;
+        touch.deltaPosition = {0, 0};
+    }
+}
+
+Vector2 FingerToScreen(float p_x, float p_y) {
+    int w = Graphics::DefaultWidth, h = Graphics::DefaultHeight;
+    if (Graphics::window())
+        SDL_GetWindowSize(Graphics::window(), &w, &h);
+    return Graphics::WindowToScreen({p_x * w, p_y * h});
+}
+
+void SetKey(KeyCode p_key, bool p_pressed) {
+    int i = Index(p_key);
+    if (i < 0)
+        return;
+    if (p_pressed && !g.held[i])
+        g.down[i] = true;
+    if (!p_pressed && g.held[i])
+        g.up[i] = true;
+    g.held[i] = p_pressed;
+}
+
+void SetButton(int p_button, bool p_pressed) {
+    if (p_button < 0 || p_button >= ButtonCount)
+        return;
+    if (p_pressed && !g.buttonHeld[p_button])
+        g.buttonDown[p_button] = true;
+    if (!p_pressed && g.buttonHeld[p_button])
+        g.buttonUp[p_button] = true;
+    g.buttonHeld[p_button] = p_pressed;
+}
+
+int ButtonIndex(Uint8 p_sdlButton) {
+    switch (p_sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+SDL_Event MouseEvent(Uint32 p_type, Vector2 p_screen) {
+    Vector2 window = Graphics::ScreenToWindow(p_screen);
+    SDL_Event e{};
+    e.type = p_type;
+    if (p_type == SDL_MOUSEMOTION) {
+        e.motion.x = int(std::lround(window.x));
+        e.motion.y = int(std::lround(window.y));
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = p_type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = int(std::lround(window.x));
+        e.button.y = int(std::lround(window.y));
+    }
+    return e;
+}
+
+SDL_Event KeyEvent(Uint32 p_type, KeyCode p_key) {
+    SDL_Event e{};
+    e.type = p_type;
+    e.key.state = p_type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = ToSDL(p_key);
+    return e;
+}
+
+// Runs due script actions; one action a frame.
+void RunScript(double p_seconds) {
+    if (!g.releaseNextFrame.empty()) {
+        for (const auto& e : g.releaseNextFrame)
+            Input::HandleEvent(e);
+        g.releaseNextFrame.clear();
+        return;
+    }
+    if (g.gestureNext < g.gesture.size()) {
+        for (const auto& e : g.gesture[g.gestureNext++])
+            Input::HandleEvent(e);
+        if (g.gestureNext == g.gesture.size()) {
+            g.gesture.clear();
+            g.gestureNext = 0;
+        }
+        return;
+    }
+    if (g.next >= g.script.size() || g.script[g.next].seconds > p_seconds + 1e-9)
+        return;
+    const ScriptLine& line = g.script[g.next++];
+    switch (line.kind) {
+    case ScriptLine::Kind::Tap: {
+        Vector2 screen{line.reference.x / ReferenceWidth * float(Graphics::width()),
+                       (1.f - line.reference.y / ReferenceHeight) * float(Graphics::height())};
+        Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, screen));
+        Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, screen));
+        g.releaseNextFrame.push_back(MouseEvent(SDL_MOUSEBUTTONUP, screen));
+        break;
+    }
+    case ScriptLine::Kind::Swipe: {
+        // A press, moves spread over the swipe's frames, and the release at its end.
+        auto screen = [](Vector2 p_reference) {
+            return Vector2{p_reference.x / ReferenceWidth * float(Graphics::width()),
+                           (1.f - p_reference.y / ReferenceHeight) * float(Graphics::height())};
+        };
+        Vector2 from = screen(line.reference), to = screen(line.to);
+        Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, from));
+        Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, from));
+        int frames = std::max(2, int(std::lround(line.duration * 60.0)));
+        g.gesture.clear();
+        g.gestureNext = 0;
+        for (int i = 1; i <= frames; ++i)
+            g.gesture.push_back({MouseEvent(SDL_MOUSEMOTION, from + (to - from) * (float(i) / float(frames)))});
+        g.gesture.back().push_back(MouseEvent(SDL_MOUSEBUTTONUP, to));
+        break;
+    }
+    case ScriptLine::Kind::Key:
+        Input::HandleEvent(KeyEvent(SDL_KEYDOWN, line.key));
+        g.releaseNextFrame.push_back(KeyEvent(SDL_KEYUP, line.key));
+        break;
+    case ScriptLine::Kind::Screenshot:
+        Graphics::RequestScreenshot(line.file);
+        break;
+    case ScriptLine::Kind::Quit:
+        RequestQuit();
+        break;
+    }
+}
+
+class InputSystem final : public RuntimeSystem {
+public:
+    void BeginFrame() override {
+        if (Input::Poll())
+            Application::Quit();
+    }
+};
+
+} // namespace
+
+KeyCode KeyCodeFromName(const std::string& p_name) {
+    std::string name = Lower(p_name);
+    static const std::pair<const char*, KeyCode> aliases[] = {
+        {"left", KeyCode::LeftArrow},   {"right", KeyCode::RightArrow},
+        {"up", KeyCode::UpArrow},       {"down", KeyCode::DownArrow},
+        {"enter", KeyCode::Return},     {"esc", KeyCode::Escape},
+        {"back", KeyCode::Escape},      {"shift", KeyCode::LeftShift},
+        {"ctrl", KeyCode::LeftControl}, {"alt", KeyCode::LeftAlt}};
+    for (const auto& [alias, key] : aliases)
+        if (name == alias)
+            return key;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9')
+        return static_cast<KeyCode>(int(KeyCode::Alpha0) + (name[0] - '0'));
+    for (const auto& entry : KeyTable())
+        if (Lower(entry.name) == name)
+            return entry.key;
+    return KeyCode::None;
+}
+
+std::string KeyCodeName(KeyCode p_key) {
+    for (const auto& entry : KeyTable())
+        if (entry.key == p_key)
+            return entry.name;
+    return "None";
+}
+
+bool Input::GetKey(KeyCode p_key) {
+    return Index(p_key) >= 0 && g.held[Index(p_key)];
+}
+bool Input::GetKeyDown(KeyCode p_key) {
+    return Index(p_key) >= 0 && g.down[Index(p_key)];
+}
+bool Input::GetKeyUp(KeyCode p_key) {
+    return Index(p_key) >= 0 && g.up[Index(p_key)];
+}
+bool Input::anyKey() {
+    return std::find(g.held.begin(), g.held.end(), true) != g.held.end() ||
+           std::find(g.buttonHeld.begin(), g.buttonHeld.end(), true) != g.buttonHeld.end();
+}
+bool Input::anyKeyDown() {
+    return std::find(g.down.begin(), g.down.end(), true) != g.down.end() ||
+           std::find(g.buttonDown.begin(), g.buttonDown.end(), true) != g.buttonDown.end();
+}
+
+bool Input::GetMouseButton(int p_button) {
+    return p_button >= 0 && p_button < ButtonCount && g.buttonHeld[p_button];
+}
+bool Input::GetMouseButtonDown(int p_button) {
+    return p_button >= 0 && p_button < ButtonCount && g.buttonDown[p_button];
+}
+bool Input::GetMouseButtonUp(int p_button) {
+    return p_button >= 0 && p_button < ButtonCount && g.buttonUp[p_button];
+}
+Vector2 Input::mousePosition() {
+    return g.mouse;
+}
+
+Vector2 Input::mouseWorldPosition() {
+    Camera* camera = Camera::main();
+    if (!camera)
+        return g.mouse;
+    Vector3 world = camera->ScreenToWorldPoint({g.mouse.x, g.mouse.y, 0});
+    return {world.x, world.y};
+}
+
+int Input::touchCount() {
+    return static_cast<int>(g.touches.size());
+}
+Touch Input::GetTouch(int p_index) {
+    if (p_index < 0 || p_index >= touchCount())
+        return {};
+    return g.touches[static_cast<size_t>(p_index)];
+}
+const std::vector<Touch>& Input::touches() {
+    return g.touches;
+}
+
+void Input::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        RequestQuit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        g.background = true;
+        SetPaused();
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+        g.background = false;
+        SetPaused();
+        break;
+    case SDL_APP_TERMINATING:
+        RequestQuit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            RequestQuit();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            Graphics::HandleResize();
+            break;
+        default:
+            break;
+        }
+        // Nobody watches a headless window: its focus must not pause the game.
+        if (Graphics::headless())
+            break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            g.minimized = true;
+            SetPaused();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            g.minimized = false;
+            SetPaused();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            g.unfocused = true;
+            SetPaused();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            g.unfocused = false;
+            g.minimized = false;
+            SetPaused();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        KeyCode key = FromSDL(e.key.keysym.sym);
+        bool pressed = e.type == SDL_KEYDOWN;
+        if (key == KeyCode::F11 && pressed && !e.key.repeat)
+            Graphics::ToggleFullscreen();
+        SetKey(key, pressed);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        g.mouse = Graphics::WindowToScreen({float(e.motion.x), float(e.motion.y)});
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        g.mouse = Graphics::WindowToScreen({float(e.button.x), float(e.button.y)});
+        SetButton(ButtonIndex(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_FINGERDOWN: {
+        Touch touch;
+        touch.fingerId = static_cast<long long>(e.tfinger.fingerId);
+        touch.position = FingerToScreen(e.tfinger.x, e.tfinger.y);
+        touch.phase = TouchPhase::Began;
+        g.touches.push_back(touch);
+        break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        for (auto& touch : g.touches) {
+            if (touch.fingerId != static_cast<long long>(e.tfinger.fingerId))
+                continue;
+            Vector2 position = FingerToScreen(e.tfinger.x, e.tfinger.y);
+            touch.deltaPosition += position - touch.position;
+            touch.position = position;
+            if (e.type == SDL_FINGERUP)
+                touch.phase = TouchPhase::Ended;
+            else if (touch.phase != TouchPhase::Began)
+                touch.phase = TouchPhase::Moved;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool Input::Poll(double p_seconds) {
+    NewFrame();
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            HandleEvent(e);
+    }
+    RunScript(p_seconds);
+    return g.quit;
+}
+
+bool Input::Poll() {
+    return Poll(Time::unscaledTime);
+}
+
+void Input::LoadScriptText(const std::string& p_text, const std::string& p_name) {
+    std::vector<ScriptLine> lines;
+    std::istringstream in(p_text);
+    std::string text;
+    int number = 0;
+    double last = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        auto fail = [&](const std::string& p_what) {
+            throw InputScriptError(p_name + ":" + std::to_string(number) + ": " + p_what +
+                                   " in \"" + text + "\"");
+        };
+        std::istringstream words(text);
+        std::string first;
+        if (!(words >> first) || first[0] == '#')
+            continue;
+        ScriptLine line{};
+        line.reference = {ReferenceWidth / 2, ReferenceHeight / 2};
+        try {
+            size_t used = 0;
+            line.seconds = std::stod(first, &used);
+            if (used != first.size())
+                throw std::invalid_argument(first);
+        } catch (const std::exception&) {
+            fail("expected a time in seconds first");
+        }
+        if (!std::isfinite(line.seconds) || line.seconds < 0)
+            fail("expected a time of 0 seconds or more");
+        if (line.seconds < last)
+            fail("expected times in order (this one is before the line above)");
+        last = line.seconds;
+        std::string verb;
+        if (!(words >> verb))
+            fail("expected an action (tap, swipe, key, screenshot or quit) after the time");
+        verb = Lower(verb);
+        std::string extra;
+        if (verb == "tap") {
+            line.kind = ScriptLine::Kind::Tap;
+            std::vector<std::string> args;
+            for (std::string a; words >> a;)
+                args.push_back(a);
+            if (args.size() == 2) {
+                try {
+                    size_t ux = 0, uy = 0;
+                    line.reference = {std::stof(args[0], &ux), std::stof(args[1], &uy)};
+                    if (ux != args[0].size() || uy != args[1].size())
+                        throw std::invalid_argument("xy");
+                } catch (const std::exception&) {
+                    fail("expected tap x y as numbers");
+                }
+                if (!(line.reference.x >= 0 && line.reference.x <= ReferenceWidth &&
+                      line.reference.y >= 0 && line.reference.y <= ReferenceHeight))
+                    fail("expected tap x from 0 to 1080 and y from 0 to 1920");
+            } else if (!args.empty()) {
+                fail("expected \"tap\" alone or \"tap x y\"");
+            }
+        } else if (verb == "swipe") {
+            // swipe x0 y0 x1 y1 [seconds]: a finger drawn across the screen.
+            line.kind = ScriptLine::Kind::Swipe;
+            std::vector<std::string> args;
+            for (std::string a; words >> a;)
+                args.push_back(a);
+            if (args.size() != 4 && args.size() != 5)
+                fail("expected \"swipe x0 y0 x1 y1\" or \"swipe x0 y0 x1 y1 seconds\"");
+            float v[5] = {0, 0, 0, 0, 0.25f};
+            for (size_t i = 0; i < args.size(); ++i) {
+                try {
+                    size_t used = 0;
+                    v[i] = std::stof(args[i], &used);
+                    if (used != args[i].size())
+                        throw std::invalid_argument(args[i]);
+                } catch (const std::exception&) {
+                    fail("expected swipe numbers, not \"" + args[i] + "\"");
+                }
+            }
+            for (int i = 0; i < 4; i += 2)
+                if (!(v[i] >= 0 && v[i] <= ReferenceWidth && v[i + 1] >= 0 && v[i + 1] <= ReferenceHeight))
+                    fail("expected swipe points with x from 0 to 1080 and y from 0 to 1920");
+            if (!(v[4] > 0 && v[4] <= 10))
+                fail("expected a swipe of more than 0 and at most 10 seconds");
+            line.reference = {v[0], v[1]};
+            line.to = {v[2], v[3]};
+            line.duration = v[4];
+        } else if (verb == "key") {
+            line.kind = ScriptLine::Kind::Key;
+            std::string name;
+            if (!(words >> name))
+                fail("expected a key name after \"key\"");
+            line.key = KeyCodeFromName(name);
+            if (line.key == KeyCode::None)
+                fail("unknown key \"" + name + "\"");
+            if (words >> extra)
+                fail("expected one key name");
+        } else if (verb == "screenshot") {
+            line.kind = ScriptLine::Kind::Screenshot;
+            std::getline(words, line.file);
+            line.file.erase(0, line.file.find_first_not_of(" \t"));
+            line.file.erase(line.file.find_last_not_of(" \t") + 1);
+            if (line.file.empty())
+                fail("expected a file name after \"screenshot\"");
+        } else if (verb == "quit") {
+            line.kind = ScriptLine::Kind::Quit;
+            if (words >> extra)
+                fail("expected nothing after \"quit\"");
+        } else {
+            fail("unknown action \"" + verb + "\" (expected tap, swipe, key, screenshot or quit)");
+        }
+        lines.push_back(line);
+    }
+    g.script = std::move(lines);
+    g.next = 0;
+    g.loaded = true;
+    g.releaseNextFrame.clear();
+    g.gesture.clear();
+    g.gestureNext = 0;
+}
+
+void Input::LoadScript(const std::string& p_path) {
+    std::ifstream in(p_path, std::ios::binary);
+    if (!in)
+        throw InputScriptError(p_path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    LoadScriptText(text.str(), p_path);
+}
+
+bool Input::hasScript() {
+    return g.loaded;
+}
+bool Input::scriptFinished() {
+    return g.loaded && g.next >= g.script.size() && g.releaseNextFrame.empty() && g.gesture.empty();
+}
+
+void Input::SetPauseHandler(std::function<void(bool)> p_handler) {
+    g.pauseHandler = std::move(p_handler);
+}
+bool Input::paused() {
+    return g.paused;
+}
+
+RuntimeSystem* Input::system() {
+    static InputSystem system;
+    return &system;
+}
+
+void Input::Reset() {
+    g = State{};
+}
+
+} // namespace Engine

@@ -1,0 +1,199 @@
+#include "platform/render/Camera.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/render/DrawList.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Renderer.h"
+#include "platform/runtime/Transform.h"
+
+namespace Engine {
+
+namespace {
+
+std::vector<Camera*>& Registered() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+// One list reused by every camera and frame, so drawing allocates nothing once warm.
+DrawList& SharedList() {
+    static DrawList list;
+    return list;
+}
+
+} // namespace
+
+void DrawAllCameras() {
+    for (Camera* camera : Camera::allCameras())
+        camera->Render();
+}
+
+Camera* Camera::main() {
+    auto cameras = allCameras();
+    for (Camera* camera : cameras)
+        if (camera->gameObject()->tag == "MainCamera")
+            return camera;
+    return cameras.empty() ? nullptr : cameras.front();
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> cameras = Registered();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return cameras;
+}
+
+void Camera::OnEnable() {
+    if (_registered)
+        return;
+    Registered().push_back(this);
+    _registered = true;
+}
+
+void Camera::OnDisable() {
+    if (!_registered)
+        return;
+    auto& list = Registered();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    _registered = false;
+}
+
+void Camera::OnDestroy() {
+    OnDisable();
+}
+
+RenderTexture* Camera::target() const {
+    return targetTexture ? targetTexture.get() : Graphics::frame();
+}
+
+int Camera::pixelWidth() const {
+    return int(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return int(std::lround(pixelRect().height));
+}
+
+float Camera::aspect() const {
+    Rect r = pixelRect();
+    return r.height > 0 ? r.width / r.height : 1.f;
+}
+
+Rect Camera::pixelRect() const {
+    const RenderTexture* t = target();
+    float w = t ? float(t->width()) : float(Graphics::width());
+    float h = t ? float(t->height()) : float(Graphics::height());
+    return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
+
+View Camera::view() const {
+    Rect r = pixelRect();
+    const RenderTexture* t = target();
+    float h = t ? float(t->height()) : float(Graphics::height());
+    View v;
+    Vector3 p = transform()->position();
+    v.center = {p.x, p.y};
+    v.orthographicSize = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+    v.pixelRect = {r.x, h - r.y - r.height, r.width, r.height}; // SDL rows run down
+    return v;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 p_world) const {
+    View v = view();
+    const RenderTexture* t = target();
+    float h = t ? float(t->height()) : float(Graphics::height());
+    Vector2 p = v.WorldToTarget({p_world.x, p_world.y});
+    return {p.x, h - p.y, p_world.z - transform()->position().z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 p_screen) const {
+    View v = view();
+    const RenderTexture* t = target();
+    float h = t ? float(t->height()) : float(Graphics::height());
+    Vector2 w = v.TargetToWorld({p_screen.x, h - p_screen.y});
+    return {w.x, w.y, transform()->position().z + p_screen.z};
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 p_world) const {
+    Vector3 s = WorldToScreenPoint(p_world);
+    Rect r = pixelRect();
+    return {r.width > 0 ? (s.x - r.x) / r.width : 0.f, r.height > 0 ? (s.y - r.y) / r.height : 0.f,
+            s.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 p_viewport) const {
+    Rect r = pixelRect();
+    return ScreenToWorldPoint(
+        {r.x + p_viewport.x * r.width, r.y + p_viewport.y * r.height, p_viewport.z});
+}
+
+void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
+    SDL_Renderer* renderer = Graphics::renderer();
+    if (!renderer || !p_target.Handle())
+        return;
+    SDL_SetRenderTarget(renderer, p_target.Handle());
+    if (clearFlags == CameraClearFlags::SolidColor) {
+        SDL_Rect area{int(std::floor(p_pixelRect.x)), int(std::floor(p_pixelRect.y)),
+                      int(std::ceil(p_pixelRect.width)), int(std::ceil(p_pixelRect.height))};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, Color::ToByte(backgroundColor.r),
+                               Color::ToByte(backgroundColor.g), Color::ToByte(backgroundColor.b),
+                               Color::ToByte(backgroundColor.a));
+        SDL_RenderFillRect(renderer, &area);
+    }
+    View v = view();
+    v.pixelRect = p_pixelRect;
+    DrawList& list = SharedList();
+    list.Clear();
+    for (Renderer* r : Renderer::all())
+        if (cullingMask.Contains(r->gameObject()->layer))
+            r->Draw(list, *this);
+    Graphics::AddDrawCalls(list.Draw(renderer, v));
+    list.Clear();
+}
+
+void Camera::Render() {
+    RenderTexture* out = target();
+    if (!out)
+        return;
+    View v = view();
+    std::vector<ImageEffect*> effects;
+    for (const auto& c : gameObject()->components())
+        if (auto* effect = dynamic_cast<ImageEffect*>(c.get()); effect && c->enabled())
+            effects.push_back(effect);
+    if (effects.empty()) {
+        DrawScene(*out, v.pixelRect);
+        return;
+    }
+    // Effects see the camera's picture on its own, then the result goes where the camera draws.
+    int w = std::max(1, int(std::lround(v.pixelRect.width)));
+    int h = std::max(1, int(std::lround(v.pixelRect.height)));
+    auto source = RenderTexture::GetTemporary(w, h);
+    DrawScene(*source, {0, 0, float(w), float(h)});
+    for (ImageEffect* effect : effects) {
+        auto destination = RenderTexture::GetTemporary(w, h);
+        destination->Clear(Color::clear());
+        effect->OnRenderImage(*source, *destination);
+        RenderTexture::ReleaseTemporary(source);
+        source = destination;
+    }
+    Graphics::Blit(*source, *out, Color::white(), &v.pixelRect);
+    RenderTexture::ReleaseTemporary(source);
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("cullingMask", &Camera::cullingMask)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("depth", &Camera::depth)
+        .Field("targetTexture", &Camera::targetTexture)
+        .Field("rect", &Camera::rect);
+}
+
+ENGINE_REGISTER(Camera)
+
+} // namespace Engine

@@ -1,0 +1,340 @@
+#include "platform/render/DrawList.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Mesh.h"
+
+namespace Engine {
+
+namespace {
+
+// Splitting a huge tiling into thousands of quads is never what the art wants.
+constexpr int MaxTilesPerAxis = 64;
+
+float Luminance(const Color& c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+SDL_Color ToSDL(const Color& c) {
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
+
+SDL_BlendMode ToSDL(BlendMode p_mode) {
+    switch (p_mode) {
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Multiply:
+        return SDL_BLENDMODE_MUL;
+    case BlendMode::Premultiplied: {
+        static const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        return premultiplied;
+    }
+    case BlendMode::Alpha:
+        break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+// Parameters in [0, 1] where a wrapped coordinate a + s * b crosses a whole number.
+void WrapBreaks(float p_offset, float p_scale, std::vector<float>& p_out) {
+    p_out.clear();
+    p_out.push_back(0.f);
+    float lo = std::min(p_offset, p_offset + p_scale), hi = std::max(p_offset, p_offset + p_scale);
+    if (p_scale != 0.f && hi - lo <= MaxTilesPerAxis) {
+        for (float k = std::floor(lo) + 1.f; k < hi; k += 1.f)
+            p_out.push_back((k - p_offset) / p_scale);
+        std::sort(p_out.begin(), p_out.end());
+    }
+    p_out.push_back(1.f);
+}
+
+float Clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+
+} // namespace
+
+DrawEffects ResolveEffects(const Material* p_material, const MaterialPropertyBlock* p_block,
+                           Color p_rendererColor) {
+    DrawEffects effects;
+    auto color = [&](int id) -> const Color* {
+        if (p_block)
+            if (const Color* c = p_block->FindColor(id))
+                return c;
+        return p_material ? p_material->FindColor(id) : nullptr;
+    };
+    auto number = [&](int id) -> float {
+        if (p_block)
+            if (const float* f = p_block->FindFloat(id))
+                return *f;
+        const float* f = p_material ? p_material->FindFloat(id) : nullptr;
+        return f ? *f : 0.f;
+    };
+    const Color* tint = color(Shader::Color);
+    effects.tint = (tint ? *tint : Color::white()) * p_rendererColor;
+    const Color* top = color(Shader::TopColor);
+    const Color* bottom = color(Shader::BottomColor);
+    if (top || bottom) {
+        effects.gradient = true;
+        effects.top = top ? *top : Color::white();
+        effects.bottom = bottom ? *bottom : Color::white();
+    }
+    effects.flash = Clamp01(number(Shader::FlashAmount));
+    effects.desaturate = Clamp01(number(Shader::EffectAmount));
+    const Vector2* offset = p_block ? p_block->FindTextureOffset(Shader::MainTex) : nullptr;
+    if (!offset && p_material)
+        offset = p_material->FindTextureOffset(Shader::MainTex);
+    if (offset)
+        effects.offset = *offset;
+    const Vector2* scale = p_block ? p_block->FindTextureScale(Shader::MainTex) : nullptr;
+    if (!scale && p_material)
+        scale = p_material->FindTextureScale(Shader::MainTex);
+    if (scale)
+        effects.scale = *scale;
+    if (p_material)
+        effects.blend = p_material->blend;
+    return effects;
+}
+
+Texture* ResolveMainTexture(const Material* p_material, const MaterialPropertyBlock* p_block) {
+    if (p_block)
+        if (const auto* t = p_block->FindTexture(Shader::MainTex); t && *t)
+            return t->get();
+    if (p_material)
+        if (const auto* t = p_material->FindTexture(Shader::MainTex); t && *t)
+            return t->get();
+    return nullptr;
+}
+
+Vector2 View::WorldToTarget(Vector2 p_world) const {
+    float ppu = pixelsPerUnit();
+    return {pixelRect.x + pixelRect.width * 0.5f + (p_world.x - center.x) * ppu,
+            pixelRect.y + pixelRect.height * 0.5f - (p_world.y - center.y) * ppu};
+}
+
+Vector2 View::TargetToWorld(Vector2 p_target) const {
+    float ppu = pixelsPerUnit();
+    return {center.x + (p_target.x - pixelRect.x - pixelRect.width * 0.5f) / ppu,
+            center.y - (p_target.y - pixelRect.y - pixelRect.height * 0.5f) / ppu};
+}
+
+void DrawList::Clear() {
+    _items.clear();
+    _vertices.clear();
+    _indices.clear();
+}
+
+DrawList::Item& DrawList::Begin(SortKey p_key, Texture* p_texture, const DrawEffects& p_effects) {
+    Item item{};
+    item.key = p_key;
+    item.seq = static_cast<std::uint32_t>(_items.size());
+    item.texture = p_texture ? p_texture : Texture::White().get();
+    item.blend = p_effects.blend;
+    item.flash = p_effects.flash;
+    item.desaturate = p_effects.desaturate;
+    item.firstVertex = static_cast<std::uint32_t>(_vertices.size());
+    item.firstIndex = static_cast<std::uint32_t>(_indices.size());
+    _items.push_back(item);
+    return _items.back();
+}
+
+void DrawList::PushQuad(Item& p_item, const Vector2 p_corners[4], UVRegion p_region,
+                        const DrawEffects& p_effects, float s0, float s1, float t0, float t1,
+                        float fu0, float fu1, float fv0, float fv1) {
+    auto at = [&](float s, float t) {
+        Vector2 bottom = p_corners[0] + (p_corners[1] - p_corners[0]) * s;
+        Vector2 top = p_corners[3] + (p_corners[2] - p_corners[3]) * s;
+        return bottom + (top - bottom) * t;
+    };
+    auto color = [&](float t) {
+        return p_effects.gradient ? Color::Lerp(p_effects.bottom, p_effects.top, t) * p_effects.tint
+                                  : p_effects.tint;
+    };
+    auto uv = [&](float fu, float fv) {
+        return Vector2{Clamp01(p_region.u0 + Clamp01(fu) * (p_region.u1 - p_region.u0)),
+                       Clamp01(p_region.v0 + Clamp01(fv) * (p_region.v1 - p_region.v0))};
+    };
+    int base = static_cast<int>(p_item.vertexCount);
+    _vertices.push_back({at(s0, t0), color(t0), uv(fu0, fv0)});
+    _vertices.push_back({at(s1, t0), color(t0), uv(fu1, fv0)});
+    _vertices.push_back({at(s1, t1), color(t1), uv(fu1, fv1)});
+    _vertices.push_back({at(s0, t1), color(t1), uv(fu0, fv1)});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        _indices.push_back(base + i);
+    p_item.vertexCount += 4;
+    p_item.indexCount += 6;
+}
+
+void DrawList::AddQuad(SortKey p_key, Texture* p_texture, const Vector2 p_corners[4],
+                       UVRegion p_region, const DrawEffects& p_effects) {
+    Item& item = Begin(p_key, p_texture, p_effects);
+    if (!p_effects.tiled()) {
+        PushQuad(item, p_corners, p_region, p_effects, 0, 1, 0, 1, 0, 1, 0, 1);
+        return;
+    }
+    // The texture repeats: one sub-quad per whole tile crossed, each sampling inside [0, 1].
+    static thread_local std::vector<float> sBreaks, tBreaks;
+    WrapBreaks(p_effects.offset.x, p_effects.scale.x, sBreaks);
+    WrapBreaks(p_effects.offset.y, p_effects.scale.y, tBreaks);
+    auto U = [&](float s) { return p_effects.offset.x + s * p_effects.scale.x; };
+    auto V = [&](float t) { return p_effects.offset.y + t * p_effects.scale.y; };
+    for (size_t i = 0; i + 1 < sBreaks.size(); ++i) {
+        float s0 = sBreaks[i], s1 = sBreaks[i + 1];
+        if (s1 <= s0)
+            continue;
+        float cellU = std::floor(U((s0 + s1) * 0.5f));
+        for (size_t j = 0; j + 1 < tBreaks.size(); ++j) {
+            float t0 = tBreaks[j], t1 = tBreaks[j + 1];
+            if (t1 <= t0)
+                continue;
+            float cellV = std::floor(V((t0 + t1) * 0.5f));
+            PushQuad(item, p_corners, p_region, p_effects, s0, s1, t0, t1, U(s0) - cellU,
+                     U(s1) - cellU, V(t0) - cellV, V(t1) - cellV);
+        }
+    }
+}
+
+void DrawList::AddMesh(SortKey p_key, Texture* p_texture, const Affine& p_m, const Mesh& p_mesh,
+                       const DrawEffects& p_effects) {
+    if (p_mesh.vertices.empty() || p_mesh.triangles.size() < 3 || !p_mesh.IsValid())
+        return;
+    Item& item = Begin(p_key, p_texture, p_effects);
+    Rect bounds = p_effects.gradient ? p_mesh.bounds() : Rect{};
+    bool hasUV = !p_mesh.uv.empty(), hasColors = !p_mesh.colors.empty();
+    for (size_t i = 0; i < p_mesh.vertices.size(); ++i) {
+        const Vector3& v = p_mesh.vertices[i];
+        Vertex out;
+        out.position = {p_m.a * v.x + p_m.c * v.y + p_m.tx, p_m.b * v.x + p_m.d * v.y + p_m.ty};
+        Color c = hasColors ? p_mesh.colors[i] : Color::white();
+        if (p_effects.gradient) {
+            float t = bounds.height > 0 ? (v.y - bounds.y) / bounds.height : 0.f;
+            c = c * Color::Lerp(p_effects.bottom, p_effects.top, t);
+        }
+        out.color = c * p_effects.tint;
+        if (hasUV) {
+            // Mesh coordinates have v up like the art; SDL has v down.
+            Vector2 uv = p_mesh.uv[i];
+            uv = {uv.x * p_effects.scale.x + p_effects.offset.x,
+                  uv.y * p_effects.scale.y + p_effects.offset.y};
+            out.uv = {Clamp01(uv.x), Clamp01(1.f - uv.y)};
+        } else {
+            out.uv = {0, 0};
+        }
+        _vertices.push_back(out);
+    }
+    _indices.insert(_indices.end(), p_mesh.triangles.begin(), p_mesh.triangles.end());
+    item.vertexCount = static_cast<std::uint32_t>(p_mesh.vertices.size());
+    item.indexCount = static_cast<std::uint32_t>(p_mesh.triangles.size());
+}
+
+void DrawList::AddTriangles(SortKey p_key, Texture* p_texture,
+                            const std::vector<Vertex>& p_vertices,
+                            const std::vector<int>& p_indices, const DrawEffects& p_effects) {
+    if (p_vertices.empty() || p_indices.empty())
+        return;
+    Item& item = Begin(p_key, p_texture, p_effects);
+    for (Vertex v : p_vertices) {
+        v.color = v.color * p_effects.tint;
+        v.uv = {Clamp01(v.uv.x), Clamp01(v.uv.y)};
+        _vertices.push_back(v);
+    }
+    int n = static_cast<int>(p_vertices.size());
+    for (int index : p_indices)
+        _indices.push_back(index >= 0 && index < n ? index : 0);
+    item.vertexCount = static_cast<std::uint32_t>(p_vertices.size());
+    item.indexCount = static_cast<std::uint32_t>(p_indices.size());
+}
+
+int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
+    if (!p_renderer)
+        return 0;
+    _order.resize(_items.size());
+    for (std::uint32_t i = 0; i < _order.size(); ++i)
+        _order[i] = i;
+    std::stable_sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Item& x = _items[a];
+        const Item& y = _items[b];
+        if (x.key.order != y.key.order)
+            return x.key.order < y.key.order;
+        return x.key.z > y.key.z;
+    });
+
+    SDL_Rect clip{int(std::floor(p_view.pixelRect.x)), int(std::floor(p_view.pixelRect.y)),
+                  int(std::ceil(p_view.pixelRect.width)), int(std::ceil(p_view.pixelRect.height))};
+    SDL_RenderSetClipRect(p_renderer, &clip);
+
+    std::vector<SDL_Vertex> batchVertices;
+    std::vector<int> batchIndices;
+    std::vector<SDL_FPoint> screen;
+    SDL_Texture* batchTexture = nullptr;
+    SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+    int calls = 0;
+    auto flush = [&] {
+        if (!batchIndices.empty() && batchTexture) {
+            SDL_SetTextureBlendMode(batchTexture, batchBlend);
+            SDL_RenderGeometry(p_renderer, batchTexture, batchVertices.data(),
+                               static_cast<int>(batchVertices.size()), batchIndices.data(),
+                               static_cast<int>(batchIndices.size()));
+            ++calls;
+        }
+        batchVertices.clear();
+        batchIndices.clear();
+    };
+    enum class Pass { Base, Grey, White };
+    auto emit = [&](const Item& item, SDL_Texture* handle, SDL_BlendMode blend, Pass pass) {
+        if (!handle)
+            return;
+        if (handle != batchTexture || blend != batchBlend) {
+            flush();
+            batchTexture = handle;
+            batchBlend = blend;
+        }
+        int base = static_cast<int>(batchVertices.size());
+        for (std::uint32_t i = 0; i < item.vertexCount; ++i) {
+            const Vertex& v = _vertices[item.firstVertex + i];
+            Color c = v.color;
+            if (pass == Pass::Grey) {
+                float l = Luminance(c);
+                c = {l, l, l, c.a * item.desaturate};
+            } else if (pass == Pass::White) {
+                c = {1, 1, 1, c.a * item.flash};
+            }
+            batchVertices.push_back({screen[i], ToSDL(c), {v.uv.x, v.uv.y}});
+        }
+        for (std::uint32_t i = 0; i < item.indexCount; ++i)
+            batchIndices.push_back(base + _indices[item.firstIndex + i]);
+    };
+
+    const float x0 = p_view.pixelRect.x, y0 = p_view.pixelRect.y;
+    const float x1 = x0 + p_view.pixelRect.width, y1 = y0 + p_view.pixelRect.height;
+    for (std::uint32_t index : _order) {
+        const Item& item = _items[index];
+        screen.resize(item.vertexCount);
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (std::uint32_t i = 0; i < item.vertexCount; ++i) {
+            Vector2 p = p_view.WorldToTarget(_vertices[item.firstVertex + i].position);
+            screen[i] = {p.x, p.y};
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        if (maxX < x0 || minX > x1 || maxY < y0 || minY > y1)
+            continue; // off screen
+        emit(item, item.texture->Handle(), ToSDL(item.blend), Pass::Base);
+        if (item.desaturate > 0.f)
+            emit(item, item.texture->GreyHandle(), SDL_BLENDMODE_BLEND, Pass::Grey);
+        if (item.flash > 0.f)
+            emit(item, item.texture->WhiteHandle(), SDL_BLENDMODE_BLEND, Pass::White);
+    }
+    flush();
+    SDL_RenderSetClipRect(p_renderer, nullptr);
+    return calls;
+}
+
+} // namespace Engine

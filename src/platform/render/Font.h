@@ -1,0 +1,40 @@
+#pragma once
+// Fonts for world and screen text: <generated>/fonts/<name>.ttf, rasterised with SDL2_ttf into
+// white pictures that the renderer tints.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/render/Texture.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace Engine {
+
+enum class TextAlignment { Left, Center, Right };
+
+class Font {
+public:
+    // Cached by name; nullptr (and a log line) when no such font file exists.
+    static std::shared_ptr<Font> Find(const std::string& p_name);
+    // The game's font: Lato Bold from the generated fonts, else the system's copy, else the first
+    // font in the generated folder. nullptr when none can be opened.
+    static std::shared_ptr<Font> Default();
+    static std::shared_ptr<Font> FromFile(const std::string& p_path);
+
+    ~Font();
+    std::string name;
+    std::string path;
+
+    // The face at a pixel size (clamped to 4..512), opened on first use.
+    TTF_Font* AtSize(int p_pixels);
+    // White text with alpha; lines split at '\n'. nullptr for empty text or on failure.
+    std::shared_ptr<Texture> Render(const std::string& p_text, int p_pixels,
+                                    TextAlignment p_alignment);
+    int LineHeight(int p_pixels);
+
+private:
+    std::unordered_map<int, TTF_Font*> _faces;
+};
+
+} // namespace Engine

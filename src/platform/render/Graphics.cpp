@@ -1,0 +1,355 @@
+#include "platform/render/Graphics.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <cmath>
+
+#include "platform/runtime/Log.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/render/Texture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// Mesa's GL drivers keep allocations for the life of the process and are unloaded with the
+// renderer, so the leak checker reports them without names. Sanitizer builds keep the drivers
+// loaded and name them here; leaks of our own still show.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:kms_swrast_dri.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
+           "leak:libLLVM\nleak:libglapi.so\nleak:libGLdispatch.so\nleak:libEGL.so\nleak:libGL.so\n"
+           "leak:libGLX.so\nleak:libGLESv2.so\nleak:libX11.so\n";
+}
+
+static void KeepGraphicsDriversLoaded() {
+    static const char* const libraries[] = {"libEGL.so.1",
+                                            "libEGL_mesa.so.0",
+                                            "libGL.so.1",
+                                            "libGLX_mesa.so.0",
+                                            "libGLESv2.so.2",
+                                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                            "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so"};
+    for (const char* library : libraries)
+        dlopen(library, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+}
+#else
+static void KeepGraphicsDriversLoaded() {}
+#endif
+
+namespace Engine {
+
+void DrawAllCameras();       // Camera.cpp
+void ReleaseTextResources(); // Font.cpp
+
+namespace {
+
+struct State {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool headless = false;
+    bool fullscreen = false;
+    float aspect = 9.f / 16.f;
+    int outputWidth = 0, outputHeight = 0; // renderer output in pixels
+    SDL_Rect letterbox{0, 0, 0, 0};        // the game area inside the output
+    std::shared_ptr<RenderTexture> frame;
+    std::vector<std::string> pendingScreenshots;
+    std::function<void()> drawer;
+    int drawCalls = 0, lastDrawCalls = 0;
+    std::string rendererName;
+};
+
+State g;
+
+class DrawingSystem final : public RuntimeSystem {
+public:
+    void Render() override { Graphics::RenderFrame(); }
+};
+
+void UpdateLayout() {
+    if (!g.renderer)
+        return;
+    SDL_GetRendererOutputSize(g.renderer, &g.outputWidth, &g.outputHeight);
+    int w = g.outputWidth, h = g.outputHeight;
+    if (!g.headless) {
+        // The largest rectangle of the game's aspect that fits, centred.
+        if (float(w) / float(std::max(h, 1)) > g.aspect)
+            w = int(std::lround(h * g.aspect));
+        else
+            h = int(std::lround(w / g.aspect));
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    g.letterbox = {(g.outputWidth - w) / 2, (g.outputHeight - h) / 2, w, h};
+    if (!g.frame || g.frame->width() != w || g.frame->height() != h) {
+        g.frame = RenderTexture::Create(w, h);
+        g.frame->name = "frame";
+    }
+}
+
+// Window points per output pixel differ on HiDPI screens.
+void WindowScale(float& p_x, float& p_y) {
+    int ww = 0, wh = 0;
+    if (g.window)
+        SDL_GetWindowSize(g.window, &ww, &wh);
+    p_x = ww > 0 ? float(g.outputWidth) / ww : 1.f;
+    p_y = wh > 0 ? float(g.outputHeight) / wh : 1.f;
+}
+
+} // namespace
+
+bool Graphics::Init(bool p_headless, int p_width, int p_height) {
+    if (g.renderer)
+        Shutdown();
+    if (p_width <= 0 || p_height <= 0) {
+        Log::Error("The frame size must be positive, not " + std::to_string(p_width) + "x" +
+                   std::to_string(p_height));
+        return false;
+    }
+    g.headless = p_headless;
+    g.aspect = float(p_width) / float(p_height);
+    KeepGraphicsDriversLoaded();
+    if (p_headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= p_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    g.window = SDL_CreateWindow("Tavvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p_width,
+                                p_height, flags);
+    if (!g.window) {
+        Log::Error(std::string("Cannot open the window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    if (!p_headless)
+        SDL_SetWindowMinimumSize(g.window, 90, 160);
+    Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    if (!p_headless)
+        rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+    g.renderer = SDL_CreateRenderer(g.window, -1, rendererFlags);
+    if (!g.renderer) {
+        Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
+                     "); drawing in software");
+        g.renderer =
+            SDL_CreateRenderer(g.window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!g.renderer) {
+        Log::Error(std::string("Cannot create a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(g.window);
+        g.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(g.renderer, &info) == 0)
+        g.rendererName = info.name;
+    IMG_Init(IMG_INIT_PNG);
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        Log::Warning(std::string("No text drawing: ") + TTF_GetError());
+    UpdateLayout();
+    g.frame->Clear(Color::black());
+    return true;
+}
+
+void Graphics::Shutdown() {
+    ReleaseTextResources();
+    RenderTexture::ClearTemporaries();
+    Texture::ReleaseAllHandles();
+    g.frame.reset();
+    g.pendingScreenshots.clear();
+    if (g.renderer)
+        SDL_DestroyRenderer(g.renderer);
+    if (g.window)
+        SDL_DestroyWindow(g.window);
+    if (g.renderer || g.window)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    g.renderer = nullptr;
+    g.window = nullptr;
+    g.fullscreen = false;
+    g.headless = false;
+    g.letterbox = {0, 0, 0, 0};
+    g.outputWidth = g.outputHeight = 0;
+}
+
+bool Graphics::initialized() {
+    return g.renderer != nullptr;
+}
+bool Graphics::headless() {
+    return g.headless;
+}
+SDL_Renderer* Graphics::renderer() {
+    return g.renderer;
+}
+SDL_Window* Graphics::window() {
+    return g.window;
+}
+std::string Graphics::rendererName() {
+    return g.rendererName;
+}
+RenderTexture* Graphics::frame() {
+    return g.frame.get();
+}
+int Graphics::width() {
+    return g.frame ? g.frame->width() : DefaultWidth;
+}
+int Graphics::height() {
+    return g.frame ? g.frame->height() : DefaultHeight;
+}
+int Graphics::lastDrawCalls() {
+    return g.lastDrawCalls;
+}
+void Graphics::AddDrawCalls(int p_calls) {
+    g.drawCalls += p_calls;
+}
+void Graphics::SetSceneDrawer(std::function<void()> p_drawer) {
+    g.drawer = std::move(p_drawer);
+}
+
+void Graphics::BeginFrame() {
+    g.drawCalls = 0;
+    if (g.frame)
+        g.frame->Clear(Color::black());
+}
+
+// Function-local so overlays can be added from static initialisers of other files.
+static std::vector<std::function<void()>>& Overlays() {
+    static std::vector<std::function<void()>> overlays;
+    return overlays;
+}
+
+void Graphics::AddOverlay(std::function<void()> p_draw) {
+    Overlays().push_back(std::move(p_draw));
+}
+
+void Graphics::DrawCameras() {
+    if (!g.renderer)
+        return;
+    if (g.drawer)
+        g.drawer();
+    else
+        DrawAllCameras();
+    for (const auto& overlay : Overlays())
+        overlay();
+}
+
+void Graphics::EndFrame() {
+    g.lastDrawCalls = g.drawCalls;
+    if (!g.renderer || !g.frame)
+        return;
+    for (const auto& path : g.pendingScreenshots)
+        SaveScreenshot(path);
+    g.pendingScreenshots.clear();
+    if (g.headless)
+        return; // nobody looks at an offscreen window
+    SDL_SetRenderTarget(g.renderer, nullptr);
+    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g.renderer);
+    SDL_Texture* handle = g.frame->Handle();
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(g.renderer, handle, nullptr, &g.letterbox);
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_RenderPresent(g.renderer);
+}
+
+void Graphics::RenderFrame() {
+    if (!g.renderer)
+        return;
+    BeginFrame();
+    DrawCameras();
+    EndFrame();
+}
+
+bool Graphics::ReadFrame(std::vector<std::uint8_t>& p_rgba, int& p_width, int& p_height) {
+    if (!g.frame || !g.renderer) {
+        Log::Error("No frame to read: drawing is not started");
+        return false;
+    }
+    p_width = g.frame->width();
+    p_height = g.frame->height();
+    return g.frame->ReadPixels(p_rgba);
+}
+
+bool Graphics::SaveScreenshot(const std::string& p_path) {
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!ReadFrame(pixels, w, h))
+        return false;
+    // The frame is opaque; clear alpha left by translucent drawing must not show in the file.
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    return SavePNG(p_path, w, h, pixels);
+}
+
+void Graphics::RequestScreenshot(const std::string& p_path) {
+    g.pendingScreenshots.push_back(p_path);
+}
+
+RuntimeSystem* Graphics::system() {
+    static DrawingSystem system;
+    return &system;
+}
+
+void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tint,
+                    const Rect* p_pixelRect) {
+    if (!g.renderer)
+        return;
+    SDL_Texture* from = p_source.Handle();
+    SDL_Texture* to = p_destination.Handle();
+    if (!from || !to)
+        return;
+    SDL_SetRenderTarget(g.renderer, to);
+    SDL_Rect area{0, 0, p_destination.width(), p_destination.height()};
+    if (p_pixelRect)
+        area = {int(std::lround(p_pixelRect->x)), int(std::lround(p_pixelRect->y)),
+                int(std::lround(p_pixelRect->width)), int(std::lround(p_pixelRect->height))};
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, Color::ToByte(p_tint.r), Color::ToByte(p_tint.g),
+                           Color::ToByte(p_tint.b));
+    SDL_SetTextureAlphaMod(from, Color::ToByte(p_tint.a));
+    SDL_RenderCopy(g.renderer, from, nullptr, &area);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+}
+
+void Graphics::ToggleFullscreen() {
+    if (!g.window || g.headless)
+        return;
+    g.fullscreen = !g.fullscreen;
+    if (SDL_SetWindowFullscreen(g.window, g.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Cannot switch full screen: ") + SDL_GetError());
+        g.fullscreen = !g.fullscreen;
+    }
+    HandleResize();
+}
+
+bool Graphics::fullscreen() {
+    return g.fullscreen;
+}
+
+void Graphics::HandleResize() {
+    UpdateLayout();
+}
+
+Vector2 Graphics::WindowToScreen(Vector2 p_window) {
+    float sx, sy;
+    WindowScale(sx, sy);
+    float px = p_window.x * sx - g.letterbox.x;
+    float py = p_window.y * sy - g.letterbox.y;
+    return {px, float(height()) - py};
+}
+
+Vector2 Graphics::ScreenToWindow(Vector2 p_screen) {
+    float sx, sy;
+    WindowScale(sx, sy);
+    float px = p_screen.x + g.letterbox.x;
+    float py = (float(height()) - p_screen.y) + g.letterbox.y;
+    return {px / sx, py / sy};
+}
+
+} // namespace Engine

@@ -1,0 +1,148 @@
+#include "platform/render/RenderTexture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/render/Graphics.h"
+#include "platform/runtime/Log.h"
+
+namespace Engine {
+
+namespace {
+
+struct TemporaryPool {
+    std::vector<std::shared_ptr<RenderTexture>> free;
+};
+
+TemporaryPool& Pool() {
+    static TemporaryPool pool;
+    return pool;
+}
+
+} // namespace
+
+std::shared_ptr<RenderTexture> RenderTexture::Create(int p_width, int p_height) {
+    p_width = std::max(1, p_width);
+    p_height = std::max(1, p_height);
+    return std::shared_ptr<RenderTexture>(new RenderTexture(p_width, p_height));
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int p_width, int p_height) {
+    auto& free = Pool().free;
+    for (auto it = free.begin(); it != free.end(); ++it)
+        if ((*it)->width() == p_width && (*it)->height() == p_height) {
+            auto texture = *it;
+            free.erase(it);
+            return texture;
+        }
+    return Create(p_width, p_height);
+}
+
+void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& p_texture) {
+    if (p_texture)
+        Pool().free.push_back(p_texture);
+}
+
+void RenderTexture::ClearTemporaries() {
+    Pool().free.clear();
+}
+
+RenderTexture::~RenderTexture() {
+    RenderTexture::ReleaseHandles();
+}
+
+void RenderTexture::ReleaseHandles() {
+    if (_texture)
+        SDL_DestroyTexture(_texture);
+    _texture = nullptr;
+    Texture::ReleaseHandles();
+}
+
+SDL_Texture* RenderTexture::Handle() {
+    if (_texture)
+        return _texture;
+    SDL_Renderer* renderer = Graphics::renderer();
+    if (!renderer)
+        return nullptr;
+    _texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, _width,
+                                 _height);
+    if (!_texture) {
+        Log::Warning("Cannot create a render texture of " + std::to_string(_width) + "x" +
+                     std::to_string(_height) + ": " + SDL_GetError());
+        return nullptr;
+    }
+    // What a camera draws is already blended over its clear colour.
+    SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
+    ApplyFilter(_texture);
+    Clear(Color::clear());
+    return _texture;
+}
+
+void RenderTexture::Clear(Color p_color) {
+    SDL_Renderer* renderer = Graphics::renderer();
+    SDL_Texture* handle = Handle();
+    if (!renderer || !handle)
+        return;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, handle);
+    SDL_SetRenderDrawColor(renderer, Color::ToByte(p_color.r), Color::ToByte(p_color.g),
+                           Color::ToByte(p_color.b), Color::ToByte(p_color.a));
+    SDL_RenderClear(renderer);
+    SDL_SetRenderTarget(renderer, previous);
+}
+
+bool RenderTexture::ReadPixels(std::vector<std::uint8_t>& p_rgba) {
+    SDL_Renderer* renderer = Graphics::renderer();
+    SDL_Texture* handle = Handle();
+    if (!renderer || !handle) {
+        Log::Warning("Cannot read a render texture without a renderer");
+        return false;
+    }
+    p_rgba.resize(static_cast<size_t>(_width) * _height * 4);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, handle);
+    int result =
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p_rgba.data(), _width * 4);
+    SDL_SetRenderTarget(renderer, previous);
+    if (result != 0) {
+        Log::Warning(std::string("Cannot read pixels back: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool RenderTexture::WritePixels(const std::vector<std::uint8_t>& p_rgba) {
+    SDL_Texture* handle = Handle();
+    if (!handle || p_rgba.size() < static_cast<size_t>(_width) * _height * 4)
+        return false;
+    return SDL_UpdateTexture(handle, nullptr, p_rgba.data(), _width * 4) == 0;
+}
+
+bool RenderTexture::SavePNG(const std::string& p_path) {
+    std::vector<std::uint8_t> pixels;
+    return ReadPixels(pixels) && Engine::SavePNG(p_path, _width, _height, pixels);
+}
+
+bool SavePNG(const std::string& p_path, int p_width, int p_height,
+             const std::vector<std::uint8_t>& p_rgba) {
+    if (p_rgba.size() < static_cast<size_t>(p_width) * p_height * 4)
+        return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p_rgba.data()), p_width,
+                                           p_height, 32, p_width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Error("Cannot save " + p_path + ": " + SDL_GetError());
+        return false;
+    }
+    int result = IMG_SavePNG(surface, p_path.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        Log::Error("Cannot save " + p_path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Engine

@@ -22,8 +22,9 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "presentation/LanguageManager.h"
-#include "run/Bot.h"
-#include "run/RunReport.h"
+#include "app/autopilot/Bot.h"
+#include "app/autopilot/InputScript.h"
+#include "app/autopilot/RunReport.h"
 
 namespace Tavvik {
 
@@ -92,7 +93,7 @@ int RunApp(const AppConfig& c) {
             LanguageManager::SetDeviceLanguageOverride(*language);
         }
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
-        if (!c.script.empty()) Input::LoadScript(c.script);
+        if (!c.script.empty()) InputScript::Load(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
         DesktopShareSheet::SetFolderOverride(c.shareDir);
         if (c.headless)

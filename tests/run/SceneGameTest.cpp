@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "RunFixture.h"
+#include "app/autopilot/InputScript.h"
 #include "run/JoinGroup.h"
 #include "skins/SkinDisplay.h"
 
@@ -18,7 +19,7 @@ protected:
         Log();
         Frames(1);
     }
-    void Script(const std::string& p_text) { Engine::Input::LoadScriptText(p_text, "taps.txt"); }
+    void Script(const std::string& p_text) { Tavvik::InputScript::LoadText(p_text, "taps.txt"); }
     std::vector<Bird*> Flock() const {
         std::vector<Bird*> out;
         if (const auto* birds = GameplayController::Birds())

@@ -87,6 +87,15 @@ void SceneSystem::FlashEffect(float p_duration) {
     SceneSystem* self = Instance();
     if (!self)
         return;
+    if (!(p_duration > 0.f)) {
+        // Nothing to show: end at once rather than leave the overlay on.
+        self->_timeFlash = self->_currentFlashTime = 0.f;
+        if (self->m_canvasGroupFlash)
+            self->m_canvasGroupFlash->alpha = 0.f;
+        if (self->m_rootFlash)
+            self->m_rootFlash->SetActive(false);
+        return;
+    }
     self->_timeFlash = p_duration;
     if (self->m_rootFlash)
         self->m_rootFlash->SetActive(true);
@@ -94,7 +103,9 @@ void SceneSystem::FlashEffect(float p_duration) {
 }
 
 void SceneSystem::Update() {
-    const float step = Time::smoothDeltaTime;
+    // Real time, smoothed: a fade or a load asked while game time stands still (the resume
+    // countdown) must still finish.
+    const float step = Time::smoothUnscaledDeltaTime;
     if (_currentFlashTime > 0) {
         _currentFlashTime = std::max(_currentFlashTime - step, 0.f);
         const float half = _timeFlash * 0.5f;

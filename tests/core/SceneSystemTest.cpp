@@ -73,6 +73,30 @@ TEST_F(SceneSystemTest, FlashRisesForHalfItsTimeThenFallsAndHides) {
     EXPECT_FALSE(system->m_rootFlash->activeSelf());
 }
 
+// The resume countdown holds game time at 0: a load asked then still fades out, loads and fades in.
+TEST_F(SceneSystemTest, FadesAndLoadsFinishWhileGameTimeStandsStill) {
+    Run(0.2f);
+    Time::timeScale = 0.f;
+    SceneSystem::Load("SceneGame");
+    Run(0.6f);
+    EXPECT_EQ(loads, std::vector<std::string>{"SceneGame"});
+    Run(0.6f);
+    EXPECT_FALSE(system->m_root->activeSelf());
+    Time::timeScale = 1.f;
+}
+
+TEST_F(SceneSystemTest, AFlashOfNoTimeEndsAtOnce) {
+    for (float duration : {0.f, -1.f}) {
+        SceneSystem::FlashEffect(0.4f);
+        Run(0.1f);
+        SceneSystem::FlashEffect(duration);
+        EXPECT_FALSE(system->m_rootFlash->activeSelf()) << duration;
+        Run(0.1f);
+        EXPECT_FALSE(system->m_rootFlash->activeSelf()) << duration;
+        EXPECT_EQ(system->m_canvasGroupFlash->alpha, 0.f) << duration;
+    }
+}
+
 TEST_F(SceneSystemTest, AutoLoadSwitchesAfterItsDelayAndALaterSwitcherStaysIdle) {
     GameObject* second = GameObject::Create("Another");
     second->AddComponent<SceneSystem>();

@@ -288,6 +288,11 @@ void Runtime::Frame(float p_unscaledDelta) {
     Time::deltaTime = dt;
     Time::time += dt;
     Time::smoothDeltaTime = Time::frameCount == 0 ? dt : Time::smoothDeltaTime + (dt - Time::smoothDeltaTime) * 0.2f;
+    const float clamped = std::min(udt, Time::maximumDeltaTime);
+    Time::smoothUnscaledDeltaTime =
+        Time::frameCount == 0
+            ? clamped
+            : Time::smoothUnscaledDeltaTime + (clamped - Time::smoothUnscaledDeltaTime) * 0.2f;
     ++Time::frameCount;
 
     for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->BeginFrame();

@@ -1,5 +1,7 @@
 #include "core/SceneSystem.h"
 
+#include "platform/runtime/Log.h"
+
 #include "platform/data/ObjectPool.h"
 #include "platform/runtime/Time.h"
 
@@ -30,12 +32,28 @@ void SceneSystem::OnDestroy() {
         _instance.Reset(nullptr);
 }
 
+namespace {
+// A scene asked for during play that cannot be loaded: one error, and the player stays where they
+// are (no fade, the pools kept).
+bool CanLoad(const std::string& p_sceneName) {
+    if (Runtime::SceneExists(p_sceneName))
+        return true;
+    Log::Error("There is no scene \"" + p_sceneName + "\" to load: staying in " +
+               Runtime::Get().sceneName() + ".");
+    return false;
+}
+} // namespace
+
 void SceneSystem::SwitchTo(const std::string& p_sceneName) {
+    if (!CanLoad(p_sceneName))
+        return;
     ObjectPool::Clear();
     Runtime::Get().LoadScene(p_sceneName);
 }
 
 void SceneSystem::Load(const std::string& p_sceneName) {
+    if (!CanLoad(p_sceneName))
+        return;
     StartFadeInOut([p_sceneName] { SwitchTo(p_sceneName); });
 }
 
@@ -153,6 +171,8 @@ void LoadScene::Start() {
 
 void LoadScene::Load() {
     std::string name = m_sceneName;
+    if (!CanLoad(name))
+        return;
     SceneSystem::StartFadeInOut([name] { SceneSystem::SwitchTo(name); });
 }
 

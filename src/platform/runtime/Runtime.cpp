@@ -336,7 +336,10 @@ void Runtime::Frame(float p_unscaledDelta) {
     if (!_pendingScene.empty()) {
         std::string name = std::move(_pendingScene);
         _pendingScene.clear();
-        DoSceneLoad(name);
+        if (SceneExists(name))
+            DoSceneLoad(name);
+        else
+            Log::Error("There is no scene \"" + name + "\" to load: staying in " + _sceneName + ".");
     }
     for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->EndFrame();
     CollectGarbage();

@@ -515,6 +515,7 @@ void Runtime::DoSceneLoad(const std::string& p_name) {
     _pendingDestroys.erase(std::remove_if(_pendingDestroys.begin(), _pendingDestroys.end(),
                                           [](const PendingDestroy& p) { return p.life.expired(); }),
                            _pendingDestroys.end());
+    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->AfterSceneUnload();
     ++_sceneId;
     _sceneName = p_name;
     try {

@@ -26,6 +26,9 @@ public:
     virtual void EndFrame() {}
     // Called before the objects of the old scene are destroyed on a scene load.
     virtual void BeforeSceneUnload() {}
+    // Called once they are gone, before the new scene is built: what a system kept of the old
+    // scene must not reach into the new one.
+    virtual void AfterSceneUnload() {}
 };
 
 class Runtime {

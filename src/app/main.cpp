@@ -32,6 +32,7 @@ struct Options {
     std::string safeArea;
     std::string contentDir;
     std::string shareDir;
+    std::string videos = "ready";
 };
 
 int Fail(const std::string& p_message) {
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", o.lang, "language of the texts, e.g. English or French");
     cli.add_flag("--bot", o.bot, "an autopilot plays the runs and taps through the screens");
     cli.add_option("--runs", o.runs, "stop after N ended runs")->check(CLI::PositiveNumber);
-    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit")
+    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit; headless without --frames or --seconds, play ends 10 s after the last line")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "write the last frame to FILE (PNG)");
     cli.add_option("--report", o.report, "one JSON line per ended run and a summary (FILE or - for stdout)");
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", o.contentDir, "read content from DIR instead of the built-in folder")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
+    cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -101,5 +103,8 @@ int main(int argc, char** argv) {
     config.scene = o.scene;
     config.contentDir = o.contentDir;
     config.shareDir = o.shareDir;
+    if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
+        return Fail("--videos: expected ready, none or fail, got \"" + o.videos + "\"");
+    config.videos = o.videos;
     return Tavvik::RunApp(config);
 }

@@ -56,7 +56,7 @@ int Loop(const AppConfig& c, Engine::Runtime& runtime) {
         long scriptEnd = -1;
         for (long frame = 0; (frameLimit == 0 || frame < frameLimit) && !Application::quitRequested(); ++frame) {
             runtime.Frame(1.f / 60.f);
-            if (scriptEnds && scriptEnd < 0 && Input::scriptFinished()) scriptEnd = frame + kScriptTailFrames;
+            if (scriptEnds && scriptEnd < 0 && InputScript::finished()) scriptEnd = frame + kScriptTailFrames;
             if (scriptEnd >= 0 && frame >= scriptEnd) {
                 std::fprintf(stderr, "tavvik: the script has no quit: stopping %.1f s after its last line, at %.1f s\n",
                              kScriptTailFrames / 60.0, Time::realtimeSinceStartup);

@@ -1,6 +1,6 @@
 // The game-over screen: made with the run's result, its best-score popup for real records only,
 // the new-record mark, and "play again" through the scene switcher.
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include <array>
 

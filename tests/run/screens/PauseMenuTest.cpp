@@ -1,6 +1,6 @@
 // The pause: when it may open, what it stops, and the 3-2-1 countdown on the real clock while game
 // time stands still.
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include "platform/ui/Text.h"
 #include "run/PauseMenu.h"

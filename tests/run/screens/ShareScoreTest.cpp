@@ -1,7 +1,7 @@
 // Sharing the score from the game-over screen of the loaded game scene: the share button renders
 // the share picture and hands it to the share sheet once written; the first share of a screen is
 // announced; a picture that cannot be written or saved shares and counts nothing.
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include <SDL.h>
 

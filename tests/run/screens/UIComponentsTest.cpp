@@ -1,6 +1,6 @@
 // The small interface components the screens are built from: settings, popups, button looks, the
 // safe area, screen anchors, pictures and clips by name, counters, links and the developer panel.
-#include "ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@ struct AppConfig {
     double seconds = 0;  // 0: no time limit
     std::optional<unsigned> seed;
     std::optional<long long> epoch; // Unix seconds the calendar starts at
-    std::string dataDir, lang, script, screenshot, report, scene, contentDir;
+    std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
     bool bot = false;
     int runs = 0;
     int width = 540, height = 960;

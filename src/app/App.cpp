@@ -22,6 +22,7 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/DesktopShareSheet.h"
+#include "platform/services/DesktopVideoAds.h"
 #include "presentation/LanguageManager.h"
 #include "run/Bot.h"
 #include "run/RunReport.h"
@@ -98,6 +99,8 @@ int RunApp(const AppConfig& c) {
         if (!c.script.empty()) Input::LoadScript(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
         DesktopShareSheet::SetFolderOverride(c.shareDir);
+        VideoAdService::Install(std::make_unique<DesktopVideoAds>(
+            DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));
         if (c.headless)
             AudioDevice::OpenSilent();
         else
@@ -135,6 +138,7 @@ int RunApp(const AppConfig& c) {
         runtime.Clear();
         runtime.RemoveSystem(&drawer);
         runtime.RemoveSystem(Input::system());
+        VideoAdService::Install(nullptr);
         Graphics::Shutdown();
         AudioDevice::Close();
         CalendarClock::Uninstall();

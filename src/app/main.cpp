@@ -33,6 +33,7 @@ struct Options {
     std::string safeArea;
     std::string contentDir;
     std::string shareDir;
+    std::string videos = "ready";
 };
 
 int Fail(const std::string& p_message) {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", o.contentDir, "read content from DIR instead of the built-in folder")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
+    cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -105,5 +107,8 @@ int main(int argc, char** argv) {
     config.scene = o.scene;
     config.contentDir = o.contentDir;
     config.shareDir = o.shareDir;
+    if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
+        return Fail("--videos: expected ready, none or fail, got \"" + o.videos + "\"");
+    config.videos = o.videos;
     return Tavvik::RunApp(config);
 }

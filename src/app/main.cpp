@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     cli.add_option("--lang", o.lang, "language of the texts, e.g. English or French");
     cli.add_flag("--bot", o.bot, "an autopilot plays the runs and taps through the screens");
     cli.add_option("--runs", o.runs, "stop after N ended runs")->check(CLI::PositiveNumber);
-    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit")
+    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit; headless without --frames or --seconds, play ends 10 s after the last line")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "write the last frame to FILE (PNG)");
     cli.add_option("--report", o.report, "one JSON line per ended run and a summary (FILE or - for stdout)");

@@ -10,7 +10,7 @@
 #include "rewards/AdRewardSystem.h"
 #include "rewards/AdSystem.h"
 #include "run/GameOver.h"
-#include "screens/ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 namespace ScreensTest {
 

@@ -22,6 +22,8 @@
 #include "platform/math/Random.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/DesktopVideoAds.h"
 #include "presentation/LanguageManager.h"
 #include "run/Bot.h"
 #include "run/RunReport.h"
@@ -38,9 +40,12 @@ public:
     }
 };
 
-// Headless play without a limit of frames or seconds would never end if nothing quits: a script or
-// the autopilot gets an hour of game time, half an hour a run with --runs, anything else ten
-// seconds. The --help footer says the same.
+// How long a headless script plays on after its last line (ten seconds of frames).
+constexpr long kScriptTailFrames = 600;
+
+// Headless play without a limit of frames or seconds would never end if nothing quits: the
+// autopilot or a script gets an hour of game time (the script ends sooner, ten seconds after its
+// last line), half an hour a run with --runs, anything else ten seconds. --help says the same.
 long HeadlessCap(const AppConfig& c) {
     if (!c.script.empty() || c.bot)
         return c.runs > 0 ? 60L * 60 * 30 * c.runs : 60L * 60 * 60;
@@ -54,12 +59,23 @@ int Loop(const AppConfig& c, Engine::Runtime& runtime) {
                             : c.headless    ? HeadlessCap(c)
                                             : 0;
     if (c.headless) {
+        // A script without a limit or a quit of its own ends ten seconds after its last line.
+        const bool limited = c.frames > 0 || c.seconds > 0;
+        const bool scriptEnds = !limited && !c.script.empty() && !c.bot;
+        long scriptEnd = -1;
         long frame = 0;
-        for (; frame < frameLimit && !Application::quitRequested(); ++frame)
+        for (; frame < frameLimit && !Application::quitRequested(); ++frame) {
             runtime.Frame(1.f / 60.f);
-        // A cap that cuts a bot or script session short says so: a report with fewer runs than
-        // asked must not look like a finished session.
-        if (frame >= frameLimit && c.frames == 0 && c.seconds == 0 && (c.bot || !c.script.empty()))
+            if (scriptEnds && scriptEnd < 0 && Input::scriptFinished()) scriptEnd = frame + kScriptTailFrames;
+            if (scriptEnd >= 0 && frame >= scriptEnd) {
+                std::fprintf(stderr, "tavvik: the script has no quit: stopping %.1f s after its last line, at %.1f s\n",
+                             kScriptTailFrames / 60.0, Time::realtimeSinceStartup);
+                return 0;
+            }
+        }
+        // A cap that cuts an autopilot or script session short says so: a report with fewer runs
+        // than asked must not look like a finished session.
+        if (frame >= frameLimit && !limited && (c.bot || !c.script.empty()))
             std::fprintf(stderr,
                          "tavvik: stopped after %.0f minutes of game time, the cap of headless "
                          "play without --frames or --seconds\n",
@@ -109,6 +125,9 @@ int RunApp(const AppConfig& c) {
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
         if (!c.script.empty()) Input::LoadScript(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        DesktopShareSheet::SetFolderOverride(c.shareDir);
+        VideoAdService::Install(std::make_unique<DesktopVideoAds>(
+            DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));
         if (c.headless)
             AudioDevice::OpenSilent();
         else
@@ -171,6 +190,7 @@ int RunApp(const AppConfig& c) {
         runtime.Clear();
         runtime.RemoveSystem(&drawer);
         runtime.RemoveSystem(Input::system());
+        VideoAdService::Install(nullptr);
         Graphics::Shutdown();
         AudioDevice::Close();
         return code;

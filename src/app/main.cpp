@@ -35,6 +35,8 @@ struct Options {
     std::string safeArea;
     std::string contentDir;
     bool checkContent = false;
+    std::string shareDir;
+    std::string videos = "ready";
 };
 
 int Fail(const std::string& p_message) {
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
                    "stop after N ended runs (1 to 1000000); headless, a session of N runs may "
                    "last up to N x 30 minutes of game time")
         ->check(NumberIn(1, 1e6, true, "from 1 to 1000000"));
-    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit")
+    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit; headless without --frames or --seconds, play ends 10 s after the last line")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "write the last frame to FILE (PNG)");
     cli.add_option("--report", o.report, "one JSON line per ended run and a summary (FILE or - for stdout)");
@@ -106,9 +108,11 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--check-content", o.checkContent,
                  "load every content file without playing, report each broken one (exit 2 if any)");
-    cli.footer("Headless play without --frames or --seconds stops after one hour of game time with "
-               "--bot or --script (N x 30 minutes with --runs N), ten seconds otherwise; stderr "
-               "says so when that cap ends a session.");
+    cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
+    cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
+    cli.footer("Headless play without --frames or --seconds: the autopilot stops after one hour of "
+               "game time (N x 30 minutes with --runs N) and says so on stderr when that cap ends "
+               "the session; a script ends 10 s after its last line; anything else after 10 s.");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -173,5 +177,9 @@ int main(int argc, char** argv) {
     config.scene = o.scene;
     config.contentDir = o.contentDir;
     config.checkContent = o.checkContent;
+    config.shareDir = o.shareDir;
+    if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
+        return Fail("--videos: expected ready, none or fail, got \"" + o.videos.substr(0, 40) + "\"");
+    config.videos = o.videos;
     return Tavvik::RunApp(config);
 }

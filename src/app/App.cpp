@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AppHooks.h"
+#include "app/CalendarClock.h"
 #include "core/CryptoSystem.h"
 #include "core/RequiredContent.h"
 #include "platform/data/ContentCheck.h"
@@ -122,6 +123,8 @@ int RunApp(const AppConfig& c) {
             }
             LanguageManager::SetDeviceLanguageOverride(*language);
         }
+        // Before the first scene: the new record's first gift is timed by this clock.
+        CalendarClock::Install(c.headless, c.epoch);
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
         if (!c.script.empty()) Input::LoadScript(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
@@ -193,6 +196,7 @@ int RunApp(const AppConfig& c) {
         VideoAdService::Install(nullptr);
         Graphics::Shutdown();
         AudioDevice::Close();
+        CalendarClock::Uninstall();
         return code;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tavvik: bad content: %s\n", e.what());

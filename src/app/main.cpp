@@ -23,6 +23,7 @@ struct Options {
     std::optional<long> frames;
     std::optional<double> seconds;
     std::optional<unsigned> seed;
+    std::optional<long long> epoch;
     std::string dataDir;
     std::string lang;
     bool bot = false;
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
         ->check(NumberIn(1e-3, 1e6, false, "from 0.001 to 1000000"));
     cli.add_option("--seed", o.seed, "seed of the random source (same seed and inputs, same play)")
         ->check(NumberIn(0, 4294967295.0, true, "from 0 to 4294967295"));
+    cli.add_option("--epoch", o.epoch, "Unix seconds the calendar starts at (gift timers, days of play)")
+        ->check(NumberIn(0, 253402300799.0, true, "from 0 to 253402300799"));
     cli.add_option("--data-dir", o.dataDir, "folder of the save file (default: the per-user data folder)");
     cli.add_option("--lang", o.lang, "language of the texts, e.g. English or French");
     cli.add_flag("--bot", o.bot, "an autopilot plays the runs and taps through the screens");
@@ -167,6 +170,7 @@ int main(int argc, char** argv) {
     config.frames = o.frames.value_or(0);
     config.seconds = o.seconds.value_or(0);
     config.seed = o.seed;
+    config.epoch = o.epoch;
     config.dataDir = o.dataDir;
     config.lang = o.lang;
     config.bot = o.bot;

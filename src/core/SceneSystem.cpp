@@ -4,6 +4,7 @@
 
 #include "platform/data/ObjectPool.h"
 #include "platform/runtime/Time.h"
+#include "skins/MenuController.h"
 
 namespace Tavvik {
 
@@ -170,6 +171,8 @@ void LoadScene::Start() {
 }
 
 void LoadScene::Load() {
+    // The next game scene opens on the mission panel instead of the title when asked to.
+    MenuController::Disabled = m_disableMenu;
     std::string name = m_sceneName;
     if (!CanLoad(name))
         return;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../screens/ScreensFixture.h"
+#include "support/ScreensFixture.h"
 #include "core/Utils.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"

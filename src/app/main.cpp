@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/AppHooks.h"
+#include "app/DeviceServices.h"
 #include "platform/runtime/Application.h"
 #include "platform/data/Data.h"
 #include "platform/runtime/Log.h"
@@ -34,6 +35,8 @@ struct Options {
     std::string contentDir;
     std::string shareDir;
     std::string videos = "ready";
+    std::string leaderboard = "local";
+    bool noAnalytics = false;
 };
 
 int Fail(const std::string& p_message) {
@@ -67,6 +70,10 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
     cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
+    cli.add_option("--leaderboard", o.leaderboard,
+                   "the leaderboard: local (default, a file in the data folder) or redis://HOST:PORT[/KEY], "
+                   "a board shared on a Redis server (password from TAVVIK_REDIS_PASSWORD)");
+    cli.add_flag("--no-analytics", o.noAnalytics, "keep no analytics lines (analytics.jsonl in the data folder)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -107,6 +114,10 @@ int main(int argc, char** argv) {
     config.scene = o.scene;
     config.contentDir = o.contentDir;
     config.shareDir = o.shareDir;
+    if (!Tavvik::DeviceServices::ValidLeaderboard(o.leaderboard))
+        return Fail("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" + o.leaderboard + "\"");
+    config.leaderboard = o.leaderboard;
+    config.analytics = !o.noAnalytics;
     if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
         return Fail("--videos: expected ready, none or fail, got \"" + o.videos + "\"");
     config.videos = o.videos;

@@ -25,8 +25,9 @@
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/DesktopVideoAds.h"
 #include "presentation/LanguageManager.h"
-#include "run/Bot.h"
-#include "run/RunReport.h"
+#include "app/autopilot/Bot.h"
+#include "app/autopilot/InputScript.h"
+#include "app/autopilot/RunReport.h"
 
 namespace Tavvik {
 
@@ -57,7 +58,7 @@ int Loop(const AppConfig& c, Engine::Runtime& runtime) {
         long scriptEnd = -1;
         for (long frame = 0; (frameLimit == 0 || frame < frameLimit) && !Application::quitRequested(); ++frame) {
             runtime.Frame(1.f / 60.f);
-            if (scriptEnds && scriptEnd < 0 && Input::scriptFinished()) scriptEnd = frame + kScriptTailFrames;
+            if (scriptEnds && scriptEnd < 0 && InputScript::finished()) scriptEnd = frame + kScriptTailFrames;
             if (scriptEnd >= 0 && frame >= scriptEnd) {
                 std::fprintf(stderr, "tavvik: the script has no quit: stopping %.1f s after its last line, at %.1f s\n",
                              kScriptTailFrames / 60.0, Time::realtimeSinceStartup);
@@ -109,7 +110,7 @@ int RunApp(const AppConfig& c) {
         // Before the first scene: the new record's first gift is timed by this clock.
         CalendarClock::Install(c.headless, c.epoch);
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
-        if (!c.script.empty()) Input::LoadScript(c.script);
+        if (!c.script.empty()) InputScript::Load(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
         DesktopShareSheet::SetFolderOverride(c.shareDir);
         VideoAdService::Install(std::make_unique<DesktopVideoAds>(

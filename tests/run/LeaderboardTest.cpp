@@ -2,6 +2,7 @@
 // the configured board, best or not; signed out, nothing is reported and nothing kept; the
 // leaderboard button opens the screen, which fills in once the board has arrived.
 #include "RunFixture.h"
+#include "app/autopilot/InputScript.h"
 #include "platform/services/GameServices.h"
 #include "platform/render/Graphics.h"
 #include "platform/runtime/Log.h"
@@ -65,12 +66,12 @@ protected:
     void PlayRuns(int p_runs) {
         runtime.LoadSceneImmediate("SceneGame");
         for (int run = 1; run <= p_runs; ++run) {
-            Engine::Input::LoadScriptText(Now(0.3f) + " tap\n", "taps.txt");
+            Tavvik::InputScript::LoadText(Now(0.3f) + " tap\n", "taps.txt");
             for (int i = 0; i < 60 * 12 && Game::User().m_gameCounter < run; ++i)
                 Frames(1);
             Seconds(1.5f); // the game-over screen starts
             if (run < p_runs) {
-                Engine::Input::LoadScriptText(Now(0.1f) + " tap\n", "again.txt");
+                Tavvik::InputScript::LoadText(Now(0.1f) + " tap\n", "again.txt");
                 Seconds(2.5f); // a tap on the result reloads the scene
             }
         }
@@ -125,7 +126,7 @@ TEST_F(LeaderboardTest, TheScreenFillsInWhenTheBoardArrivesAndClosesOnItsButton)
     const Vector2 centre = (c[0] + c[2]) * 0.5f;
     const float x = centre.x / float(Engine::Screen::width()) * 1080.f;
     const float y = (1.f - centre.y / float(Engine::Screen::height())) * 1920.f;
-    Engine::Input::LoadScriptText(Now(0.05f) + " tap " + std::to_string(x) + " " + std::to_string(y) + "\n", "close.txt");
+    Tavvik::InputScript::LoadText(Now(0.05f) + " tap " + std::to_string(x) + " " + std::to_string(y) + "\n", "close.txt");
     Frames(6);
     EXPECT_FALSE(ref);
 }

@@ -16,8 +16,10 @@ struct AppConfig {
     std::string leaderboard = "local"; // "local" or redis://HOST:PORT[/KEY]
     bool analytics = true;            // analytics lines in the data folder (--no-analytics: none)
     bool bot = false;
+    bool checkContent = false; // load every content file, report the broken ones, play nothing
     int runs = 0;
     int width = 540, height = 960;
+    static constexpr int MinSize = 16, MaxSize = 8192;
     bool hasSafeArea = false;
     struct { float top, bottom, left, right; } safeArea{0, 0, 0, 0};
 };

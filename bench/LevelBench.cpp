@@ -15,22 +15,22 @@
 
 #include <unistd.h>
 
+#include "app/autopilot/Bot.h"
 #include "core/CryptoSystem.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "platform/physics/Collider2D.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/data/Layers.h"
 #include "platform/data/ObjectPool.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/math/Random.h"
 #include "platform/data/Resources.h"
-#include "platform/physics/Rigidbody2D.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
 #include "run/Bird.h"
-#include "app/autopilot/Bot.h"
 #include "run/GameplayController.h"
 #include "run/JoinGroup.h"
 #include "run/Kill.h"
@@ -57,9 +57,11 @@ public:
         _folder = ::mkdtemp(pattern);
         UserData::SetDataFolder(_folder.string());
         _runtime.LoadSceneImmediate("SceneGame");
-        if (Engine::GameObject* course = Engine::GameObject::Find("Course")) Engine::DestroyImmediate(course);
+        if (Engine::GameObject* course = Engine::GameObject::Find("Course"))
+            Engine::DestroyImmediate(course);
         generator = Engine::FindObjectOfType<PatternGenerator>();
-        generator->m_easyWeightOverTime = generator->m_normalWeightOverTime = generator->m_hardWeightOverTime = {};
+        generator->m_easyWeightOverTime = generator->m_normalWeightOverTime =
+            generator->m_hardWeightOverTime = {};
         generator->_easyWeight = generator->_normalWeight = 0.f;
         generator->_hardWeight = 1.f;
         generator->_gridSizeX = 30;
@@ -76,19 +78,23 @@ public:
         PlayerController::Instance()->Touch();
         _runtime.Frames(1);
         const auto* flock = GameplayController::Birds();
-        while (static_cast<int>(flock->size()) > p_birds) NotificationSystem::Publish(KillEvent(flock->back().Get()));
+        while (static_cast<int>(flock->size()) > p_birds)
+            NotificationSystem::Publish(KillEvent(flock->back().Get()));
         Engine::ObjectPool::Fill("Bird", p_birds);
         const Vector2 leader = GameplayController::PlayerPosition();
-        Engine::Collider2D* touch = GameplayController::BirdLeader()->GetComponent<Engine::Collider2D>();
+        Engine::Collider2D* touch =
+            GameplayController::BirdLeader()->GetComponent<Engine::Collider2D>();
         for (int i = static_cast<int>(flock->size()); i < p_birds; ++i) {
-            Vector2 p = leader + Vector2{-kSpacing * float(i / kRows) - 0.6f, kSpacing * float(i % kRows - kRows / 2)};
+            Vector2 p = leader + Vector2{-kSpacing * float(i / kRows) - 0.6f,
+                                         kSpacing * float(i % kRows - kRows / 2)};
             Engine::GameObject* go = Engine::ObjectPool::Spawn("Bird", {p.x, p.y, 0.f});
             // Joined the way the game joins them: a flock member touches the free bird's sensor.
             go->GetComponentInChildren<JoinGroup>()->OnTriggerEnter2D(*touch);
         }
         // Fly into the level until it is in full swing.
         // At rest in the formation (a join hands on the leader's speed, and nothing pulls it down).
-        for (const auto& bird : *flock) bird->m_physicsBody->SetVelocity({0.f, 0.f});
+        for (const auto& bird : *flock)
+            bird->m_physicsBody->SetVelocity({0.f, 0.f});
         _runtime.Frames(600);
     }
     ~LevelWorld() {
@@ -112,11 +118,14 @@ private:
 void BM_LevelFrame(benchmark::State& state) {
     const int birds = static_cast<int>(state.range(0));
     LevelWorld world(birds);
-    for (auto _ : state) world.runtime().Frame(1.f / 60.f);
+    for (auto _ : state)
+        world.runtime().Frame(1.f / 60.f);
     state.counters["birds"] = GameplayController::BirdCount();
     state.counters["obstacles"] = world.obstacles();
     state.counters["contacts"] = Engine::Physics2D::contactCount();
-    if (GameplayController::BirdCount() != birds) state.SkipWithError(("the flock changed size: " + std::to_string(GameplayController::BirdCount())).c_str());
+    if (GameplayController::BirdCount() != birds)
+        state.SkipWithError(
+            ("the flock changed size: " + std::to_string(GameplayController::BirdCount())).c_str());
 }
 BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -125,7 +134,8 @@ void BM_PlaceHardPattern(benchmark::State& state) {
     auto* data = Engine::Resources::Load<PatternData>("PatternData");
     std::vector<const Pattern*> hard;
     for (const Pattern& p : data->m_patterns)
-        if (p.m_difficulty == PatternDifficulty::Hard) hard.push_back(&p);
+        if (p.m_difficulty == PatternDifficulty::Hard)
+            hard.push_back(&p);
     size_t next = 0;
     float x = GameplayController::PlayerPosition().x + 40.f;
     for (auto _ : state) {
@@ -159,7 +169,8 @@ void BM_BotDecide(benchmark::State& state) {
         urchin.velocity = {-1.5f, 0.f};
         urchin.waveMagnitude = 0.9f;
         urchin.waveRate = 1.9f;
-        for (const auto& s : {top, bottom, urchin}) planner.shapes.push_back(s);
+        for (const auto& s : {top, bottom, urchin})
+            planner.shapes.push_back(s);
     }
     BotPlanner::Flyer leader;
     leader.vx = 3.f;
@@ -172,7 +183,8 @@ void BM_BotDecide(benchmark::State& state) {
         bird.delay = 2 + 4 * (i + 1);
         planner.followers.push_back(bird);
     }
-    for (auto _ : state) benchmark::DoNotOptimize(planner.Decide(leader, true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(planner.Decide(leader, true));
     state.counters["nodes"] = planner.nodes();
 }
 BENCHMARK(BM_BotDecide)->Arg(0)->Arg(3)->Arg(8)->Unit(benchmark::kMicrosecond);

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
+#include "platform/data/Layers.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/EdgeCollider2D.h"
-#include "platform/data/Layers.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/runtime/Runtime.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 
 using namespace Engine;
 

@@ -7,15 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/data/Resources.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Sprite.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/runtime/GameObject.h"
-#include "platform/render/Graphics.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/render/Sprite.h"
 #include "platform/ui/Text.h"
 
 using namespace Engine;

@@ -12,24 +12,24 @@
 #include "app/AppHooks.h"
 #include "app/CalendarClock.h"
 #include "app/DeviceServices.h"
+#include "app/autopilot/Bot.h"
+#include "app/autopilot/InputScript.h"
+#include "app/autopilot/RunReport.h"
 #include "core/CryptoSystem.h"
 #include "core/RequiredContent.h"
-#include "platform/data/ContentCheck.h"
-#include "platform/runtime/Application.h"
-#include "platform/data/Data.h"
 #include "platform/audio/AudioDevice.h"
-#include "platform/render/Graphics.h"
-#include "platform/input/Input.h"
-#include "platform/runtime/Log.h"
-#include "platform/math/Random.h"
+#include "platform/data/ContentCheck.h"
+#include "platform/data/Data.h"
 #include "platform/data/Resources.h"
+#include "platform/input/Input.h"
+#include "platform/math/Random.h"
+#include "platform/render/Graphics.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/DesktopVideoAds.h"
 #include "presentation/LanguageManager.h"
-#include "app/autopilot/Bot.h"
-#include "app/autopilot/InputScript.h"
-#include "app/autopilot/RunReport.h"
 
 namespace Tavvik {
 
@@ -39,7 +39,8 @@ namespace {
 class FrameDrawer final : public Engine::RuntimeSystem {
 public:
     void Render() override {
-        if (Engine::Graphics::initialized()) Engine::Graphics::RenderFrame();
+        if (Engine::Graphics::initialized())
+            Engine::Graphics::RenderFrame();
     }
 };
 
@@ -69,9 +70,12 @@ int Loop(const AppConfig& c, Engine::Runtime& runtime) {
         long frame = 0;
         for (; frame < frameLimit && !Application::quitRequested(); ++frame) {
             runtime.Frame(1.f / 60.f);
-            if (scriptEnds && scriptEnd < 0 && InputScript::finished()) scriptEnd = frame + kScriptTailFrames;
+            if (scriptEnds && scriptEnd < 0 && InputScript::finished())
+                scriptEnd = frame + kScriptTailFrames;
             if (scriptEnd >= 0 && frame >= scriptEnd) {
-                std::fprintf(stderr, "tavvik: the script has no quit: stopping %.1f s after its last line, at %.1f s\n",
+                std::fprintf(stderr,
+                             "tavvik: the script has no quit: stopping %.1f s after its last line, "
+                             "at %.1f s\n",
                              kScriptTailFrames / 60.0, Time::realtimeSinceStartup);
                 return 0;
             }
@@ -94,12 +98,14 @@ int Loop(const AppConfig& c, Engine::Runtime& runtime) {
         last = now;
         runtime.Frame(dt);
         ++frame;
-        if (c.seconds > 0 && Time::realtimeSinceStartup >= c.seconds) break;
+        if (c.seconds > 0 && Time::realtimeSinceStartup >= c.seconds)
+            break;
         // Sleep off what is left of the frame; vsync does the rest.
         if (Application::targetFrameRate > 0) {
             double budget = 1.0 / Application::targetFrameRate;
             double spent = clock.Seconds() - now;
-            if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+            if (spent < budget)
+                std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }
     }
     return 0;
@@ -115,12 +121,13 @@ int RunApp(const AppConfig& c) {
     }
     Application::isHeadless = c.headless;
     try {
-        if (!c.contentDir.empty()) Resources::SetContentRoot(c.contentDir);
+        if (!c.contentDir.empty())
+            Resources::SetContentRoot(c.contentDir);
         if (!c.lang.empty()) {
             auto language = LanguageManager::ParseLanguage(c.lang);
             if (!language || *language == SystemLanguage::Unknown) {
-                std::fprintf(stderr, "tavvik: --lang: unknown language \"%s\"; one of: %s\n", c.lang.c_str(),
-                             LanguageManager::AllLanguageNames().c_str());
+                std::fprintf(stderr, "tavvik: --lang: unknown language \"%s\"; one of: %s\n",
+                             c.lang.c_str(), LanguageManager::AllLanguageNames().c_str());
                 return 2;
             }
             LanguageManager::SetDeviceLanguageOverride(*language);
@@ -128,8 +135,10 @@ int RunApp(const AppConfig& c) {
         // Before the first scene: the new record's first gift is timed by this clock.
         CalendarClock::Install(c.headless, c.epoch);
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
-        if (!c.script.empty()) InputScript::Load(c.script);
-        if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        if (!c.script.empty())
+            InputScript::Load(c.script);
+        if (!c.dataDir.empty())
+            Application::SetPersistentDataPath(c.dataDir);
         DesktopShareSheet::SetFolderOverride(c.shareDir);
         VideoAdService::Install(std::make_unique<DesktopVideoAds>(
             DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));
@@ -138,7 +147,8 @@ int RunApp(const AppConfig& c) {
         else
             AudioDevice::Open();
         if (c.hasSafeArea)
-            Screen::SetSafeAreaInsets(c.safeArea.top, c.safeArea.bottom, c.safeArea.left, c.safeArea.right);
+            Screen::SetSafeAreaInsets(c.safeArea.top, c.safeArea.bottom, c.safeArea.left,
+                                      c.safeArea.right);
         Runtime runtime;
         runtime.AddSystem(Input::system());
         DeviceServices services(c);
@@ -149,9 +159,11 @@ int RunApp(const AppConfig& c) {
             return 2;
         }
         RunReport::SetRunLimit(c.runs);
-        if (c.bot) Bot::Install();
+        if (c.bot)
+            Bot::Install();
         if (!Graphics::Init(c.headless, c.width, c.height)) {
-            std::fprintf(stderr, "tavvik: cannot open a %s\n", c.headless ? "drawing surface" : "window");
+            std::fprintf(stderr, "tavvik: cannot open a %s\n",
+                         c.headless ? "drawing surface" : "window");
             return 1;
         }
         // Content the game cannot do without is checked every time; the dev build (and
@@ -161,7 +173,8 @@ int RunApp(const AppConfig& c) {
 #else
         const bool checkAll = c.checkContent;
 #endif
-        std::vector<std::string> broken = checkAll ? ContentCheck::All() : std::vector<std::string>{};
+        std::vector<std::string> broken =
+            checkAll ? ContentCheck::All() : std::vector<std::string>{};
         ContentCheck::AddNew(broken, RequiredContent::Missing());
         if (!broken.empty() || c.checkContent) {
             for (const std::string& e : broken)
@@ -180,19 +193,23 @@ int RunApp(const AppConfig& c) {
         // the named scene at once.
         const std::string first = "SceneInit";
         runtime.LoadSceneImmediate(first);
-        if (!c.scene.empty() && c.scene != first) runtime.LoadSceneImmediate(c.scene);
+        if (!c.scene.empty() && c.scene != first)
+            runtime.LoadSceneImmediate(c.scene);
         int code = Loop(c, runtime);
         Bot::Uninstall();
         RunReport::Close(); // while the last run's scene is still there to ask
         // Closing counts as going to the background first, so nothing earned is lost (a window
         // close has already sent it through Input).
-        if (!Input::paused()) runtime.SendApplicationPause(true);
+        if (!Input::paused())
+            runtime.SendApplicationPause(true);
         if (!c.screenshot.empty() && !Graphics::SaveScreenshot(c.screenshot)) {
-            std::fprintf(stderr, "tavvik: could not write the screenshot %s\n", c.screenshot.c_str());
+            std::fprintf(stderr, "tavvik: could not write the screenshot %s\n",
+                         c.screenshot.c_str());
             code = 1;
         }
         // A script's screenshot that failed fails the run the same way (its error is logged).
-        if (Graphics::FailedScreenshots() > 0) code = 1;
+        if (Graphics::FailedScreenshots() > 0)
+            code = 1;
         runtime.Clear();
         runtime.RemoveSystem(&drawer);
         runtime.RemoveSystem(Input::system());
@@ -215,7 +232,8 @@ int RunApp(const AppConfig& c) {
         // and exit code 2, never an abort.
         std::string what = e.what();
         for (char& ch : what)
-            if (ch == '\n') ch = ' ';
+            if (ch == '\n')
+                ch = ' ';
         std::fprintf(stderr, "tavvik: %s\n", what.c_str());
         return 2;
     }

@@ -7,21 +7,23 @@ namespace Tavvik {
 
 struct AppConfig {
     bool headless = false;
-    long frames = 0;     // 0: no frame limit
-    double seconds = 0;  // 0: no time limit
+    long frames = 0;    // 0: no frame limit
+    double seconds = 0; // 0: no time limit
     std::optional<unsigned> seed;
     std::optional<long long> epoch; // Unix seconds the calendar starts at
     std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
-    std::string videos = "ready"; // what the video service reports: ready, none or fail
+    std::string videos = "ready";      // what the video service reports: ready, none or fail
     std::string leaderboard = "local"; // "local" or redis://HOST:PORT[/KEY]
-    bool analytics = true;            // analytics lines in the data folder (--no-analytics: none)
+    bool analytics = true;             // analytics lines in the data folder (--no-analytics: none)
     bool bot = false;
     bool checkContent = false; // load every content file, report the broken ones, play nothing
     int runs = 0;
     int width = 540, height = 960;
     static constexpr int MinSize = 16, MaxSize = 8192;
     bool hasSafeArea = false;
-    struct { float top, bottom, left, right; } safeArea{0, 0, 0, 0};
+    struct {
+        float top, bottom, left, right;
+    } safeArea{0, 0, 0, 0};
 };
 
 // Runs the game until it quits; returns the process exit code (2: bad content or configuration).

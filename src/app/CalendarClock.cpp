@@ -29,6 +29,8 @@ void CalendarClock::Install(bool p_headless, std::optional<long long> p_epoch) {
     });
 }
 
-void CalendarClock::Uninstall() { Utils::SetClock(nullptr); }
+void CalendarClock::Uninstall() {
+    Utils::SetClock(nullptr);
+}
 
 } // namespace Tavvik

@@ -41,14 +41,15 @@ bool DeviceServices::ValidLeaderboard(const std::string& p_value) {
 
 DeviceServices::DeviceServices(const AppConfig& p_config) : _poller(std::make_unique<Poller>()) {
     if (!ValidLeaderboard(p_config.leaderboard))
-        throw ConfigurationError("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" +
-                                 p_config.leaderboard + "\"");
+        throw ConfigurationError(
+            "--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" +
+            p_config.leaderboard + "\"");
     std::error_code ignored;
     std::filesystem::create_directories(Engine::Application::persistentDataPath(), ignored);
 
     if (p_config.analytics)
-        Engine::AnalyticsService::Install(
-            std::make_unique<Engine::JsonLinesAnalytics>(InDataFolder(Engine::JsonLinesAnalytics::FileName), Now));
+        Engine::AnalyticsService::Install(std::make_unique<Engine::JsonLinesAnalytics>(
+            InDataFolder(Engine::JsonLinesAnalytics::FileName), Now));
 
     auto notifications = std::make_unique<Engine::DesktopNotifications>(
         InDataFolder(Engine::DesktopNotifications::FileName), Now, !p_config.headless);
@@ -61,7 +62,8 @@ DeviceServices::DeviceServices(const AppConfig& p_config) : _poller(std::make_un
     Engine::PlayerIdentity player =
         Engine::PlayerIdentity::LoadOrCreate(Engine::Application::persistentDataPath());
     if (auto address = Engine::RedisGameServices::Parse(p_config.leaderboard))
-        Engine::GameServices::Install(std::make_unique<Engine::RedisGameServices>(*address, player));
+        Engine::GameServices::Install(
+            std::make_unique<Engine::RedisGameServices>(*address, player));
     else
         Engine::GameServices::Install(std::make_unique<Engine::LocalGameServices>(
             InDataFolder(Engine::LocalGameServices::FileName), player, Now));

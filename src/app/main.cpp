@@ -12,8 +12,8 @@
 
 #include "app/AppHooks.h"
 #include "app/DeviceServices.h"
-#include "platform/runtime/Application.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 
@@ -66,8 +66,8 @@ std::optional<long long> Digits(const std::string& p_text) {
 CLI::Validator NumberIn(double p_low, double p_high, bool p_whole, const char* p_range) {
     return CLI::Validator(
         [=](std::string& p_text) -> std::string {
-            std::string expected = std::string("expected ") +
-                                   (p_whole ? "a whole number " : "a number ") + p_range;
+            std::string expected =
+                std::string("expected ") + (p_whole ? "a whole number " : "a number ") + p_range;
             const char* begin = p_text.c_str();
             char* end = nullptr;
             errno = 0;
@@ -87,39 +87,54 @@ CLI::Validator NumberIn(double p_low, double p_high, bool p_whole, const char* p
 int main(int argc, char** argv) {
     Options o;
     CLI::App cli{"Tavvik: tap to flap, and the flock follows."};
-    cli.add_flag("--headless", o.headless, "no window: offscreen drawing, a manual 60 fps clock, silent audio");
+    cli.add_flag("--headless", o.headless,
+                 "no window: offscreen drawing, a manual 60 fps clock, silent audio");
     cli.add_option("--frames", o.frames, "stop after N frames (1 to 1000000000)")
         ->check(NumberIn(1, 1e9, true, "from 1 to 1000000000"));
     cli.add_option("--seconds", o.seconds, "stop after S seconds of play (up to 1000000)")
         ->check(NumberIn(1e-3, 1e6, false, "from 0.001 to 1000000"));
     cli.add_option("--seed", o.seed, "seed of the random source (same seed and inputs, same play)")
         ->check(NumberIn(0, 4294967295.0, true, "from 0 to 4294967295"));
-    cli.add_option("--epoch", o.epoch, "Unix seconds the calendar starts at (gift timers, days of play)")
+    cli.add_option("--epoch", o.epoch,
+                   "Unix seconds the calendar starts at (gift timers, days of play)")
         ->check(NumberIn(0, 253402300799.0, true, "from 0 to 253402300799"));
-    cli.add_option("--data-dir", o.dataDir, "folder of the save file (default: the per-user data folder)");
+    cli.add_option("--data-dir", o.dataDir,
+                   "folder of the save file (default: the per-user data folder)");
     cli.add_option("--lang", o.lang, "language of the texts, e.g. English or French");
     cli.add_flag("--bot", o.bot, "an autopilot plays the runs and taps through the screens");
     cli.add_option("--runs", o.runs,
                    "stop after N ended runs (1 to 1000000); headless, a session of N runs may "
                    "last up to N x 30 minutes of game time")
         ->check(NumberIn(1, 1e6, true, "from 1 to 1000000"));
-    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit; headless without --frames or --seconds, play ends 10 s after the last line")
+    cli.add_option("--script", o.script,
+                   "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key "
+                   "NAME | screenshot FILE | quit; headless without --frames or --seconds, play "
+                   "ends 10 s after the last line")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "write the last frame to FILE (PNG)");
-    cli.add_option("--report", o.report, "one JSON line per ended run and a summary (FILE or - for stdout)");
-    cli.add_option("--size", o.size, "headless frame size WxH, 16 to 8192 a side (default 540x960)");
-    cli.add_option("--scene", o.scene, "start in this scene instead of the first scene of the build");
-    cli.add_option("--safe-area", o.safeArea, "simulate a phone's cut-out: T,B,L,R in reference pixels");
-    cli.add_option("--content-dir", o.contentDir, "read content from DIR instead of the built-in folder")
+    cli.add_option("--report", o.report,
+                   "one JSON line per ended run and a summary (FILE or - for stdout)");
+    cli.add_option("--size", o.size,
+                   "headless frame size WxH, 16 to 8192 a side (default 540x960)");
+    cli.add_option("--scene", o.scene,
+                   "start in this scene instead of the first scene of the build");
+    cli.add_option("--safe-area", o.safeArea,
+                   "simulate a phone's cut-out: T,B,L,R in reference pixels");
+    cli.add_option("--content-dir", o.contentDir,
+                   "read content from DIR instead of the built-in folder")
         ->check(CLI::ExistingDirectory);
     cli.add_flag("--check-content", o.checkContent,
                  "load every content file without playing, report each broken one (exit 2 if any)");
-    cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
-    cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
-    cli.add_option("--leaderboard", o.leaderboard,
-                   "the leaderboard: local (default, a file in the data folder) or redis://HOST:PORT[/KEY], "
-                   "a board shared on a Redis server (password from TAVVIK_REDIS_PASSWORD)");
-    cli.add_flag("--no-analytics", o.noAnalytics, "keep no analytics lines (analytics.jsonl in the data folder)");
+    cli.add_option("--share-dir", o.shareDir,
+                   "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
+    cli.add_option("--videos", o.videos,
+                   "what the rewarded-video service reports: ready (default), none or fail");
+    cli.add_option(
+        "--leaderboard", o.leaderboard,
+        "the leaderboard: local (default, a file in the data folder) or redis://HOST:PORT[/KEY], "
+        "a board shared on a Redis server (password from TAVVIK_REDIS_PASSWORD)");
+    cli.add_flag("--no-analytics", o.noAnalytics,
+                 "keep no analytics lines (analytics.jsonl in the data folder)");
     cli.footer("Headless play without --frames or --seconds: the autopilot stops after one hour of "
                "game time (N x 30 minutes with --runs N) and says so on stderr when that cap ends "
                "the session; a script ends 10 s after its last line; anything else after 10 s.");
@@ -131,7 +146,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         std::string what = e.what();
         for (char& c : what)
-            if (c == '\n') c = ' ';
+            if (c == '\n')
+                c = ' ';
         return Fail(what + " (see --help)");
     }
 
@@ -145,7 +161,8 @@ int main(int argc, char** argv) {
             h = Digits(o.size.substr(x + 1));
         }
         if (!w || !h)
-            return Fail("--size: expected WxH such as 540x960, got \"" + o.size.substr(0, 40) + "\"");
+            return Fail("--size: expected WxH such as 540x960, got \"" + o.size.substr(0, 40) +
+                        "\"");
         if (*w < Tavvik::AppConfig::MinSize || *w > Tavvik::AppConfig::MaxSize ||
             *h < Tavvik::AppConfig::MinSize || *h > Tavvik::AppConfig::MaxSize)
             return Fail("--size: expected each side from 16 to 8192 pixels, got \"" +
@@ -190,11 +207,13 @@ int main(int argc, char** argv) {
     config.checkContent = o.checkContent;
     config.shareDir = o.shareDir;
     if (!Tavvik::DeviceServices::ValidLeaderboard(o.leaderboard))
-        return Fail("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" + o.leaderboard + "\"");
+        return Fail("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" +
+                    o.leaderboard + "\"");
     config.leaderboard = o.leaderboard;
     config.analytics = !o.noAnalytics;
     if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
-        return Fail("--videos: expected ready, none or fail, got \"" + o.videos.substr(0, 40) + "\"");
+        return Fail("--videos: expected ready, none or fail, got \"" + o.videos.substr(0, 40) +
+                    "\"");
     config.videos = o.videos;
     return Tavvik::RunApp(config);
 }

@@ -4,13 +4,13 @@
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveFile.h"
+#include "missions/MissionSystem.h"
+#include "platform/data/Instantiate.h"
+#include "platform/data/Resources.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/data/Instantiate.h"
 #include "platform/runtime/Log.h"
-#include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
-#include "missions/MissionSystem.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {

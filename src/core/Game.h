@@ -5,8 +5,8 @@
 // first one becomes the app root and later copies remove themselves.
 #include "core/Events.h"
 #include "core/UserData.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

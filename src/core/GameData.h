@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/UrlLink.h"
 #include "missions/MissionData.h"
 #include "platform/data/Data.h"
 #include "platform/render/DrawingData.h"
-#include "core/UrlLink.h"
 #include "skins/SkinSetting.h"
 
 namespace Tavvik {

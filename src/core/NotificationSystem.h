@@ -43,7 +43,9 @@ struct Fallback {
 };
 template <class T> struct Probe : T, Fallback {};
 template <class T>
-concept NoHandleEventName = requires { &Probe<T>::HandleEvent; };
+concept NoHandleEventName = requires {
+    &Probe<T>::HandleEvent;
+};
 template <class T> constexpr bool NamesHandleEvent() {
     if constexpr (std::is_class_v<T> && !std::is_final_v<T>)
         return !NoHandleEventName<T>;
@@ -53,8 +55,10 @@ template <class T> constexpr bool NamesHandleEvent() {
 // A handler the game can call with E but that is not `void HandleEvent(const E&)` (by value, by
 // non-const reference, returning something): the bus would never call it.
 template <class T, class E>
-concept CallableButNotAHandler =
-    requires(T& t, const E& e) { t.HandleEvent(e); } && !HasHandlerFor<T, E>;
+concept CallableButNotAHandler = requires(T& t, const E& e) {
+    t.HandleEvent(e);
+}
+&&!HasHandlerFor<T, E>;
 } // namespace BusDetail
 
 // One subscription: a weak view of the subscriber and its handler for one event type.
@@ -93,9 +97,10 @@ public:
         std::lock_guard lock(Lock());
         // A HandleEvent the bus cannot see would silently never be called: one that is private or
         // protected, on a private base, or with the wrong signature stops the build instead.
-        static_assert(!BusDetail::NamesHandleEvent<T>() || CountHandlers<T>(AllEvents{}) > 0,
-                      "HandleEvent must be a public void HandleEvent(const SomeEvent&) for an event "
-                      "of AllEvents (Events.h)");
+        static_assert(
+            !BusDetail::NamesHandleEvent<T>() || CountHandlers<T>(AllEvents{}) > 0,
+            "HandleEvent must be a public void HandleEvent(const SomeEvent&) for an event "
+            "of AllEvents (Events.h)");
         static_assert(CountMisdeclared<T>(AllEvents{}) == 0,
                       "HandleEvent must take its event as const SomeEvent& and return void");
         SubscribeAll<T>(p_subscriber, AllEvents{});

@@ -15,7 +15,8 @@ std::vector<std::string> RequiredContent::Missing() {
     std::size_t languageFiles = 0;
     Engine::ContentCheck::Try(missing, [&] {
         for (const LanguageSettings* settings : Engine::Resources::LoadAll<LanguageSettings>())
-            languageFiles += Engine::ContentCheck::FileNames("lang/" + settings->name, ".xml").size();
+            languageFiles +=
+                Engine::ContentCheck::FileNames("lang/" + settings->name, ".xml").size();
     });
     if (languageFiles == 0)
         missing.push_back(Engine::ContentError("lang/", "",

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/data/CurveData.h"
-#include "platform/ui/CanvasGroup.h"
 #include "platform/data/Data.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace Tavvik {
 

@@ -4,8 +4,8 @@
 // Duplicates are an error: all of them are destroyed and replaced by a fresh instance.
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"

@@ -20,7 +20,7 @@ public:
     Engine::Ref<Engine::CanvasGroup> m_canvasGroup;
 
     static constexpr float HiddenY = 128.f;
-    static constexpr float Ease = 5.f;      // fraction of the way per second, times the step
+    static constexpr float Ease = 5.f; // fraction of the way per second, times the step
     static constexpr float HideRepeat = 3.f;
 
     static InfoBar* Instance() { return _instance.Get(); }

@@ -15,7 +15,8 @@ struct InfoFacts {
     bool nearlyAffordable = false; // 1 to 150 coins short of the hook game
     bool videoReady = false;
     bool minigameAffordable = false;
-    bool progressMiddling = false; // the last run gained more than 5 % and at most 15 % of the target
+    bool progressMiddling =
+        false; // the last run gained more than 5 % and at most 15 % of the target
     bool promoteSkin = false;
     int minigameCount = 0;
     int giftCounter = 0;

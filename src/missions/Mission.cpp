@@ -37,8 +37,7 @@ const MissionData* Mission::Data() const {
 
 bool Mission::Valid() const {
     const MissionData* data = Data();
-    return data && m_difficulty >= 0 &&
-           m_difficulty < static_cast<int>(data->m_goalValues.size());
+    return data && m_difficulty >= 0 && m_difficulty < static_cast<int>(data->m_goalValues.size());
 }
 
 int Mission::GoalValue() const {

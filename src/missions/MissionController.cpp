@@ -154,8 +154,8 @@ void MissionController::SendNotification() {
 
 void MissionController::EnableButtons() {
     // The first completed mission is never doubled.
-    const bool doubling = !_doubleRewardUsed && AdSystem::IsReadyAdVideo() &&
-                          Game::User().m_missionCount > 1;
+    const bool doubling =
+        !_doubleRewardUsed && AdSystem::IsReadyAdVideo() && Game::User().m_missionCount > 1;
     Show(m_buttonContinue, true);
     Show(m_buttonRoot, doubling);
     Show(m_buttonDoubleReward, doubling);

@@ -23,9 +23,9 @@ class MissionController : public Engine::Component {
 public:
     Engine::Ref<Engine::Animation> m_animation; // replayed when the mission has been replaced
     Engine::Ref<Engine::GameObject> m_buttonReplace;
-    Engine::TemplateRef m_popup;                // the reward popup
+    Engine::TemplateRef m_popup; // the reward popup
     Engine::Ref<MissionDataDisplay> m_missionDisplay;
-    Engine::Ref<Engine::Animator> m_animator;   // the popup's claim sequence
+    Engine::Ref<Engine::Animator> m_animator; // the popup's claim sequence
     Engine::Ref<Engine::GameObject> m_buttonContinue;
     Engine::Ref<Engine::GameObject> m_buttonDoubleReward;
     Engine::Ref<Engine::GameObject> m_buttonRoot; // holds the video buttons

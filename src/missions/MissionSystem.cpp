@@ -118,8 +118,8 @@ int MissionSystem::Claim(Mission* p_mission) {
     // Only the reached current mission pays, and only once: claiming draws the next one.
     if (!p_mission || p_mission != user.MissionCurrent() || !p_mission->Success())
         return 0;
-    int reward = missionReward[static_cast<size_t>(
-                     Utils::ModPositive(user.m_missionCount, static_cast<int>(missionReward.size())))] *
+    int reward = missionReward[static_cast<size_t>(Utils::ModPositive(
+                     user.m_missionCount, static_cast<int>(missionReward.size())))] *
                  100;
     if (user.m_missionCount == 1 && user.m_giftCounter == 0)
         reward = FirstReward;

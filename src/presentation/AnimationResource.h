@@ -3,8 +3,8 @@
 // added under its own name and plays at once when the player plays automatically.
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animation;

@@ -2,8 +2,8 @@
 // Puts a state machine straight into a named state when it starts, from the state's beginning.
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animator;

@@ -5,8 +5,8 @@
 
 #include "core/Events.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

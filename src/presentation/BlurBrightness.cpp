@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/runtime/GameObject.h"
 #include "platform/render/Graphics.h"
-#include "platform/runtime/Log.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
 
 namespace Tavvik {
 

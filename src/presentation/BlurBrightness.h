@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/Camera.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
-#include "platform/render/Material.h"
 #include "platform/math/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class RenderTexture;

@@ -1,8 +1,8 @@
 #pragma once
 // A switch for a plain blur effect on some camera, for screens that want one without the
 // snapshot of the blur system. Nothing in the game uses it at the moment.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

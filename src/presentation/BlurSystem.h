@@ -4,8 +4,8 @@
 // back. Asking again for the mode in force takes no new snapshot; any caller's stop ends the blur.
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Camera;

@@ -1,8 +1,8 @@
 #pragma once
 // Makes a button blink for attention through its animator: the boolean "Blink" follows the
 // switch, and "Facebook" picks the social page's look.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -2,8 +2,8 @@
 // The look of a button that can be switched off: its background takes the enabled or disabled
 // sprite of the interface settings (normal or large), and its animator's "Disable" follows.
 // A button is shown disabled until someone enables it.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animator;

@@ -1,8 +1,8 @@
 #include "presentation/ButtonKey.h"
 
-#include "platform/ui/Button.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Button.h"
 
 namespace Tavvik {
 

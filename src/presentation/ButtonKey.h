@@ -4,9 +4,9 @@
 // again"). Key names as the input scripts write them ("p", "space", "escape").
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/input/Input.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

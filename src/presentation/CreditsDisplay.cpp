@@ -2,8 +2,8 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/data/Instantiate.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/OpenUrl.h"
 

@@ -2,8 +2,8 @@
 // The credits list: one link cell per web link of the configuration, in list order, under a
 // parent node. Cells go one below the other, m_spacing canvas units apart (0 leaves them where
 // the cell's template puts them).
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

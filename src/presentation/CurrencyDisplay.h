@@ -2,8 +2,8 @@
 // The player's coin balance, in groups of three digits; it follows every change of the balance
 // and plays its "ScoreUp" state when the balance changes.
 #include "core/Events.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animator;

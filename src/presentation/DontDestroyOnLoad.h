@@ -1,7 +1,7 @@
 #pragma once
 // Keeps its object alive across scene loads, from the moment it starts.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

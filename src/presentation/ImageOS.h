@@ -3,9 +3,9 @@
 // shares, or the iOS one on an iPhone.
 #include <memory>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/render/DrawingData.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Image;

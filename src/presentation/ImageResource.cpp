@@ -1,7 +1,7 @@
 #include "presentation/ImageResource.h"
 
-#include "platform/ui/Image.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
 
 namespace Tavvik {
 

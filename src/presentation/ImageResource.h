@@ -3,8 +3,8 @@
 // given), so that screens can name pictures that are not known when the layout is made.
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Image;

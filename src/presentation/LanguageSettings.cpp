@@ -7,8 +7,8 @@
 #include <pugixml.hpp>
 
 #include "platform/data/ContentCheck.h"
-#include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/runtime/Log.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {

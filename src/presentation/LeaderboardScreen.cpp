@@ -59,9 +59,10 @@ void LeaderboardScreen::Start() {
 void LeaderboardScreen::Show(const Engine::LeaderboardView& p_view) {
     _loaded = true;
     if (m_status)
-        m_status->SetText(!p_view.ok          ? LanguageManager::GetStringForKey("leaderboard.offline")
-                          : p_view.top.empty() ? LanguageManager::GetStringForKey("leaderboard.empty")
-                                               : std::string());
+        m_status->SetText(!p_view.ok ? LanguageManager::GetStringForKey("leaderboard.offline")
+                          : p_view.top.empty()
+                              ? LanguageManager::GetStringForKey("leaderboard.empty")
+                              : std::string());
     if (m_rows) {
         const auto& rows = m_rows->children();
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -80,7 +81,8 @@ void LeaderboardScreen::Show(const Engine::LeaderboardView& p_view) {
     if (m_own)
         m_own->SetText(p_view.ownRank > 0
                            ? WithValue("leaderboard.rank", std::to_string(p_view.ownRank)) + "   " +
-                                 WithValue("leaderboard.best", Utils::FormatNumber(static_cast<int>(p_view.ownBest)))
+                                 WithValue("leaderboard.best",
+                                           Utils::FormatNumber(static_cast<int>(p_view.ownBest)))
                            : std::string());
 }
 

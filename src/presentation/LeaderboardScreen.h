@@ -6,8 +6,8 @@
 #include "platform/data/Data.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Transform.h"
-#include "platform/ui/Text.h"
 #include "platform/services/GameServices.h"
+#include "platform/ui/Text.h"
 
 namespace Tavvik {
 

@@ -3,8 +3,8 @@
 // label does not change afterwards.
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 #include "platform/ui/Text.h"
 
 namespace Tavvik {

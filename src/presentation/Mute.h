@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/render/DrawingData.h"
 #include "platform/render/Sprite.h"
+#include "platform/runtime/Component.h"
 #include "platform/ui/Image.h"
 
 namespace Tavvik {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/runtime/Application.h"
-#include "platform/ui/Image.h"
-#include "platform/runtime/Log.h"
-#include "platform/ui/Text.h"
 #include "core/UrlLink.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace Tavvik {
 

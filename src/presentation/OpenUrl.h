@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Image;

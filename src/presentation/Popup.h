@@ -2,8 +2,8 @@
 // Opens and closes popups. On an opener (a button), DisplayPopup announces the popup, blurs the
 // screen behind it and makes a copy of the popup's template; on the popup itself, Close announces
 // that it goes, stops the blur and removes the popup's object.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The developer panel: wipe the player's record, add coins, open the minigame. The panel starts
 // hidden and nothing in the game shows it; a developer switches it on in the scene.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The amount of a reward on its label: twice the amount for a player who owns the skin that
 // doubles every coin.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Text;

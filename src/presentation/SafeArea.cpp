@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/ui/Canvas.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/render/Graphics.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Tavvik {

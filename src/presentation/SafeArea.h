@@ -3,9 +3,9 @@
 // edges move in by the cut-outs' size in canvas units. The bottom stays where it is (bars there
 // are drawn flush with the screen's edge), and the top gives 32 units back to the content, since
 // the status bar's band is mostly empty.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

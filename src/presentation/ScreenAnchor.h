@@ -3,8 +3,8 @@
 // size: every frame its height becomes plus or minus half the view's height (x and z are kept).
 #include <cstdint>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Camera;

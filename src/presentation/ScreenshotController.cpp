@@ -8,8 +8,8 @@
 #include "platform/runtime/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "presentation/ShareComposition.h"
 #include "presentation/ScreenshotSystem.h"
+#include "presentation/ShareComposition.h"
 #include "run/GameController.h"
 
 namespace Tavvik {
@@ -64,7 +64,8 @@ void ScreenshotController::Update() {
             _state = PreviewState::Idle;
         }
     } else if (_state == PreviewState::AnimationHide) {
-        const Engine::Vector2 home = m_previewRoot ? m_previewRoot->anchoredPosition : Engine::Vector2{};
+        const Engine::Vector2 home =
+            m_previewRoot ? m_previewRoot->anchoredPosition : Engine::Vector2{};
         preview->anchoredPosition = Engine::Vector2::Lerp(preview->anchoredPosition, home, t);
         const float next = Engine::Mathf::Lerp(scale, 0.f, t);
         node->SetLocalScale({next, next, 1.f});
@@ -77,7 +78,8 @@ void ScreenshotController::Update() {
 }
 
 void ScreenshotController::ShareScore() {
-    if (_state == PreviewState::AnimationAppear || _state == PreviewState::AnimationHide || _sharing)
+    if (_state == PreviewState::AnimationAppear || _state == PreviewState::AnimationHide ||
+        _sharing)
         return;
     if (gameObject()->activeSelf())
         Appear();
@@ -105,7 +107,8 @@ void ScreenshotController::Shared(bool p_written) {
     _sharing = false;
     if (!p_written)
         return; // logged where it failed; nothing shared, nothing counted
-    const std::string text = ScreenshotSystem::ShareText("share.score", std::to_string(GameController::Score()));
+    const std::string text =
+        ScreenshotSystem::ShareText("share.score", std::to_string(GameController::Score()));
     if (!ScreenshotSystem::SharePicture(text))
         return;
     if (!_notificationSent) {
@@ -120,7 +123,8 @@ void ScreenshotController::Reflect(Engine::TypeBuilder<ScreenshotController>& p_
         .Field("m_share", &ScreenshotController::m_share)
         .Field("m_preview", &ScreenshotController::m_preview)
         .Field("m_previewRoot", &ScreenshotController::m_previewRoot);
-    p_type.Method("Hide", &ScreenshotController::Hide).Method("ShareScore", &ScreenshotController::ShareScore);
+    p_type.Method("Hide", &ScreenshotController::Hide)
+        .Method("ShareScore", &ScreenshotController::ShareScore);
 }
 
 ENGINE_REGISTER(ScreenshotController)

@@ -89,7 +89,8 @@ void ScreenshotSystem::CaptureScreenshot() {
         self->CaptureRunView();
 }
 
-Engine::Vector2 ScreenshotSystem::CaptureOrigin(int p_width, int p_height, Engine::Vector2 p_flock) {
+Engine::Vector2 ScreenshotSystem::CaptureOrigin(int p_width, int p_height,
+                                                Engine::Vector2 p_flock) {
     const int side = std::min(p_width, p_height);
     const int half = side / 2;
     const float y = p_flock.y;
@@ -165,8 +166,8 @@ void ScreenshotSystem::HandleEvent(const StartGameEvent& p_event) {
 }
 
 void ScreenshotSystem::LateUpdate() {
-    if (!GameController::IsStarted() || GameController::IsGameOver() || GameController::IsPaused() ||
-        GameController::IsResuming())
+    if (!GameController::IsStarted() || GameController::IsGameOver() ||
+        GameController::IsPaused() || GameController::IsResuming())
         return;
     _timer += Engine::Time::deltaTime;
     if (_timer > m_frequency) {
@@ -187,7 +188,8 @@ bool ScreenshotSystem::WritePng(Engine::Texture& p_texture, const std::string& p
     std::filesystem::rename(partial, p_path, ec);
     if (ec) {
         std::filesystem::remove(partial, ec);
-        Engine::Log::Error("The share picture could not be written to " + p_path + ": " + ec.message());
+        Engine::Log::Error("The share picture could not be written to " + p_path + ": " +
+                           ec.message());
         return false;
     }
     return true;
@@ -203,7 +205,8 @@ bool ScreenshotSystem::WriteRunView() {
 std::string ScreenshotSystem::ShareText(const std::string& p_key, const std::string& p_value) {
     std::string text = LanguageManager::GetStringForKey(p_key);
     const std::string mark = "[X]";
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + p_value.size()))
+    for (size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + p_value.size()))
         text.replace(at, mark.size(), p_value);
     return text;
 }
@@ -231,10 +234,12 @@ void ScreenshotSystem::CaptureScreenshot(Engine::GameObject* p_composition, Done
         if (auto* camera = p_composition->GetComponentInChildren<Engine::Camera>(true))
             camera->targetTexture = self->_renderTexture;
     ++self->_composing;
-    self->StartCoroutine(self->Compose(Engine::Ref<Engine::GameObject>(p_composition), std::move(p_done)));
+    self->StartCoroutine(
+        self->Compose(Engine::Ref<Engine::GameObject>(p_composition), std::move(p_done)));
 }
 
-Engine::Routine ScreenshotSystem::Compose(Engine::Ref<Engine::GameObject> p_composition, Done p_done) {
+Engine::Routine ScreenshotSystem::Compose(Engine::Ref<Engine::GameObject> p_composition,
+                                          Done p_done) {
     co_await Engine::EndOfFrame{};
     co_await Engine::EndOfFrame{};
     bool written = false;

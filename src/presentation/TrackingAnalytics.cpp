@@ -73,11 +73,13 @@ void TrackingAnalytics::HandleEvent(const MinigameSuccessEvent& p_event) {
 }
 
 void TrackingAnalytics::HandleEvent(const NewSkinEvent& p_event) {
-    Send("NewSkin", {{"Skin", "Skin" + std::to_string(p_event.m_id)}, {"Type", Text(ToString(p_event.m_type))}});
+    Send("NewSkin", {{"Skin", "Skin" + std::to_string(p_event.m_id)},
+                     {"Type", Text(ToString(p_event.m_type))}});
 }
 
 void TrackingAnalytics::HandleEvent(const DisplayAdEvent& p_event) {
-    Send("DisplayAd", {{"Currency", p_event.m_currency}, {"AdType", Text(ToString(p_event.m_type))}});
+    Send("DisplayAd",
+         {{"Currency", p_event.m_currency}, {"AdType", Text(ToString(p_event.m_type))}});
 }
 
 void TrackingAnalytics::HandleEvent(const WatchAdEvent& p_event) {

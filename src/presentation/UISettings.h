@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "minigame/MinigameDifficulty.h"
-#include "platform/data/Data.h"
-#include "platform/render/DrawingData.h"
 #include "platform/data/CurveData.h"
+#include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/render/DrawingData.h"
 
 namespace Tavvik {
 

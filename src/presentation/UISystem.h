@@ -1,8 +1,8 @@
 #pragma once
 // The app-wide access point of the interface settings. The first UISystem becomes the instance and
 // lives on across scene loads; a later copy removes its own object.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 #include "presentation/UISettings.h"
 
 namespace Tavvik {

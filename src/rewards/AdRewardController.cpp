@@ -32,7 +32,9 @@ void AdRewardController::UpdateDisplay() {
         label->SetText(LanguageManager::GetStringForKey("info.morecurrency"));
 }
 
-void AdRewardController::HandleEvent(const GameOverEvent&) { UpdateDisplay(); }
+void AdRewardController::HandleEvent(const GameOverEvent&) {
+    UpdateDisplay();
+}
 
 void AdRewardController::StartAnimation() {
     Engine::Animator* animator = m_animator.Get();
@@ -48,16 +50,22 @@ void AdRewardController::StartAnimation() {
     Invoke(&AdRewardController::EnableButtons, 1.75f);
 }
 
-void AdRewardController::PlaySound() { AudioSystem::PlaySFX("Reward"); }
+void AdRewardController::PlaySound() {
+    AudioSystem::PlaySFX("Reward");
+}
 
-void AdRewardController::SendNotification() { NotificationSystem::Publish(CurrencyUpdateEvent{}); }
+void AdRewardController::SendNotification() {
+    NotificationSystem::Publish(CurrencyUpdateEvent{});
+}
 
 void AdRewardController::EnableButtons() {
     if (Engine::GameObject* button = m_buttonContinue.Get())
         button->SetActive(true);
 }
 
-void AdRewardController::Watch() { AdSystem::DisplayAdVideo(this); }
+void AdRewardController::Watch() {
+    AdSystem::DisplayAdVideo(this);
+}
 
 void AdRewardController::HandleEvent(const VideoAdCompleteEvent& p_event) {
     // Skipped, failed, or another screen's video: nothing to pay here.

@@ -55,7 +55,9 @@ void GiftController::Start() {
         OpenPopup();
 }
 
-void GiftController::Update() { UpdateDisplay(); }
+void GiftController::Update() {
+    UpdateDisplay();
+}
 
 void GiftController::UpdateDisplay() {
     const int left = GiftSystem::RemainingTime();
@@ -118,16 +120,22 @@ void GiftController::StartAnimation(float p_delay) {
     Invoke(&GiftController::EnableButtons, p_delay + 1.75f);
 }
 
-void GiftController::PlaySound() { AudioSystem::PlaySFX("Reward"); }
+void GiftController::PlaySound() {
+    AudioSystem::PlaySFX("Reward");
+}
 
-void GiftController::PlaySoundPop() { AudioSystem::PlaySFX("RewardPop"); }
+void GiftController::PlaySoundPop() {
+    AudioSystem::PlaySFX("RewardPop");
+}
 
 void GiftController::GenerateReward() {
     if (GenerateItem* burst = m_rewardFX.Get())
         burst->Generate();
 }
 
-void GiftController::SendNotification() { NotificationSystem::Publish(CurrencyUpdateEvent()); }
+void GiftController::SendNotification() {
+    NotificationSystem::Publish(CurrencyUpdateEvent());
+}
 
 void GiftController::EnableButtons() {
     // The offer to double the gift with a video comes with the video rewards; until then it
@@ -136,8 +144,10 @@ void GiftController::EnableButtons() {
     Show(m_buttonContinue, true);
     Show(m_buttonRoot, doubleOffer || GiftSystem::RemainingTime() > 0);
     Show(m_buttonDoubleReward, doubleOffer);
-    if (Engine::GameObject* button = m_buttonDoubleReward.Get(); button && button->activeInHierarchy())
-        NotificationSystem::Publish(DisplayAdEvent(AdType::DoubleRewardGift, GiftSystem::LastReward()));
+    if (Engine::GameObject* button = m_buttonDoubleReward.Get();
+        button && button->activeInHierarchy())
+        NotificationSystem::Publish(
+            DisplayAdEvent(AdType::DoubleRewardGift, GiftSystem::LastReward()));
     Show(m_nextTimer, GiftSystem::RemainingTime() > 0);
 }
 

@@ -18,18 +18,18 @@ class GenerateItem;
 
 class GiftController : public Engine::Component {
 public:
-    Engine::Ref<Engine::Text> m_text;               // "gift.next" countdown; shown while waiting
-    Engine::Ref<Engine::GameObject> m_reminder;     // hidden on every refresh
-    Engine::TemplateRef m_popup;                    // the popup a controller without animator opens
-    Engine::Ref<Engine::Animator> m_animator;       // the popup's claim sequence
-    Engine::Ref<Engine::GameObject> m_buttonRoot;   // the buttons shown after the claim
+    Engine::Ref<Engine::Text> m_text;             // "gift.next" countdown; shown while waiting
+    Engine::Ref<Engine::GameObject> m_reminder;   // hidden on every refresh
+    Engine::TemplateRef m_popup;                  // the popup a controller without animator opens
+    Engine::Ref<Engine::Animator> m_animator;     // the popup's claim sequence
+    Engine::Ref<Engine::GameObject> m_buttonRoot; // the buttons shown after the claim
     Engine::Ref<Engine::GameObject> m_buttonContinue;
     Engine::Ref<Engine::GameObject> m_buttonDoubleReward;
-    Engine::Ref<GenerateItem> m_rewardFX;           // coins bursting out
-    Engine::Ref<Engine::GameObject> m_nextTimer;    // countdown shown after the claim
-    Engine::Ref<Engine::GameObject> m_rootReward;   // the popup after the claim
-    Engine::Ref<Engine::GameObject> m_rootClaim;    // the popup before the claim
-    bool m_openOnStart = true;                      // open the popup at start when the gift is ready
+    Engine::Ref<GenerateItem> m_rewardFX;         // coins bursting out
+    Engine::Ref<Engine::GameObject> m_nextTimer;  // countdown shown after the claim
+    Engine::Ref<Engine::GameObject> m_rootReward; // the popup after the claim
+    Engine::Ref<Engine::GameObject> m_rootClaim;  // the popup before the claim
+    bool m_openOnStart = true;                    // open the popup at start when the gift is ready
 
     void UpdateDisplay();
     // The claim button: pays the gift once per popup.

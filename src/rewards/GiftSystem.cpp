@@ -64,7 +64,8 @@ std::string GiftSystem::CountdownText(int p_seconds) {
         return LanguageManager::GetStringForKey("gift.ready");
     std::string text = LanguageManager::GetStringForKey("gift.next");
     const std::string time = Utils::FormatTime(p_seconds);
-    for (size_t at = text.find("[T]"); at != std::string::npos; at = text.find("[T]", at + time.size()))
+    for (size_t at = text.find("[T]"); at != std::string::npos;
+         at = text.find("[T]", at + time.size()))
         text.replace(at, 3, time);
     return text;
 }

@@ -3,11 +3,11 @@
 #include "core/Utils.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/ObjectPool.h"
-#include "platform/ui/Text.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Notifications.h"
+#include "platform/ui/Text.h"
 #include "presentation/ButtonKey.h"
 #include "presentation/LanguageManager.h"
 #include "rewards/GiftSystem.h"
@@ -64,8 +64,8 @@ void LocalNotificationSystem::AddLocalNotification() {
     const int remaining = GiftSystem::RemainingTime();
     if (remaining <= 0)
         return; // the gift is ready already
-    Engine::NotificationService::Get().Schedule(GiftNotification, remaining, "",
-                                                LanguageManager::GetStringForKey("notification.gift"));
+    Engine::NotificationService::Get().Schedule(
+        GiftNotification, remaining, "", LanguageManager::GetStringForKey("notification.gift"));
 }
 
 void LocalNotificationSystem::OnApplicationPause(bool p_paused) {

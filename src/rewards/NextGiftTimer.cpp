@@ -7,9 +7,13 @@ namespace Tavvik {
 
 ENGINE_REGISTER(NextGiftTimer)
 
-void NextGiftTimer::Start() { UpdateDisplay(); }
+void NextGiftTimer::Start() {
+    UpdateDisplay();
+}
 
-void NextGiftTimer::Update() { UpdateDisplay(); }
+void NextGiftTimer::Update() {
+    UpdateDisplay();
+}
 
 void NextGiftTimer::UpdateDisplay() {
     if (Engine::Text* text = m_text.Get())

@@ -6,7 +6,9 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AutoRotate)
 
-void AutoRotate::Awake() { _transform.Reset(transform()); }
+void AutoRotate::Awake() {
+    _transform.Reset(transform());
+}
 
 void AutoRotate::Update() {
     Engine::Transform* t = _transform ? _transform.Get() : transform();

@@ -1,7 +1,7 @@
 #pragma once
 // Turns its object about z at a steady rate, whatever the run is doing.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 
@@ -12,7 +12,9 @@ public:
     void Awake() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<AutoRotate>& t) { t.Field("m_speed", &AutoRotate::m_speed); }
+    static void Reflect(Engine::TypeBuilder<AutoRotate>& t) {
+        t.Field("m_speed", &AutoRotate::m_speed);
+    }
 
 private:
     Engine::Ref<Engine::Transform> _transform;

@@ -8,13 +8,19 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AutoShake)
 
-void AutoShake::Start() { ResetCooldown(); }
+void AutoShake::Start() {
+    ResetCooldown();
+}
 
-void AutoShake::ResetCooldown() { _cooldown = m_timeShake + Engine::Random::Range(m_minCooldown, m_maxCooldown); }
+void AutoShake::ResetCooldown() {
+    _cooldown = m_timeShake + Engine::Random::Range(m_minCooldown, m_maxCooldown);
+}
 
 void AutoShake::Update() {
-    if (_cooldown < 0.f) Shake();
-    else _cooldown -= Engine::Time::deltaTime;
+    if (_cooldown < 0.f)
+        Shake();
+    else
+        _cooldown -= Engine::Time::deltaTime;
 }
 
 void AutoShake::Shake() {

@@ -3,8 +3,8 @@
 // each template, each at its own distance ahead. The copies end themselves.
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

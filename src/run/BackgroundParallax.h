@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/data/CurveData.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
-#include "platform/render/Material.h"
 #include "platform/math/Math.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animation;

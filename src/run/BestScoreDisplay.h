@@ -1,7 +1,7 @@
 #pragma once
 // The player's best score on a label, as it stands when the label starts.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Text;

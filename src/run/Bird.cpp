@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/NotificationSystem.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/runtime/Time.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"

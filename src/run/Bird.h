@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/data/CurveData.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 #include "run/CommandFlap.h"
 
 namespace Engine {

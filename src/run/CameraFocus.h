@@ -2,9 +2,9 @@
 // Frames the flock: follows the leader's height inside a band, and widens the view and shifts the
 // framing as the flock grows. The growth factor _range drifts from 0 toward 1 as birds join and
 // drives the camera's size, its horizontal offset and how far it may leave its resting height.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Camera;

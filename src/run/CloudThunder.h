@@ -1,7 +1,7 @@
 #pragma once
 // A thunder cloud: the flock's leader flying into it counts for the thunder missions.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

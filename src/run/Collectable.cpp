@@ -1,8 +1,8 @@
 #include "run/Collectable.h"
 
 #include "core/NotificationSystem.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/data/Instantiate.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/runtime/Runtime.h"
 #include "run/Bird.h"
 #include "run/GameplayController.h"

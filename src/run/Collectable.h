@@ -1,8 +1,8 @@
 #pragma once
 // A coin: the first flock bird that touches it takes it (free birds do not collect). The coin is
 // destroyed for good, not released to the pool.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

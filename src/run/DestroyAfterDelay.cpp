@@ -6,6 +6,8 @@ namespace Tavvik {
 
 ENGINE_REGISTER(DestroyAfterDelay)
 
-void DestroyAfterDelay::Start() { Engine::Destroy(gameObject(), m_delay); }
+void DestroyAfterDelay::Start() {
+    Engine::Destroy(gameObject(), m_delay);
+}
 
 } // namespace Tavvik

@@ -1,7 +1,7 @@
 #pragma once
 // Ends a one-off object (a pickup burst, a puff) a fixed time after it first starts.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

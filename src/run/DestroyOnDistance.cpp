@@ -7,10 +7,13 @@ namespace Tavvik {
 
 ENGINE_REGISTER(DestroyOnDistance)
 
-void DestroyOnDistance::Start() { InvokeRepeating(&DestroyOnDistance::Check, 1.f, 1.f); }
+void DestroyOnDistance::Start() {
+    InvokeRepeating(&DestroyOnDistance::Check, 1.f, 1.f);
+}
 
 void DestroyOnDistance::Check() {
-    if (!gameObject()->activeInHierarchy()) return; // waiting in the pool
+    if (!gameObject()->activeInHierarchy())
+        return; // waiting in the pool
     if (transform()->position().x - GameplayController::PlayerPosition().x < -BehindDistance)
         Engine::ObjectPool::Release(gameObject());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Hands an object that the flock has left behind back to its pool: once a second it checks
 // whether it lies more than 15 units behind the flock's leader.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 
@@ -14,7 +14,9 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<DestroyOnDistance>& t) { t.Method("Check", &DestroyOnDistance::Check); }
+    static void Reflect(Engine::TypeBuilder<DestroyOnDistance>& t) {
+        t.Method("Check", &DestroyOnDistance::Check);
+    }
 };
 
 } // namespace Tavvik

@@ -1,9 +1,9 @@
 #pragma once
 // Pins its object to another object's position, every frame, whatever the run is doing: feedback
 // texts stay over the bird they belong to.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -5,8 +5,8 @@
 // run through the static properties, which answer neutral values when no run controller is loaded
 // (the minigame scene, a scene being replaced).
 #include "core/Events.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animation;

@@ -4,8 +4,8 @@
 // record (a previous best above 0, a score above 100). Closing the popup, or sharing the score,
 // brings the menu and the bottom bar.
 #include "core/Events.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animation;

@@ -8,9 +8,9 @@
 
 #include "core/Events.h"
 #include "platform/data/CurveData.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 #include "run/FlockGrid.h"
 
 namespace Engine {

@@ -7,7 +7,9 @@ namespace Tavvik {
 
 ENGINE_REGISTER(GenerateItem)
 
-void GenerateItem::Generate() { StartCoroutine(Burst()); }
+void GenerateItem::Generate() {
+    StartCoroutine(Burst());
+}
 
 Engine::Routine GenerateItem::Burst() {
     using namespace Engine;
@@ -18,17 +20,23 @@ Engine::Routine GenerateItem::Burst() {
         // A named awaiter: GCC 12 destroys a temporary holding a std::function twice here.
         WaitUntil shown{[parent] { return !parent || parent->gameObject()->activeInHierarchy(); }};
         co_await shown;
-        if (!parent) co_return;
+        if (!parent)
+            co_return;
     }
     for (std::int32_t i = 0; i < m_number; ++i) {
-        if (i % BatchSize == 0) co_await WaitForSeconds{BatchInterval};
-        if (hasParent && !m_parent) co_return;
+        if (i % BatchSize == 0)
+            co_await WaitForSeconds{BatchInterval};
+        if (hasParent && !m_parent)
+            co_return;
         GameObject* item = Instantiate(m_item, m_parent.Get());
-        if (!item) continue;
+        if (!item)
+            continue;
         Vector2 origin = m_transform ? m_transform->anchoredPosition : Vector2{};
         Vector2 at = origin + Random::insideUnitCircle() * m_radius;
-        if (RectTransform* rect = item->GetComponent<RectTransform>()) rect->anchoredPosition = at;
-        else item->transform()->SetLocalPosition({at.x, at.y, item->transform()->localPosition().z});
+        if (RectTransform* rect = item->GetComponent<RectTransform>())
+            rect->anchoredPosition = at;
+        else
+            item->transform()->SetLocalPosition({at.x, at.y, item->transform()->localPosition().z});
     }
 }
 

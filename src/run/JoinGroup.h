@@ -1,8 +1,8 @@
 #pragma once
 // The joining sensor of a free bird: a flock bird that touches it on screen brings the free bird
 // into the flock. Flock birds lose this sensor at the launch, so they never offer themselves.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -2,8 +2,8 @@
 
 #include "core/NotificationSystem.h"
 #include "platform/animation/Animator.h"
-#include "platform/physics/Collider2D.h"
 #include "platform/data/ObjectPool.h"
+#include "platform/physics/Collider2D.h"
 #include "run/Bird.h"
 #include "run/CameraFocus.h"
 

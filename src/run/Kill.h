@@ -1,7 +1,7 @@
 #pragma once
 // A deadly obstacle: any bird it touches on screen dies, flock member or free bird.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animator;

@@ -11,7 +11,9 @@ void Obstacle::Reflect(Engine::TypeBuilder<Obstacle>& t) {
 }
 
 void Decorator::Reflect(Engine::TypeBuilder<Decorator>& t) {
-    t.Field("m_id", &Decorator::m_id).Field("m_icon", &Decorator::m_icon).Field("m_layout", &Decorator::m_layout);
+    t.Field("m_id", &Decorator::m_id)
+        .Field("m_icon", &Decorator::m_icon)
+        .Field("m_layout", &Decorator::m_layout);
 }
 
 void LevelObjectData::Reflect(Engine::TypeBuilder<LevelObjectData>& t) {

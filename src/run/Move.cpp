@@ -30,7 +30,8 @@ void Move::OnEnable() {
     }
     // A pooled copy comes back wherever its new pattern puts it: its wave is centred there, not
     // where its first life began. (The first spawn takes it in Start.)
-    if (_transform) _takeCentre = true;
+    if (_transform)
+        _takeCentre = true;
 }
 
 void Move::Update() {
@@ -39,8 +40,10 @@ void Move::Update() {
         _takeCentre = false;
         _posY = t->position().y;
     }
-    if (GameController::IsPaused()) return;
-    if (!GameController::IsStarted() && !m_alwaysMove) return;
+    if (GameController::IsPaused())
+        return;
+    if (!GameController::IsStarted() && !m_alwaysMove)
+        return;
     const float dt = Engine::Time::deltaTime;
     const float coef = GameplayController::CoefSpeed();
     _pos = t->position() + m_speed * (dt * coef);

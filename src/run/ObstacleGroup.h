@@ -4,21 +4,22 @@
 // gives many layouts.
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 
 class ObstacleGroup : public Engine::Component {
 public:
-    std::vector<Engine::TemplateRef> m_children; // the pieces a slot can take
+    std::vector<Engine::TemplateRef> m_children;             // the pieces a slot can take
     std::vector<Engine::Ref<Engine::Transform>> m_positions; // the slots, child objects, in order
 
     void Awake() override;
     void OnEnable() override;
 
     static void Reflect(Engine::TypeBuilder<ObstacleGroup>& t) {
-        t.Field("m_children", &ObstacleGroup::m_children).Field("m_positions", &ObstacleGroup::m_positions);
+        t.Field("m_children", &ObstacleGroup::m_children)
+            .Field("m_positions", &ObstacleGroup::m_positions);
     }
 
 private:

@@ -14,19 +14,27 @@ void OffsetStartAnimation::SetOffset(float p_offset) {
             state->SetNormalizedTime(p_offset);
         animation->Play();
     }
-    if (Engine::Animator* animator = m_animator.Get(); animator && m_layer >= 0 && m_layer < animator->layerCount()) {
+    if (Engine::Animator* animator = m_animator.Get();
+        animator && m_layer >= 0 && m_layer < animator->layerCount()) {
         const std::string current = animator->GetCurrentAnimatorStateInfo(m_layer).name;
-        if (!current.empty()) animator->Play(current, m_layer, p_offset);
+        if (!current.empty())
+            animator->Play(current, m_layer, p_offset);
     }
 }
 
-void OffsetStartAnimation::Randomize() { SetOffset(Engine::Random::Range(0.f, 1.f)); }
+void OffsetStartAnimation::Randomize() {
+    SetOffset(Engine::Random::Range(0.f, 1.f));
+}
 
-void OffsetStartAnimation::OnEnable() { Randomize(); }
+void OffsetStartAnimation::OnEnable() {
+    Randomize();
+}
 
 void OffsetStartAnimation::Start() {
-    if (!m_animation) m_animation.Reset(GetComponent<Engine::Animation>());
-    if (!m_animator) m_animator.Reset(GetComponent<Engine::Animator>());
+    if (!m_animation)
+        m_animation.Reset(GetComponent<Engine::Animation>());
+    if (!m_animator)
+        m_animator.Reset(GetComponent<Engine::Animator>());
     Randomize();
 }
 

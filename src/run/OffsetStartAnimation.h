@@ -5,8 +5,8 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

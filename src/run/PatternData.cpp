@@ -17,7 +17,9 @@ void Pattern::Reflect(Engine::TypeBuilder<Pattern>& t) {
         .Field("m_difficulty", &Pattern::m_difficulty);
 }
 
-void PatternData::Reflect(Engine::TypeBuilder<PatternData>& t) { t.Field("m_patterns", &PatternData::m_patterns); }
+void PatternData::Reflect(Engine::TypeBuilder<PatternData>& t) {
+    t.Field("m_patterns", &PatternData::m_patterns);
+}
 
 ENGINE_REGISTER(PatternElement)
 ENGINE_REGISTER(Pattern)

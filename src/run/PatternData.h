@@ -9,7 +9,12 @@
 
 namespace Tavvik {
 
-enum class LevelElementType : std::int32_t { Obstacle = 0, Decorator = 1, Character = 2, Collectable = 3 };
+enum class LevelElementType : std::int32_t {
+    Obstacle = 0,
+    Decorator = 1,
+    Character = 2,
+    Collectable = 3
+};
 enum class PatternDifficulty : std::int32_t { Easy = 0, Normal = 1, Hard = 2 };
 
 struct PatternElement {

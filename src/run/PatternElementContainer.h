@@ -1,5 +1,6 @@
 #pragma once
-// Holds one pattern element on an object while a pattern is laid out by hand; the run never reads it.
+// Holds one pattern element on an object while a pattern is laid out by hand; the run never reads
+// it.
 #include "platform/runtime/Component.h"
 #include "run/PatternData.h"
 

@@ -10,9 +10,9 @@
 #include "core/GameData.h"
 #include "core/UserData.h"
 #include "missions/Mission.h"
-#include "platform/runtime/Log.h"
 #include "platform/data/ObjectPool.h"
 #include "platform/math/Random.h"
+#include "platform/runtime/Log.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
@@ -33,7 +33,8 @@ constexpr int kPoolPerObstacle = 10;
 // A real turned into a whole number: cut toward zero; not a number gives 0, and an infinite or
 // out-of-range value gives the largest integer.
 std::int32_t ToInt(float p_value) {
-    if (std::isnan(p_value)) return 0;
+    if (std::isnan(p_value))
+        return 0;
     if (std::isinf(p_value) || p_value >= 2147483648.f || p_value < -2147483648.f)
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(p_value);
@@ -46,7 +47,8 @@ int ChanceFromPercent(std::int32_t p_percent) {
 }
 
 std::string AssetFile(const Engine::Object* p_asset, const char* p_fallback) {
-    return "assets/" + (p_asset && !p_asset->name.empty() ? p_asset->name : std::string(p_fallback)) + ".json";
+    return "assets/" +
+           (p_asset && !p_asset->name.empty() ? p_asset->name : std::string(p_fallback)) + ".json";
 }
 
 } // namespace
@@ -62,14 +64,18 @@ int PatternGenerator::FreeBirdChance(int p_birdCount, int p_thresholdBird) {
     return ChanceFromPercent(ToInt(percent));
 }
 
-PatternDifficulty PatternGenerator::DifficultyFor(float p_r, float p_easy, float p_normal, float p_hard) {
-    if (p_r < p_easy) return PatternDifficulty::Easy;
-    if (p_r < p_easy + p_normal) return PatternDifficulty::Normal;
+PatternDifficulty PatternGenerator::DifficultyFor(float p_r, float p_easy, float p_normal,
+                                                  float p_hard) {
+    if (p_r < p_easy)
+        return PatternDifficulty::Easy;
+    if (p_r < p_easy + p_normal)
+        return PatternDifficulty::Normal;
     return PatternDifficulty::Hard;
 }
 
 float PatternGenerator::Lead(float p_ahead, float p_speed, float p_baseSpeed) {
-    if (p_speed <= 0.f || p_baseSpeed <= 0.f) return 0.f; // a still flock would never meet it
+    if (p_speed <= 0.f || p_baseSpeed <= 0.f)
+        return 0.f; // a still flock would never meet it
     return p_ahead * p_speed / p_baseSpeed;
 }
 
@@ -86,13 +92,15 @@ void PatternGenerator::Start() {
     }
     if (m_levelObjectdata)
         for (const Obstacle& obstacle : m_levelObjectdata->m_obstacles)
-            if (obstacle.m_layout) Engine::ObjectPool::Fill(obstacle.m_layout, kPoolPerObstacle);
+            if (obstacle.m_layout)
+                Engine::ObjectPool::Fill(obstacle.m_layout, kPoolPerObstacle);
 }
 
 void PatternGenerator::UpdateWeights() {
     const float t = GameController::CurrentTime();
     auto apply = [t](const Engine::AnimationCurve& p_curve, float& p_weight) {
-        if (p_curve.length() > 0) p_weight = std::max(0.f, p_curve.Evaluate(t));
+        if (p_curve.length() > 0)
+            p_weight = std::max(0.f, p_curve.Evaluate(t));
     };
     apply(m_easyWeightOverTime, _easyWeight);
     apply(m_normalWeightOverTime, _normalWeight);
@@ -100,32 +108,39 @@ void PatternGenerator::UpdateWeights() {
 }
 
 const Pattern* PatternGenerator::Pick(PatternDifficulty p_difficulty) {
-    if (!m_data) return nullptr;
+    if (!m_data)
+        return nullptr;
     // The drawn difficulty first, then the nearest ones, the easier side first.
     const int drawn = static_cast<int>(p_difficulty);
     static constexpr std::array<int, 5> steps{0, -1, 1, -2, 2};
     for (int step : steps) {
         int d = drawn + step;
-        if (d < 0 || d > 2) continue;
+        if (d < 0 || d > 2)
+            continue;
         std::vector<const Pattern*> candidates;
         for (const Pattern& p : m_data->m_patterns)
-            if (static_cast<int>(p.m_difficulty) == d) candidates.push_back(&p);
-        if (candidates.empty()) continue;
-        return candidates[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(candidates.size())))];
+            if (static_cast<int>(p.m_difficulty) == d)
+                candidates.push_back(&p);
+        if (candidates.empty())
+            continue;
+        return candidates[static_cast<size_t>(
+            Engine::Random::Range(0, static_cast<int>(candidates.size())))];
     }
     return nullptr;
 }
 
 void PatternGenerator::Update() {
     const float flockX = GameplayController::PlayerPosition().x;
-    if (!(flockX + static_cast<float>(_gridSizeX) > static_cast<float>(lastX))) return;
+    if (!(flockX + static_cast<float>(_gridSizeX) > static_cast<float>(lastX)))
+        return;
 
     UpdateWeights();
     const float total = _easyWeight + _normalWeight + _hardWeight;
     const float r = Engine::Random::Range(0.f, total);
     const Pattern* pattern = Pick(DifficultyFor(r, _easyWeight, _normalWeight, _hardWeight));
     if (!pattern) {
-        if (!_warnedEmpty) Engine::Log::Error("PatternGenerator: no pattern data to build the level from");
+        if (!_warnedEmpty)
+            Engine::Log::Error("PatternGenerator: no pattern data to build the level from");
         _warnedEmpty = true;
         return;
     }
@@ -139,8 +154,8 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
     using Engine::Vector3;
 
     // One coin decision and one free-bird decision for the whole pattern, in that order.
-    const int coinChance =
-        CoinChance(GameController::CurrentTime(), GameController::CurrencyEarned(), m_collectableRate);
+    const int coinChance = CoinChance(GameController::CurrentTime(),
+                                      GameController::CurrencyEarned(), m_collectableRate);
     const bool coins = Random::Range(0, 100) < coinChance;
     const int birdChance = FreeBirdChance(GameplayController::BirdCount(), m_thresholdBird);
     const bool birds = Random::Range(0, 100) < birdChance;
@@ -159,42 +174,52 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
                 p.x += lead;
             }
             Engine::GameObject* copy = ObjectPool::Spawn(obstacle.m_layout, p, 0.f);
-            if (!copy || obstacle.m_speed <= 0.f) break;
+            if (!copy || obstacle.m_speed <= 0.f)
+                break;
             // A waving obstacle crosses its centre line, going up or down, just as the flock
             // arrives at its place in the pattern.
             if (Move* move = copy->GetComponent<Move>(); move && move->m_sinusoidFrequency > 0.f) {
                 float phase = (-lead / obstacle.m_speed) * move->m_sinusoidFrequency * kPi;
-                if (Random::Range(0, 2) == 0) phase += kPi;
+                if (Random::Range(0, 2) == 0)
+                    phase += kPi;
                 move->SetSinusoidalStart(phase);
             }
             break;
         }
         case LevelElementType::Decorator: {
-            Engine::GameObject* copy = ObjectPool::Spawn(element.m_decorator.m_layout, p, element.m_rotation.z);
-            if (copy && !copy->transform()->parent()) copy->transform()->SetLocalEulerAngles(element.m_rotation);
+            Engine::GameObject* copy =
+                ObjectPool::Spawn(element.m_decorator.m_layout, p, element.m_rotation.z);
+            if (copy && !copy->transform()->parent())
+                copy->transform()->SetLocalEulerAngles(element.m_rotation);
             break;
         }
         case LevelElementType::Character: {
-            if (!birds) break;
+            if (!birds)
+                break;
             // A waiting bird drifts toward the flock at a fifth of its speed: start it a fifth of
             // the way closer so that the two meet at the pattern's spot.
             Vector3 at(p.x - 0.2f * (p.x - flockX), p.y, p.z);
-            Engine::GameObject* copy = m_levelObjectdata ? ObjectPool::Spawn(m_levelObjectdata->m_character, at, 0.f)
-                                                         : nullptr;
-            if (!copy) break;
+            Engine::GameObject* copy =
+                m_levelObjectdata ? ObjectPool::Spawn(m_levelObjectdata->m_character, at, 0.f)
+                                  : nullptr;
+            if (!copy)
+                break;
             if (Bird* bird = copy->GetComponent<Bird>()) {
                 const SkinSetting* skin = RandomSkin::GetRandom(false, false);
                 // A mission that asks for a skin brings birds of it half of the time.
                 const Mission* mission = Game::User().MissionCurrent();
                 if (mission && mission->Data()->m_conditionSkin && Engine::Random::Range(0, 2) == 0)
-                    if (const SkinSetting* wanted = SkinSetting::Find(Game::Data().m_skins, mission->m_conditionSkin))
+                    if (const SkinSetting* wanted =
+                            SkinSetting::Find(Game::Data().m_skins, mission->m_conditionSkin))
                         skin = wanted;
-                if (skin) bird->SetSkin(skin);
+                if (skin)
+                    bird->SetSkin(skin);
             }
             break;
         }
         case LevelElementType::Collectable:
-            if (coins && m_levelObjectdata) ObjectPool::Spawn(m_levelObjectdata->m_collectable, p, 0.f);
+            if (coins && m_levelObjectdata)
+                ObjectPool::Spawn(m_levelObjectdata->m_collectable, p, 0.f);
             break;
         }
     }

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "platform/data/CurveData.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 #include "run/LevelObjectData.h"
 #include "run/PatternData.h"
 
@@ -19,16 +19,17 @@ public:
     LevelObjectData* m_levelObjectdata = nullptr;
     // Relative chances of the three difficulties.
     float _easyWeight = 0.f, _normalWeight = 0.f, _hardWeight = 0.f;
-    std::int32_t _gridSizeX = 18; // look-ahead in world units
-    Engine::Vector2 m_offset;     // x (cut to a whole number): where the first pattern starts
-    std::int32_t lastX = 0;       // where the next pattern begins
+    std::int32_t _gridSizeX = 18;       // look-ahead in world units
+    Engine::Vector2 m_offset;           // x (cut to a whole number): where the first pattern starts
+    std::int32_t lastX = 0;             // where the next pattern begins
     std::int32_t m_collectableRate = 0; // expected coins per minute of run
     std::int32_t m_thresholdBird = 0;   // flock size at which free birds fall to their floor chance
     // Optional: the weights over seconds of run time, so that the run gets harder as it goes. A
     // curve without keys leaves its weight as set above.
     Engine::AnimationCurve m_easyWeightOverTime, m_normalWeightOverTime, m_hardWeightOverTime;
 
-    // The chance rules, in percent (a draw in [0, 100) below the chance says yes); both floor at 10.
+    // The chance rules, in percent (a draw in [0, 100) below the chance says yes); both floor
+    // at 10.
     static int CoinChance(float p_currentTime, int p_currencyEarned, int p_collectableRate);
     static int FreeBirdChance(int p_birdCount, int p_thresholdBird);
     // The difficulty a weight draw of r in [0, easy + normal + hard] lands on.

@@ -3,9 +3,9 @@
 // While paused the run stands still through GameController::IsPaused; resuming stops game time
 // (time scale 0) and counts three seconds of real time, one tick a second, before play goes on.
 #include "core/Events.h"
+#include "platform/data/Data.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/Coroutine.h"
-#include "platform/data/Data.h"
 
 namespace Engine {
 class Animation;

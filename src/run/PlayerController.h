@@ -4,9 +4,9 @@
 // graphic on its object (a transparent full-screen picture), so buttons drawn over it take their
 // own taps; without one, any press counts.
 #include "core/Events.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 #include "platform/ui/UIEvents.h"
 
 namespace Tavvik {

@@ -72,7 +72,8 @@ public:
         pointer operator->() const { return &*_current; }
         iterator& operator++() {
             _current = _owner ? _owner->Next() : std::nullopt;
-            if (!_current) _owner = nullptr;
+            if (!_current)
+                _owner = nullptr;
             return *this;
         }
         void operator++(int) { ++*this; }

@@ -6,15 +6,20 @@ namespace Tavvik {
 
 ENGINE_REGISTER(RandomizeParameter)
 
-void RandomizeParameter::OnEnable() { _init = true; }
+void RandomizeParameter::OnEnable() {
+    _init = true;
+}
 
 void RandomizeParameter::Update() {
     using Engine::Random;
-    if (!_init) return;
+    if (!_init)
+        return;
     _init = false;
     if (!m_sprites.empty()) {
-        const auto& sprite = m_sprites[static_cast<size_t>(Random::Range(0, static_cast<int>(m_sprites.size())))];
-        if (m_spriteDrawer) m_spriteDrawer->sprite = sprite;
+        const auto& sprite =
+            m_sprites[static_cast<size_t>(Random::Range(0, static_cast<int>(m_sprites.size())))];
+        if (m_spriteDrawer)
+            m_spriteDrawer->sprite = sprite;
     }
     float s = Random::Range(m_scaleMin, m_scaleMax);
     transform()->SetLocalScale({s, s, s});

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -12,6 +12,8 @@ void ReleaseAfterDelay::OnEnable() {
     Invoke(&ReleaseAfterDelay::Release, m_delay);
 }
 
-void ReleaseAfterDelay::Release() { Engine::ObjectPool::Release(gameObject()); }
+void ReleaseAfterDelay::Release() {
+    Engine::ObjectPool::Release(gameObject());
+}
 
 } // namespace Tavvik

@@ -1,7 +1,7 @@
 #pragma once
 // Hands a pooled object (a projectile) back to its pool a fixed time after each spawn.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The resume control of the pause popup.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Tavvik {
 

@@ -3,8 +3,8 @@
 // at each change and shows the new-record mark while the score beats the best of the runs before;
 // the mark waits until the player has two runs behind them, so a second run's first record is no
 // fanfare. Without m_autoUpdate the label shows the score once, when it starts.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animator;

@@ -2,8 +2,8 @@
 // The label over a bird that has just joined the flock ("x4"), drawn in the world.
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class TextMesh;

@@ -9,16 +9,23 @@ namespace Tavvik {
 
 ENGINE_REGISTER(Shoot)
 
-void Shoot::Start() { _currentCooldown = Engine::Random::Range(0.f, m_cooldown); }
+void Shoot::Start() {
+    _currentCooldown = Engine::Random::Range(0.f, m_cooldown);
+}
 
 void Shoot::Update() {
-    if (GameController::IsPaused() || GameController::IsGameOver()) return;
+    if (GameController::IsPaused() || GameController::IsGameOver())
+        return;
     _currentCooldown += Engine::Time::deltaTime;
-    if (!(_currentCooldown > m_cooldown)) return;
+    if (!(_currentCooldown > m_cooldown))
+        return;
     _currentCooldown = 0.f;
-    if (Engine::Animator* animator = m_animator.Get()) animator->SetTrigger("Shoot");
-    if (m_object) Engine::ObjectPool::Spawn(m_object, transform()->position(), 0.f);
-    if (AudioEmitter* emitter = m_audioEmitter.Get()) emitter->Trigger();
+    if (Engine::Animator* animator = m_animator.Get())
+        animator->SetTrigger("Shoot");
+    if (m_object)
+        Engine::ObjectPool::Spawn(m_object, transform()->position(), 0.f);
+    if (AudioEmitter* emitter = m_audioEmitter.Get())
+        emitter->Trigger();
 }
 
 } // namespace Tavvik

@@ -3,8 +3,8 @@
 // plays its shot sound and tells its animation. It fires before the run starts too, and stops
 // while the run is paused or over; copies fire out of step.
 #include "platform/animation/Animator.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 #include "presentation/AudioEmitter.h"
 
 namespace Tavvik {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Events.h"
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animator;

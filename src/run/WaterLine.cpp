@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/math/Random.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/math/Random.h"
 
 namespace Tavvik {
 
@@ -31,7 +31,8 @@ void WaterLine::Initialize() {
     // At least one point: the build splash addresses the middle one.
     size = std::max(1, Width);
     // The shared material: the sky tints it with the weather from here on.
-    if (material) material->SetColor(color);
+    if (material)
+        material->SetColor(color);
     parts.assign(static_cast<size_t>(size), WaterLinePart{});
     for (int i = 0; i < size; ++i) {
         GameObject* point = GameObject::Create("WavePart", transform());
@@ -47,7 +48,8 @@ void WaterLine::Initialize() {
         GameObject* point = parts[static_cast<size_t>(i)].pointObject.Get();
         point->AddComponent<MeshFilter>()->mesh = mesh;
         auto* renderer = point->AddComponent<MeshRenderer>();
-        if (material) renderer->SetMaterial(material);
+        if (material)
+            renderer->SetMaterial(material);
         renderer->sortingOrder = m_sortingOrder;
         UpdateMeshVertices(i);
         InitializeTrianglesAndNormalsForMesh(i);
@@ -57,7 +59,8 @@ void WaterLine::Initialize() {
 
 void WaterLine::UpdateMeshVertices(int p_index) {
     WaterLinePart& part = parts[static_cast<size_t>(p_index)];
-    if (!part.mesh || !part.pointObject) return;
+    if (!part.mesh || !part.pointObject)
+        return;
     Transform* here = part.pointObject->transform();
     int nextIndex = std::min(p_index + 1, size - 1);
     Transform* next = parts[static_cast<size_t>(nextIndex)].pointObject->transform();
@@ -77,7 +80,8 @@ void WaterLine::UpdateMeshVertices(int p_index) {
 
 void WaterLine::InitializeTrianglesAndNormalsForMesh(int p_index) {
     WaterLinePart& part = parts[static_cast<size_t>(p_index)];
-    if (!part.mesh) return;
+    if (!part.mesh)
+        return;
     Mesh& mesh = *part.mesh;
     mesh.uv.resize(mesh.vertices.size());
     // Texture coordinates are the vertices' (x, z); clamped to what the renderer accepts.
@@ -88,9 +92,11 @@ void WaterLine::InitializeTrianglesAndNormalsForMesh(int p_index) {
 }
 
 void WaterLine::Splash(int p_index, int p_heightModifier) {
-    if (p_index < 0 || p_index >= size) return;
+    if (p_index < 0 || p_index >= size)
+        return;
     GameObject* point = parts[static_cast<size_t>(p_index)].pointObject.Get();
-    if (!point) return;
+    if (!point)
+        return;
     Vector3 p = point->transform()->localPosition();
     p.y += static_cast<float>(p_heightModifier);
     point->transform()->SetLocalPosition(p);
@@ -101,7 +107,8 @@ void WaterLine::Splash(Vector3 p_location, int p_force) {
         const WaterLinePart& part = parts[static_cast<size_t>(i)];
         bool inX = part.boundsMin.x <= p_location.x && p_location.x < part.boundsMax.x;
         bool inY = part.boundsMax.y < p_location.y && p_location.y <= part.boundsMin.y;
-        if (inX && inY) Splash(i, p_force);
+        if (inX && inY)
+            Splash(i, p_force);
     }
 }
 
@@ -111,13 +118,15 @@ void WaterLine::Ondulate() {
 }
 
 void WaterLine::OnTriggerEnter2D(Collider2D& p_other) {
-    if (p_other.isTrigger() || size <= 0) return;
+    if (p_other.isTrigger() || size <= 0)
+        return;
     float localX = transform()->InverseTransformPoint(p_other.transform()->position()).x;
     Splash(Mathf::FloorToInt(localX + 0.5f) + size / 2, -2);
 }
 
 void WaterLine::Update() {
-    if (size <= 0 || parts.empty()) return;
+    if (size <= 0 || parts.empty())
+        return;
     // Heights as they stood at the start of the frame.
     _startHeights.resize(static_cast<size_t>(size));
     for (int i = 0; i < size; ++i) {
@@ -132,7 +141,8 @@ void WaterLine::Update() {
     const float step = std::min(Time::deltaTime * timeScale, 1.f);
     for (int i = 0; i < size; ++i) {
         WaterLinePart& part = parts[static_cast<size_t>(i)];
-        part.velocity = velocityDamping * (part.velocity + (part.height - _startHeights[static_cast<size_t>(i)]));
+        part.velocity = velocityDamping *
+                        (part.velocity + (part.height - _startHeights[static_cast<size_t>(i)]));
         part.height += step * part.velocity;
         if (GameObject* point = part.pointObject.Get()) {
             Vector3 p = point->transform()->localPosition();
@@ -148,7 +158,8 @@ void WaterLine::Update() {
             _colliderPoints.emplace_back(p.x, p.y);
         }
     }
-    if (m_collider && _colliderPoints.size() >= 2) m_collider->SetPoints(_colliderPoints);
+    if (m_collider && _colliderPoints.size() >= 2)
+        m_collider->SetPoints(_colliderPoints);
 }
 
 ENGINE_REGISTER(WaterLine)

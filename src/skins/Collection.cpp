@@ -27,7 +27,9 @@ namespace Tavvik {
 
 namespace {
 
-const std::vector<SkinSetting>& Catalogue() { return Game::Data().m_skins; }
+const std::vector<SkinSetting>& Catalogue() {
+    return Game::Data().m_skins;
+}
 
 void Show(const Engine::Ref<Engine::GameObject>& p_object, bool p_shown) {
     if (Engine::GameObject* object = p_object.Get())
@@ -106,7 +108,8 @@ void Collection::Start() {
     const GameData& data = Game::Data();
     if (Engine::Image* icon = m_icon.Get(); icon && data.m_iconCollection)
         icon->sprite = data.m_iconCollection;
-    if (Engine::Image* background = m_screenshotBackground.Get(); background && data.m_screenshotBackground)
+    if (Engine::Image* background = m_screenshotBackground.Get();
+        background && data.m_screenshotBackground)
         background->sprite = data.m_screenshotBackground;
     if (HasPages())
         NotificationSystem::Publish(DisplayCollectionEvent());
@@ -214,7 +217,8 @@ void Collection::ShowCurrent() {
         const int progress = skin->SpecialSkinProgression(user);
         const int goal = skin->SpecialSkinGoal();
         if (Engine::Slider* slider = m_progressionSlider.Get()) {
-            const float share = goal != 0 ? static_cast<float>(progress) / static_cast<float>(goal) : 0.f;
+            const float share =
+                goal != 0 ? static_cast<float>(progress) / static_cast<float>(goal) : 0.f;
             slider->SetValue(std::max(0.1f, share));
         }
         if (Engine::Text* text = m_progressionText.Get())
@@ -281,7 +285,9 @@ void Collection::SelectRandom() {
     SceneSystem::Load("SceneGame");
 }
 
-void Collection::Unlock() { GiftSystem::UnlockPromoteSkin(Current()); }
+void Collection::Unlock() {
+    GiftSystem::UnlockPromoteSkin(Current());
+}
 
 void Collection::PayCurrency() {
     const SkinSetting* skin = Current();

@@ -23,13 +23,13 @@ class SkinSettingDisplay;
 
 class Collection : public Engine::Component {
 public:
-    Engine::TemplateRef m_layoutCell;              // one page; carries a SkinSettingDisplay
-    Engine::Ref<Engine::RectTransform> m_root;     // the pager's content; absent on the button
+    Engine::TemplateRef m_layoutCell;          // one page; carries a SkinSettingDisplay
+    Engine::Ref<Engine::RectTransform> m_root; // the pager's content; absent on the button
     Engine::Ref<Engine::Text> m_counter;
     Engine::Ref<Engine::Image> m_icon;
     Engine::Ref<Engine::Image> m_screenshotBackground;
     Engine::Ref<Engine::ScrollRect> m_pageScroller;
-    Engine::Ref<SkinSettingDisplay> m_display;     // the large card of the current skin
+    Engine::Ref<SkinSettingDisplay> m_display; // the large card of the current skin
     Engine::Ref<Engine::GameObject> m_play;
     Engine::Ref<Engine::GameObject> m_locked;
     Engine::Ref<Engine::GameObject> m_lockedFacebook;

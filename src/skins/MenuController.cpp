@@ -35,11 +35,16 @@ bool Contains(const std::vector<int>& p_list, int p_id) {
     return std::find(p_list.begin(), p_list.end(), p_id) != p_list.end();
 }
 
-constexpr std::array<SpecialSkin, 10> kSpecialSkins{
-    SpecialSkin::D1,       SpecialSkin::D3,       SpecialSkin::D7,
-    SpecialSkin::Ad,       SpecialSkin::Mission,  SpecialSkin::Game,
-    SpecialSkin::Currency, SpecialSkin::Share,    SpecialSkin::DoubleCurrency,
-    SpecialSkin::DoubleMinigame};
+constexpr std::array<SpecialSkin, 10> kSpecialSkins{SpecialSkin::D1,
+                                                    SpecialSkin::D3,
+                                                    SpecialSkin::D7,
+                                                    SpecialSkin::Ad,
+                                                    SpecialSkin::Mission,
+                                                    SpecialSkin::Game,
+                                                    SpecialSkin::Currency,
+                                                    SpecialSkin::Share,
+                                                    SpecialSkin::DoubleCurrency,
+                                                    SpecialSkin::DoubleMinigame};
 
 } // namespace
 
@@ -59,7 +64,9 @@ void MenuController::Reflect(Engine::TypeBuilder<MenuController>& p_type) {
 
 ENGINE_REGISTER(MenuController)
 
-void MenuController::Awake() { _instance.Reset(this); }
+void MenuController::Awake() {
+    _instance.Reset(this);
+}
 
 void MenuController::OnDestroy() {
     if (_instance.Get() == this)
@@ -172,7 +179,9 @@ void MenuController::HandleEvent(const StartGameEvent& p_event) {
     UpdateDisplay();
 }
 
-void MenuController::PlayPanelAppear() { AudioSystem::PlaySFX("PanelAppear"); }
+void MenuController::PlayPanelAppear() {
+    AudioSystem::PlaySFX("PanelAppear");
+}
 
 void MenuController::HandleEvent(const MissionResetEvent&) {
     // The run starts: the mission bar says what to play for.
@@ -181,6 +190,8 @@ void MenuController::HandleEvent(const MissionResetEvent&) {
         InfoBar::DisplayMission(MissionBarSeconds);
 }
 
-void MenuController::HandleEvent(const GameOverEvent&) { UpdateDisplay(); }
+void MenuController::HandleEvent(const GameOverEvent&) {
+    UpdateDisplay();
+}
 
 } // namespace Tavvik

@@ -25,7 +25,8 @@ public:
     Engine::Ref<Engine::GameObject> m_bottomBar;
     Engine::Ref<Engine::GameObject> m_hint;
     Engine::Ref<Engine::GameObject> m_mission; // shown instead of the title menu when Disabled
-    Engine::TemplateRef m_layoutSkinSpecialUnlocked; // carries a SkinSettingDisplay and a SkinSelection
+    Engine::TemplateRef
+        m_layoutSkinSpecialUnlocked;          // carries a SkinSettingDisplay and a SkinSelection
     Engine::Ref<Engine::Animator> m_animator; // triggers "TitleHide" and "MissionHide"
 
     // The menu gives way to the mission panel: set by LoadScene before a scene switch.

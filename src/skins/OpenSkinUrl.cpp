@@ -7,6 +7,8 @@ namespace Tavvik {
 
 ENGINE_REGISTER(OpenSkinUrl)
 
-void OpenSkinUrl::Open() { GiftSystem::UnlockPromoteSkin(SkinSetting::Find(m_skin)); }
+void OpenSkinUrl::Open() {
+    GiftSystem::UnlockPromoteSkin(SkinSetting::Find(m_skin));
+}
 
 } // namespace Tavvik

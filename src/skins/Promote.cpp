@@ -26,7 +26,8 @@ void Show(const Engine::Ref<Engine::GameObject>& p_object, bool p_shown) {
 }
 
 bool LinkOrCoins(Availability p_availability) {
-    return p_availability == Availability::Facebook || p_availability == Availability::PromotedGame ||
+    return p_availability == Availability::Facebook ||
+           p_availability == Availability::PromotedGame ||
            p_availability == Availability::RateGame || p_availability == Availability::PayCurrency;
 }
 } // namespace
@@ -59,7 +60,8 @@ const SkinSetting* Promote::PromoteSkin() {
         ++_loopPromote;
         const std::vector<const SkinSetting*>& pool = even ? minigame : links;
         if (!pool.empty())
-            return pool[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(pool.size())))];
+            return pool[static_cast<size_t>(
+                Engine::Random::Range(0, static_cast<int>(pool.size())))];
     }
 }
 

@@ -6,12 +6,12 @@
 #include <array>
 #include <memory>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
-#include "platform/render/Material.h"
 #include "platform/math/Math.h"
+#include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 class Animator;

@@ -66,7 +66,8 @@ void SkinSettingDisplay::SetSetting(const SkinSetting* p_setting) {
     if (!_skinDisplayComponent && m_skinDisplayRoot) {
         if (!_skinDisplayLayout)
             _skinDisplayLayout = Engine::TemplateRef{"SkinDisplay"};
-        if (Engine::GameObject* bird = Engine::Instantiate(_skinDisplayLayout, m_skinDisplayRoot.Get())) {
+        if (Engine::GameObject* bird =
+                Engine::Instantiate(_skinDisplayLayout, m_skinDisplayRoot.Get())) {
             if (auto* display = bird->GetComponentInChildren<SkinDisplay>(true)) {
                 _skinDisplay = display;
                 _skinDisplayComponent.Reset(display);

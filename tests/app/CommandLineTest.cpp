@@ -3,12 +3,12 @@
 
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <algorithm>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,9 +23,11 @@ Result RunTavvik(const std::string& p_args) {
     std::string command = std::string(TAVVIK_BINARY) + " " + p_args + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
+    if (!pipe)
+        return {-1, ""};
     std::array<char, 4096> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+    while (fgets(buffer.data(), buffer.size(), pipe))
+        output += buffer.data();
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
@@ -68,9 +70,11 @@ TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
         Result r = RunTavvik(std::string("--headless ") + c.args);
         EXPECT_EQ(r.code, 2) << c.args << ": " << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
-        EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+        EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 1)
+            << c.args << ": " << r.output;
         // Short: no huge number spelt out in full.
-        EXPECT_EQ(r.output.find("0000000000000000000000"), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.find("0000000000000000000000"), std::string::npos)
+            << c.args << ": " << r.output;
         EXPECT_LT(r.output.size(), 500u) << c.args << ": " << r.output;
     }
 }
@@ -78,7 +82,8 @@ TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
 TEST(CommandLineTest, HelpListsTheOptionsAndSucceeds) {
     Result r = RunTavvik("--help");
     EXPECT_EQ(r.code, 0);
-    for (const char* option : {"--headless", "--frames", "--seed", "--data-dir", "--bot", "--report"})
+    for (const char* option :
+         {"--headless", "--frames", "--seed", "--data-dir", "--bot", "--report"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
 }
 
@@ -94,7 +99,8 @@ TEST(CommandLineTest, AHeadlessRunLeavesAReadableSave) {
 TEST(CommandLineTest, ABadScriptLineNamesItsFileAndLine) {
     TestSupport::TempFolder dir("cli-script");
     std::ofstream(dir / "bad.txt") << "0.5 tap\nsoon tap\n";
-    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "bad.txt").string());
+    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " +
+                         (dir / "bad.txt").string());
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("bad.txt:2"), std::string::npos) << r.output;
     std::filesystem::remove_all(dir);
@@ -102,9 +108,10 @@ TEST(CommandLineTest, ABadScriptLineNamesItsFileAndLine) {
 
 TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
     TestSupport::TempFolder dir("cli-shot");
-    std::ofstream(dir / "s.txt") << "0.2 tap\n0.5 screenshot " << (dir / "mid.png").string() << "\n0.6 quit\n";
-    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string() +
-                   " --screenshot " + (dir / "last.png").string());
+    std::ofstream(dir / "s.txt") << "0.2 tap\n0.5 screenshot " << (dir / "mid.png").string()
+                                 << "\n0.6 quit\n";
+    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " +
+                         (dir / "s.txt").string() + " --screenshot " + (dir / "last.png").string());
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "mid.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "last.png"));
@@ -114,9 +121,11 @@ TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
 TEST(CommandLineTest, AHeadlessScriptWithoutQuitEndsTenSecondsAfterItsLastLine) {
     TestSupport::TempFolder dir("cli-tail");
     std::ofstream(dir / "s.txt") << "0.3 tap\n2.0 key x\n";
-    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string());
+    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " +
+                         (dir / "s.txt").string());
     EXPECT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("stopping 10.0 s after its last line, at 12.0 s"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("stopping 10.0 s after its last line, at 12.0 s"), std::string::npos)
+        << r.output;
     EXPECT_NE(RunTavvik("--help").output.find("ends 10 s after the last line"), std::string::npos);
     std::filesystem::remove_all(dir);
 }

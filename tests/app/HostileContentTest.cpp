@@ -37,7 +37,9 @@ TEST(HostileContentTest, EachBrokenFileStopsTheGameWithOneLineAndExitTwo) {
     };
     const Case cases[] = {
         {"a number too large for a double",
-         [](ContentCopy& c) { return c.Replace("scenes/SceneGame.json", "\"objects\": [", "\"objects\": [1e400, "); },
+         [](ContentCopy& c) {
+             return c.Replace("scenes/SceneGame.json", "\"objects\": [", "\"objects\": [1e400, ");
+         },
          {"scenes/SceneGame.json", "/objects/0", "number overflow"}},
         {"20,000 nested children",
          [](ContentCopy& c) {
@@ -47,10 +49,15 @@ TEST(HostileContentTest, EachBrokenFileStopsTheGameWithOneLineAndExitTwo) {
          },
          {"templates/Deep.json", "levels of nesting"}},
         {"a position beyond the float range",
-         [](ContentCopy& c) { return c.Replace("templates/Bird.json", "\"radius\": 0.3}", "\"radius\": 0.3, \"offset\": [1e39, 0]}"); },
+         [](ContentCopy& c) {
+             return c.Replace("templates/Bird.json", "\"radius\": 0.3}",
+                              "\"radius\": 0.3, \"offset\": [1e39, 0]}");
+         },
          {"templates/Bird.json", "/offset/0", "range of a float"}},
         {"a negative radius",
-         [](ContentCopy& c) { return c.Replace("templates/Bird.json", "\"radius\": 0.3", "\"radius\": -0.3"); },
+         [](ContentCopy& c) {
+             return c.Replace("templates/Bird.json", "\"radius\": 0.3", "\"radius\": -0.3");
+         },
          {"templates/Bird.json", "/radius", "0 or more"}},
         {"a material that is not JSON",
          [](ContentCopy& c) { return c.Replace("materials/Water.json", "}", ""); },
@@ -59,7 +66,10 @@ TEST(HostileContentTest, EachBrokenFileStopsTheGameWithOneLineAndExitTwo) {
          [](ContentCopy& c) { return c.Replace("atlases/SkinAtlas.json", "prefix", "prefixes"); },
          {"atlases/SkinAtlas.json", "prefix"}},
         {"an audio database naming a missing sound",
-         [](ContentCopy& c) { return c.Replace("assets/audio/AudioSFX.json", "\"m_clip\": \"Flap1\"", "\"m_clip\": \"NoSuchSound\""); },
+         [](ContentCopy& c) {
+             return c.Replace("assets/audio/AudioSFX.json", "\"m_clip\": \"Flap1\"",
+                              "\"m_clip\": \"NoSuchSound\"");
+         },
          {"assets/audio/AudioSFX.json", "/m_entries/0/m_clip", "NoSuchSound"}},
         {"a language file that is not well-formed",
          [](ContentCopy& c) { return c.Replace("lang/Texts/French.xml", "</Text>", "</Txet>"); },
@@ -79,15 +89,16 @@ TEST(HostileContentTest, EachBrokenFileStopsTheGameWithOneLineAndExitTwo) {
         EXPECT_EQ(r.code, 2) << c.what << ":\n" << lines;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << c.what << ":\n" << lines;
         for (const std::string& s : c.says)
-            EXPECT_NE(lines.find(s), std::string::npos) << c.what << ": no \"" << s << "\" in\n" << lines;
+            EXPECT_NE(lines.find(s), std::string::npos) << c.what << ": no \"" << s << "\" in\n"
+                                                        << lines;
     }
 }
 
 TEST(HostileContentTest, DeeplyNestedLanguageTextLoadsWithoutOverflowingTheStack) {
     ContentCopy content("hostile-lang");
-    content.Write("content/lang/Texts/English.xml",
-                  "<Texts><Text Key=\"title.tap\">" + Nested(60000, "<b>", "Tap", "</b>") +
-                      "</Text></Texts>");
+    content.Write("content/lang/Texts/English.xml", "<Texts><Text Key=\"title.tap\">" +
+                                                        Nested(60000, "<b>", "Tap", "</b>") +
+                                                        "</Text></Texts>");
     ProgramResult r = Play(content, "--lang English");
     EXPECT_EQ(r.code, 0) << GameLines(r.output);
 }
@@ -103,7 +114,8 @@ TEST(HostileContentTest, CheckContentPassesTheShippedContentAndNamesEveryBrokenF
     ProgramResult r = RunProgram("--check-content --content-dir " + content.root());
     std::string lines = GameLines(r.output);
     EXPECT_EQ(r.code, 2) << lines;
-    for (const char* file : {"templates/Bird.json", "materials/Water.json", "scenes/SceneGame.json"})
+    for (const char* file :
+         {"templates/Bird.json", "materials/Water.json", "scenes/SceneGame.json"})
         EXPECT_NE(lines.find(file), std::string::npos) << file << " not named in\n" << lines;
 }
 

@@ -38,8 +38,8 @@ bool Compiles(const std::string& p_subscriber) {
 
 TEST(BusCompile, HandlersTheBusCannotSeeStopTheBuild) {
     const Case cases[] = {
-        {"public handler", ": public Engine::Object { public: void HandleEvent(const PauseEvent&) {} }",
-         true},
+        {"public handler",
+         ": public Engine::Object { public: void HandleEvent(const PauseEvent&) {} }", true},
         {"public handler on a public base", ": public Base {}", true},
         {"no handler at all", ": public Engine::Object {}", true},
         {"private handler", ": public Engine::Object { void HandleEvent(const PauseEvent&) {} }",

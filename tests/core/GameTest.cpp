@@ -20,10 +20,10 @@
 #include "core/SaveFile.h"
 #include "core/Singleton.h"
 #include "core/Utils.h"
+#include "platform/data/Resources.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "presentation/LanguageManager.h"
 #include "support/TempFolder.h"
@@ -331,9 +331,7 @@ protected:
                           "m_goalValues": [5, 10, 20, 40, 80], "m_type": "Session"}]})";
         Engine::Resources::SetContentRoot(root);
     }
-    void TearDown() override {
-        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-    }
+    void TearDown() override { Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR); }
     TestSupport::TempFolder root{"data"};
 };
 

@@ -107,10 +107,10 @@ TEST_F(SceneSystemTest, AMissingSceneDuringPlayLogsOnceAndKeepsThePlayerWhereThe
     auto* load = button->AddComponent<LoadScene>();
     load->m_sceneName = "NoSuchScene";
     LogCapture log;
-    for (auto ask : std::vector<std::function<void()>>{[] { SceneSystem::Load("NoSuchScene"); },
-                                                        [load] { load->Load(); },
-                                                        [] { SceneSystem::SwitchTo("NoSuchScene"); },
-                                                        [] { Runtime::Get().LoadScene("NoSuchScene"); }}) {
+    for (auto ask : std::vector<std::function<void()>>{
+             [] { SceneSystem::Load("NoSuchScene"); }, [load] { load->Load(); },
+             [] { SceneSystem::SwitchTo("NoSuchScene"); },
+             [] { Runtime::Get().LoadScene("NoSuchScene"); }}) {
         log.lines.clear();
         ask();
         Run(1.5f);

@@ -66,8 +66,10 @@ TEST(InfoChoiceTest, SixGameOversTakeTheKindsInTurnSkippingThoseThatDoNotApply) 
         std::vector<InfoCard> cards = Screens(facts, 4);
         const bool gift = c.giftCounter > 0 && !c.asked && c.remaining > 0;
         const bool promote = c.minigames > 0;
-        EXPECT_EQ(std::count(cards.begin(), cards.end(), InfoCard::Gift) > 0, gift) << c.giftCounter << c.asked << c.remaining;
-        EXPECT_EQ(std::count(cards.begin(), cards.end(), InfoCard::Promote) > 0, promote) << c.minigames;
+        EXPECT_EQ(std::count(cards.begin(), cards.end(), InfoCard::Gift) > 0, gift)
+            << c.giftCounter << c.asked << c.remaining;
+        EXPECT_EQ(std::count(cards.begin(), cards.end(), InfoCard::Promote) > 0, promote)
+            << c.minigames;
     }
 }
 
@@ -85,7 +87,7 @@ TEST(InfoChoiceTest, AReachedMissionComesFirstAndTheCoinVideoAtEverySecondChance
     shortOf.nearlyAffordable = true;
     shortOf.videoReady = true;
     EXPECT_EQ(Screens(shortOf, 4), (std::vector<InfoCard>{InfoCard::AdReward, InfoCard::Mission,
-                                                           InfoCard::AdReward, InfoCard::Share}));
+                                                          InfoCard::AdReward, InfoCard::Share}));
     // A paid video: the next chance offers one again.
     EXPECT_EQ(InfoChoice::LoopCurrencyAd(), 4);
     InfoChoice::Choose(shortOf); // the fifth chance would offer anyway: use up the turn

@@ -1,8 +1,8 @@
 // The observer counts run events for the current mission while a run is being played, with the
 // skin, action and context conditions of its definition.
+#include "missions/MissionObserver.h"
 #include "core/GameData.h"
 #include "missions/Mission.h"
-#include "missions/MissionObserver.h"
 #include "missions/MissionSystem.h"
 #include "skins/SkinSetting.h"
 #include "support/ScreensFixture.h"

@@ -27,7 +27,9 @@ public:
     void Awake() override { NotificationSystem::Subscribe(this); }
     void HandleEvent(const MissionAnimationEndEvent&) { ++animationEnds; }
     void HandleEvent(const PopupDisplayEvent&) { ++popups; }
-    void HandleEvent(const DisplayAdEvent& e) { replaceOffers += e.m_type == AdType::ReplaceMission; }
+    void HandleEvent(const DisplayAdEvent& e) {
+        replaceOffers += e.m_type == AdType::ReplaceMission;
+    }
     void HandleEvent(const WatchAdEvent& e) { replaced += e.m_type == AdType::ReplaceMission; }
 };
 

@@ -113,8 +113,8 @@ TEST_F(MissionSystemTest, RewardsComeFromTheTableAndTheFirstClaimPays500) {
         int countBefore, gifts, paid;
     };
     // The index is the count after the completion.
-    const Case cases[] = {{0, 0, 500}, {0, 1, 100}, {2, 0, 200}, {8, 0, 300}, {34, 0, 500},
-                          {49, 0, 100}, {84, 0, 500}};
+    const Case cases[] = {{0, 0, 500},  {0, 1, 100},  {2, 0, 200}, {8, 0, 300},
+                          {34, 0, 500}, {49, 0, 100}, {84, 0, 500}};
     StartApp();
     for (const Case& c : cases) {
         User().m_missionCount = c.countBefore;
@@ -145,10 +145,10 @@ TEST_F(MissionSystemTest, TheLevelFollowsThePlayerFromTheThirdSuccessAndStaysInR
         int countBefore, gameCount, level, after;
     };
     const Case cases[] = {
-        {0, 0, 2, 2}, {1, 9, 2, 2}, // the first two successes change nothing
-        {2, 0, 2, 3}, {2, 1, 4, 4}, // quick: one up, never past 4
-        {2, 2, 2, 2}, {5, 3, 1, 1}, // two or three runs: it stays
-        {5, 4, 3, 2}, {5, 7, 0, 0}, // slow: one down, never below 0
+        {0, 0, 2, 2}, {1, 9, 2, 2},  // the first two successes change nothing
+        {2, 0, 2, 3}, {2, 1, 4, 4},  // quick: one up, never past 4
+        {2, 2, 2, 2}, {5, 3, 1, 1},  // two or three runs: it stays
+        {5, 4, 3, 2}, {5, 7, 0, 0},  // slow: one down, never below 0
         {5, 0, 9, 4}, {5, 5, -3, 0}, // a stored level out of range counts as its end
     };
     StartApp();

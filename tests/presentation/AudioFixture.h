@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include "support/AudioSignal.h"
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "platform/audio/AudioDevice.h"
@@ -18,6 +17,7 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "presentation/AudioSystem.h"
+#include "support/AudioSignal.h"
 #include "support/TempFolder.h"
 
 namespace AudioTest {

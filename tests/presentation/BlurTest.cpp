@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/render/Camera.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/render/Graphics.h"
-#include "platform/runtime/Log.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
 #include "presentation/BlurBrightness.h"
 #include "presentation/BlurScreen.h"

@@ -12,9 +12,9 @@
 #include "support/TempFolder.h"
 #include <nlohmann/json.hpp>
 
+#include "platform/data/Resources.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Text.h"
 #include "presentation/Localize.h"

@@ -66,7 +66,7 @@ struct SizeCase {
 
 TEST_F(ScreenshotTest, CapturesAreHalfSizeOnTallScreensAndSquaresOfTheNarrowerSide) {
     const SizeCase cases[] = {
-        {1080, 2340, 540, 1170, 540},  // taller than 2000: half size
+        {1080, 2340, 540, 1170, 540},   // taller than 2000: half size
         {1080, 1920, 1080, 1920, 1080}, // full size
         {960, 540, 960, 540, 540},      // a landscape window: the square fits its height
     };

@@ -28,12 +28,14 @@ public:
         std::string line = p_name;
         for (const auto& [key, value] : p_parameters)
             line += " " + key + "=" +
-                    std::visit([](const auto& v) {
-                        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>)
-                            return std::to_string(v);
-                        else
-                            return "'" + v + "'";
-                    }, value);
+                    std::visit(
+                        [](const auto& v) {
+                            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, int>)
+                                return std::to_string(v);
+                            else
+                                return "'" + v + "'";
+                        },
+                        value);
         _lines.push_back(line);
     }
 
@@ -67,9 +69,7 @@ protected:
         m.m_difficulty = p_difficulty;
         Game::User().m_mission = m;
     }
-    std::string Name() const {
-        return "Mission " + std::to_string(kIndex);
-    }
+    std::string Name() const { return "Mission " + std::to_string(kIndex); }
     Runtime runtime;
     std::vector<std::string> lines;
 };
@@ -92,9 +92,10 @@ TEST_F(TrackingAnalyticsTest, WithoutAMissionOrItsDefinitionTheNameIsEmpty) {
     Game::User().m_mission = orphan;
     NotificationSystem::Publish(StartGameEvent(false));
     NotificationSystem::Publish(MissionSuccessEvent(&*Game::User().m_mission));
-    EXPECT_EQ(lines, (std::vector<std::string>{"GameStart MissionName='' MissionGameCount=0",
-                                               "GameStart MissionName='' MissionGameCount=1",
-                                               "MissionSuccess MissionGameCount=0 MissionName=''"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"GameStart MissionName='' MissionGameCount=0",
+                                        "GameStart MissionName='' MissionGameCount=1",
+                                        "MissionSuccess MissionGameCount=0 MissionName=''"}));
 }
 
 TEST_F(TrackingAnalyticsTest, EachReportedEventWithItsParametersInOrder) {
@@ -136,7 +137,9 @@ TEST(JsonLinesAnalytics, WritesOneLinePerEventWithTimeNameAndOrderedParameters) 
     std::string first, second;
     std::getline(in, first);
     std::getline(in, second);
-    EXPECT_EQ(first, R"({"time":1800000000,"event":"GameOver","parameters":{"Timer":3,"Currency":1,"Score":20}})");
+    EXPECT_EQ(
+        first,
+        R"({"time":1800000000,"event":"GameOver","parameters":{"Timer":3,"Currency":1,"Score":20}})");
     EXPECT_EQ(second, R"({"time":1800000000,"event":"ShareScore","parameters":{}})");
     std::remove(path.c_str());
 }

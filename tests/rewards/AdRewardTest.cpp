@@ -24,11 +24,14 @@ public:
     std::vector<std::pair<AdType, int>> watched;
     int popups = 0;
     void Awake() override { NotificationSystem::Subscribe(this); }
-    void HandleEvent(const WatchAdEvent& p_event) { watched.emplace_back(p_event.m_type, p_event.m_currency); }
+    void HandleEvent(const WatchAdEvent& p_event) {
+        watched.emplace_back(p_event.m_type, p_event.m_currency);
+    }
     void HandleEvent(const PopupDisplayEvent&) { ++popups; }
 };
 
-TEST(AdRewardSystemTest, EightVideosFromAnEmptySeriesPay1350InAnOrderThatChangesFromSeriesToSeries) {
+TEST(AdRewardSystemTest,
+     EightVideosFromAnEmptySeriesPay1350InAnOrderThatChangesFromSeriesToSeries) {
     Game::User() = UserData();
     Engine::Random::InitState(7);
     std::set<std::vector<int>> orders;
@@ -63,8 +66,9 @@ TEST(AdRewardSystemTest, AStoredSeriesIsPaidFirstThenANewOneStarts) {
     EXPECT_TRUE(Game::User().m_adRewardStack.empty());
     AdRewardSystem::Claim();
     EXPECT_EQ(Game::User().m_adRewardStack.size(), 7u) << "a fresh series of eight, one paid";
-    EXPECT_EQ(Game::User().m_currency, 600 + 1350 - std::accumulate(Game::User().m_adRewardStack.begin(),
-                                                                      Game::User().m_adRewardStack.end(), 0));
+    EXPECT_EQ(Game::User().m_currency, 600 + 1350 -
+                                           std::accumulate(Game::User().m_adRewardStack.begin(),
+                                                           Game::User().m_adRewardStack.end(), 0));
 }
 
 class AdRewardCardTest : public GameOverFixture {
@@ -86,8 +90,9 @@ protected:
 TEST_F(AdRewardCardTest, AVideoWatchedToTheEndPaysTheNextAmountAndShowsItInThePopup) {
     Game::User().m_adRewardStack = {300, 150};
     Game::User().m_currency = 380;
-    EXPECT_EQ(Find("GameOver/Safe/Menu/InfoStack/AdReward/Title")->GetComponent<Engine::Text>()->text,
-              LanguageManager::GetStringForKey("info.morecurrency"));
+    EXPECT_EQ(
+        Find("GameOver/Safe/Menu/InfoStack/AdReward/Title")->GetComponent<Engine::Text>()->text,
+        LanguageManager::GetStringForKey("info.morecurrency"));
     Tap(Find("GameOver/Safe/Menu/InfoStack/AdReward/Watch"));
     ASSERT_NE(Video(), nullptr);
     WatchToTheEnd();
@@ -102,7 +107,8 @@ TEST_F(AdRewardCardTest, AVideoWatchedToTheEndPaysTheNextAmountAndShowsItInThePo
     EXPECT_EQ(Find("AdRewardPopup/Window/Reward")->GetComponent<Engine::Text>()->text, "300");
     EXPECT_EQ(Find("AdRewardPopup/Window/Total/Amount")->GetComponent<Engine::Text>()->text, "680");
     ASSERT_NE(Below("AdRewardPopup", "Window/Continue"), nullptr);
-    EXPECT_FALSE(Below("AdRewardPopup", "Window/Continue")->activeSelf()) << "continue waits for the sequence";
+    EXPECT_FALSE(Below("AdRewardPopup", "Window/Continue")->activeSelf())
+        << "continue waits for the sequence";
     Seconds(1.9f);
     ASSERT_TRUE(Below("AdRewardPopup", "Window/Continue")->activeSelf());
     Tap(Find("AdRewardPopup/Window/Continue"));
@@ -117,7 +123,8 @@ TEST_F(AdRewardCardTest, ASkippedOrFailedVideoPaysNothing) {
     Frames(10);
     Tap(Video()->m_closeButton.Get());
     Frames(2);
-    Engine::VideoAdService::Install(std::make_unique<Engine::DesktopVideoAds>(Engine::DesktopVideoAds::Mode::Fail));
+    Engine::VideoAdService::Install(
+        std::make_unique<Engine::DesktopVideoAds>(Engine::DesktopVideoAds::Mode::Fail));
     Engine::VideoAdService::Get().Initialize("test");
     Tap(Find("GameOver/Safe/Menu/InfoStack/AdReward/Watch"));
     Frames(3);

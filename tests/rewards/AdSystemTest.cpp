@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/PngPicture.h"
 #include "core/GameData.h"
 #include "platform/runtime/Log.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/services/DesktopVideoAds.h"
 #include "platform/services/VideoScreen.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "presentation/LanguageManager.h"
 #include "rewards/AdSystem.h"
+#include "support/PngPicture.h"
 #include "support/ScreensFixture.h"
 
 namespace ScreensTest {
@@ -227,14 +227,22 @@ TEST_F(AdSystemTest, TheReelIsTheGamesOwnArtInEveryLanguage) {
         Seconds(1.f);
         const std::string name = language == SystemLanguage::English ? "English" : "French";
         // The reel's sky fills the top of the screen.
-        EXPECT_GT(Shoot("video-playing-" + name + ".png", {0x3D, 0x8F, 0xE6, 255}, 0, 300, 1080, 700), 0.3f);
+        EXPECT_GT(
+            Shoot("video-playing-" + name + ".png", {0x3D, 0x8F, 0xE6, 255}, 0, 300, 1080, 700),
+            0.3f);
         auto* caption = Find("VideoScreen/Safe/Caption/Text")->GetComponent<Engine::Text>();
         EXPECT_EQ(caption->text, LanguageManager::GetStringForKey("video.watch"));
         EXPECT_NE(caption->text, "video.watch");
         Seconds(4.5f);
         // The green collect button at the bottom.
-        EXPECT_GT(Shoot("video-ended-" + name + ".png", {0x4C, 0xD9, 0x64, 255}, 300, 1560, 780, 1700), 0.3f);
-        auto* label = Button("Collect")->transform()->Find("Label")->gameObject()->GetComponent<Engine::Text>();
+        EXPECT_GT(
+            Shoot("video-ended-" + name + ".png", {0x4C, 0xD9, 0x64, 255}, 300, 1560, 780, 1700),
+            0.3f);
+        auto* label = Button("Collect")
+                          ->transform()
+                          ->Find("Label")
+                          ->gameObject()
+                          ->GetComponent<Engine::Text>();
         EXPECT_NE(label->text, "video.collect");
         Tap(Button("Collect"));
     }

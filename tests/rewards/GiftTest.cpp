@@ -20,7 +20,8 @@ protected:
         return user;
     }
     GiftController* Popup() {
-        GameObject* popup = MenuController::Instance() ? MenuController::Instance()->PopupGift() : nullptr;
+        GameObject* popup =
+            MenuController::Instance() ? MenuController::Instance()->PopupGift() : nullptr;
         return popup ? popup->GetComponent<GiftController>() : nullptr;
     }
     std::string TextOf(const std::string& p_path) {
@@ -34,8 +35,8 @@ TEST_F(GiftTest, EachClaimPaysItsRewardAndStartsThreeHoursOfWaiting) {
         int giftCounter, missionCount, reward;
     };
     // The first gift of a player without missions is 500; the table gives 100, 100, 100, 200, ...
-    const Case cases[] = {{0, 0, 500}, {0, 1, 100}, {1, 0, 100}, {3, 0, 200}, {9, 4, 300},
-                          {35, 0, 500}, {53, 0, 200}};
+    const Case cases[] = {{0, 0, 500}, {0, 1, 100},  {1, 0, 100}, {3, 0, 200},
+                          {9, 4, 300}, {35, 0, 500}, {53, 0, 200}};
     for (const Case& c : cases) {
         UserData& user = Record();
         user.m_giftCounter = c.giftCounter;
@@ -96,7 +97,11 @@ TEST_F(GiftTest, TheTitleOpensAReadyGiftAndATapClaimsIt) {
     EXPECT_EQ(TextOf("Window/Content/RootReward/Reward/Amount"), "500");
     EXPECT_EQ(TextOf("Window/Balance/Amount"), "540");
     EXPECT_EQ(TextOf("Window/Content/RootReward/NextTimer"), "Next gift in 2h59m");
-    EXPECT_FALSE(Popup()->transform()->Find("Window/Content/RootReward/Buttons/Double")->gameObject()->activeSelf())
+    EXPECT_FALSE(Popup()
+                     ->transform()
+                     ->Find("Window/Content/RootReward/Buttons/Double")
+                     ->gameObject()
+                     ->activeSelf())
         << "doubling comes with the video rewards";
     Picture("gift_popup_after");
 
@@ -114,13 +119,17 @@ TEST_F(GiftTest, AGiftThatBecomesReadyOnTheTitleOpensFromItsButton) {
     user.m_nextGiftTimestamp = static_cast<int>(kDay200 + 5);
     OpenGame();
     EXPECT_EQ(Popup(), nullptr);
-    GameObject* gift = MenuController::Instance()->transform()->Find("Safe/BottomBar/Gift")->gameObject();
+    GameObject* gift =
+        MenuController::Instance()->transform()->Find("Safe/BottomBar/Gift")->gameObject();
     TapButton(gift, "OpenPopup");
     EXPECT_EQ(Popup(), nullptr) << "not ready yet: the button waits";
-    EXPECT_EQ(gift->transform()->Find("Timer/Text")->gameObject()->GetComponent<Engine::Text>()->text,
-              "Next gift in 5s");
+    EXPECT_EQ(
+        gift->transform()->Find("Timer/Text")->gameObject()->GetComponent<Engine::Text>()->text,
+        "Next gift in 5s");
     Seconds(6.f);
-    EXPECT_EQ(gift->transform()->Find("Timer/Text")->gameObject()->GetComponent<Engine::Text>()->text, "Gift ready!");
+    EXPECT_EQ(
+        gift->transform()->Find("Timer/Text")->gameObject()->GetComponent<Engine::Text>()->text,
+        "Gift ready!");
     TapButton(gift, "OpenPopup");
     GiftController* popup = nullptr;
     for (GiftController* controller : Engine::FindObjectsOfType<GiftController>())

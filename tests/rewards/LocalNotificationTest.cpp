@@ -27,8 +27,10 @@ class LocalNotificationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        Utils::SetClock([this] { return std::chrono::system_clock::time_point(std::chrono::seconds(now)); });
-        folder = std::filesystem::temp_directory_path() / ("tavvik-remind-" + std::to_string(::getpid()));
+        Utils::SetClock(
+            [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(now)); });
+        folder = std::filesystem::temp_directory_path() /
+                 ("tavvik-remind-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         auto service = std::make_unique<DesktopNotifications>(
@@ -48,7 +50,9 @@ protected:
         Utils::SetClock(nullptr);
         std::filesystem::remove_all(folder);
     }
-    void GiftIn(int p_seconds) { Game::User().m_nextGiftTimestamp = static_cast<int>(now) + p_seconds; }
+    void GiftIn(int p_seconds) {
+        Game::User().m_nextGiftTimestamp = static_cast<int>(now) + p_seconds;
+    }
     void Away(int p_seconds) {
         runtime.SendApplicationPause(true);
         now += p_seconds;

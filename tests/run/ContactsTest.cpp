@@ -1,9 +1,9 @@
 // Contacts on screen: free birds join, obstacles kill, coins are taken, thunder clouds count. The
 // camera's view is 5.625 by 10 units around the origin (540 x 960 pixels, orthographic size 5).
 #include "RunFixture.h"
+#include "platform/data/Layers.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
-#include "platform/data/Layers.h"
 #include "run/CloudThunder.h"
 #include "run/Collectable.h"
 #include "run/JoinGroup.h"
@@ -137,7 +137,8 @@ TEST_F(ContactsTest, AnObstacleThatGoesOnItsFirstHitKillsOneOfTwo) {
     PlaceAndStep(Member(1), {1, 3});
     EXPECT_EQ(log->Count("Kill"), 1);
     EXPECT_EQ(GameplayController::BirdCount(), 1);
-    EXPECT_TRUE(!urchin || urchin->isDestroyQueued() || !urchin->activeSelf()) << "it leaves at its first hit";
+    EXPECT_TRUE(!urchin || urchin->isDestroyQueued() || !urchin->activeSelf())
+        << "it leaves at its first hit";
 }
 
 TEST_F(ContactsTest, ObstaclesKillFreeBirdsToo) {

@@ -3,9 +3,9 @@
 // leaderboard button opens the screen, which fills in once the board has arrived.
 #include "RunFixture.h"
 #include "app/autopilot/InputScript.h"
-#include "platform/services/GameServices.h"
 #include "platform/render/Graphics.h"
 #include "platform/runtime/Log.h"
+#include "platform/services/GameServices.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -26,12 +26,13 @@ public:
         });
     }
     bool IsAuthenticated() const override { return _signedIn; }
-    void ReportScore(std::int64_t p_score, const std::string& p_board, std::function<void(bool)> p_done,
-                     const std::string&) override {
+    void ReportScore(std::int64_t p_score, const std::string& p_board,
+                     std::function<void(bool)> p_done, const std::string&) override {
         reports.push_back({p_board, p_score});
         Answer([p_done] { p_done(true); });
     }
-    void LoadBoard(const std::string&, std::function<void(Engine::LeaderboardView)> p_done) override {
+    void LoadBoard(const std::string&,
+                   std::function<void(Engine::LeaderboardView)> p_done) override {
         Engine::LeaderboardView view;
         view.ok = true;
         for (const auto& [board, score] : reports)
@@ -122,11 +123,16 @@ TEST_F(LeaderboardTest, TheScreenFillsInWhenTheBoardArrivesAndClosesOnItsButton)
     Seconds(1.f);
     Engine::Canvas::ForceUpdateCanvases();
     Vector2 c[4];
-    screen->transform()->Find("Window/Close")->gameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners(c);
+    screen->transform()
+        ->Find("Window/Close")
+        ->gameObject()
+        ->GetComponent<Engine::RectTransform>()
+        ->GetWorldCorners(c);
     const Vector2 centre = (c[0] + c[2]) * 0.5f;
     const float x = centre.x / float(Engine::Screen::width()) * 1080.f;
     const float y = (1.f - centre.y / float(Engine::Screen::height())) * 1920.f;
-    Tavvik::InputScript::LoadText(Now(0.05f) + " tap " + std::to_string(x) + " " + std::to_string(y) + "\n", "close.txt");
+    Tavvik::InputScript::LoadText(
+        Now(0.05f) + " tap " + std::to_string(x) + " " + std::to_string(y) + "\n", "close.txt");
     Frames(6);
     EXPECT_FALSE(ref);
 }

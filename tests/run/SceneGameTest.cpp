@@ -85,9 +85,11 @@ TEST_F(SceneGameTest, AnUntendedFlockFallsAndTheResultFollowsTheLastDeathBySecon
     EventLog* log = Log();
     ASSERT_TRUE(RunUntil([&] { return log->Count("GameOver") > 0; }, 6.f));
     ASSERT_EQ(log->Count("Kill"), 3);
-    for (const auto& e : log->entries)
-        if (e.what == "Kill")
+    for (const auto& e : log->entries) {
+        if (e.what == "Kill") {
             EXPECT_LT(e.y, -10.f);
+        }
+    }
     const double lastDeath = log->Last("Kill")->time;
     const double result = log->Last("GameOver")->time;
     EXPECT_NEAR(result - lastDeath, 1.0, 1.0 / 60.0 + 1e-6);

@@ -139,7 +139,8 @@ TEST_F(MenuTest, FlyingWithTheUnlockedSkinPutsItOnTheBranch) {
     EXPECT_EQ(Game::User().m_skinSelected, 5);
     EXPECT_EQ(Saved().m_skinSelected, 5);
     // The scene comes back behind a fade, with the flock in the new skin.
-    ASSERT_TRUE(RunUntil([] { return GameController::Skin() && GameController::Skin()->m_id == 5; }, 3.f));
+    ASSERT_TRUE(
+        RunUntil([] { return GameController::Skin() && GameController::Skin()->m_id == 5; }, 3.f));
 }
 
 TEST_F(MenuTest, TheMenuShowsItsPartsByWhatThePlayerHasDone) {

@@ -50,7 +50,8 @@ std::vector<int> Promotions(int p_count) {
 
 TEST(PromoteChoiceTest, TheChoiceAlternatesBetweenRareMinigameSkinsAndThePanelsOwn) {
     Game::User() = UserData();
-    Catalogue catalogue({Skin(1, Availability::Pay, Rarity::Common), Skin(10, Availability::MiniGame, Rarity::Rare),
+    Catalogue catalogue({Skin(1, Availability::Pay, Rarity::Common),
+                         Skin(10, Availability::MiniGame, Rarity::Rare),
                          Skin(25, Availability::RateGame, Rarity::Rare),
                          Skin(3, Availability::MiniGame, Rarity::Common)});
     Promote::ResetLoop();
@@ -66,7 +67,8 @@ TEST(PromoteChoiceTest, TheChoiceAlternatesBetweenRareMinigameSkinsAndThePanelsO
 
 TEST(PromoteChoiceTest, LegendaryMinigameSkinsCountForThePanelButAreNeverChosen) {
     Game::User() = UserData();
-    Catalogue catalogue({Skin(1, Availability::Pay, Rarity::Common), Skin(15, Availability::MiniGame, Rarity::Legendary),
+    Catalogue catalogue({Skin(1, Availability::Pay, Rarity::Common),
+                         Skin(15, Availability::MiniGame, Rarity::Legendary),
                          Skin(1001, Availability::Special, Rarity::Special)});
     Promote::ResetLoop();
     EXPECT_TRUE(Promote::HasPromoteSkin());

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/UserData.h"
-#include "platform/math/Random.h"
 #include "platform/data/Resources.h"
+#include "platform/math/Random.h"
 #include "presentation/LanguageManager.h"
 #include "skins/RandomSkin.h"
 #include "skins/SkinSetting.h"

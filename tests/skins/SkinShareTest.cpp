@@ -56,15 +56,18 @@ protected:
 TEST_F(SkinShareTest, TheCardsShareButtonSharesThePictureOfTheSkinWithItsName) {
     GameObject* button = Find("CollectionScreen/Safe/Window/Display/Share");
     ASSERT_NE(button, nullptr);
-    auto* display = Find("CollectionScreen/Safe/Window/Display")->GetComponent<SkinSettingDisplay>();
+    auto* display =
+        Find("CollectionScreen/Safe/Window/Display")->GetComponent<SkinSettingDisplay>();
     ASSERT_NE(display->Setting(), nullptr);
     Tap(button);
     Frames(2);
     EXPECT_EQ(Pictures(), 1);
     EXPECT_EQ(listener->shares, 1);
-    EXPECT_EQ(Engine::FindObjectOfType<ShareComposition>(true), nullptr) << "no copy of the card is left";
+    EXPECT_EQ(Engine::FindObjectOfType<ShareComposition>(true), nullptr)
+        << "no copy of the card is left";
     char* clipboard = SDL_GetClipboardText();
-    EXPECT_EQ(std::string(clipboard), ScreenshotSystem::ShareText("share.skin", display->Setting()->m_name));
+    EXPECT_EQ(std::string(clipboard),
+              ScreenshotSystem::ShareText("share.skin", display->Setting()->m_name));
     SDL_free(clipboard);
     Tap(button);
     Frames(2);

@@ -49,7 +49,9 @@ protected:
     static GameObject* Card(const std::string& p_name) {
         return Below("GameOver/Safe/Menu/InfoStack", p_name);
     }
-    static Engine::VideoScreen* Video() { return Engine::FindObjectOfType<Engine::VideoScreen>(true); }
+    static Engine::VideoScreen* Video() {
+        return Engine::FindObjectOfType<Engine::VideoScreen>(true);
+    }
     // Watches the video on screen to its end and collects.
     void WatchToTheEnd() {
         Seconds(5.3f);

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "platform/data/CurveData.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/data/ObjectPool.h"
-#include "platform/physics/Physics2D.h"
-#include "platform/math/Random.h"
 #include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/math/Random.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
@@ -34,9 +34,7 @@ protected:
         seed = 4242;
         EngineFixture::SetUp();
     }
-    void TearDown() override {
-        EngineFixture::TearDown();
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
 
     // The run's controllers, not started; the speed factor is p_coefSpeed all run long.
     // One bird at p_leader leads the flock (and the flock stands where it is): a flock without a

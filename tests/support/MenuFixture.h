@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/ScreensFixture.h"
 #include "core/Utils.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"
 #include "skins/MenuController.h"
+#include "support/ScreensFixture.h"
 
 namespace MenuTest {
 
@@ -74,7 +74,8 @@ protected:
     void OpenGame() {
         Game::SaveUser();
         if (!_announcements)
-            _announcements.Reset(GameObject::Create("Announcements")->AddComponent<Announcements>());
+            _announcements.Reset(
+                GameObject::Create("Announcements")->AddComponent<Announcements>());
         Engine::DontDestroyOnLoad(_announcements->gameObject());
         runtime.LoadSceneImmediate("SceneGame");
         Frames(2);

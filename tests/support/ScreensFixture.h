@@ -11,23 +11,23 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/autopilot/InputScript.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "app/autopilot/InputScript.h"
-#include "platform/runtime/Application.h"
-#include "platform/ui/Canvas.h"
-#include "platform/runtime/GameObject.h"
-#include "platform/render/Graphics.h"
-#include "platform/input/Input.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/ObjectPool.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/BlurSystem.h"
 #include "run/GameController.h"
 #include "support/EngineFixture.h"
@@ -150,7 +150,6 @@ protected:
     }
 
     static GameObject* Find(const std::string& p_path) { return GameObject::Find(p_path); }
-
 
 private:
     // The script time of the next frame.

@@ -20,7 +20,8 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(_path, ec);
 }
 
-std::filesystem::path TempFolder::Write(const std::string& p_name, const std::string& p_text) const {
+std::filesystem::path TempFolder::Write(const std::string& p_name,
+                                        const std::string& p_text) const {
     std::filesystem::path p = _path / p_name;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << p_text;

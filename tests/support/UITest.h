@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/runtime/GameObject.h"
-#include "platform/render/Graphics.h"
-#include "platform/input/Input.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/data/Resources.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
 #include "support/EngineFixture.h"
 
 namespace UITest {
@@ -119,7 +119,6 @@ protected:
         p_object->GetComponent<RectTransform>()->GetWorldCorners(c);
         return (c[0] + c[2]) * 0.5f;
     }
-
 };
 
 } // namespace UITest

@@ -5,10 +5,11 @@
 Each pattern below is laid out by hand: x runs from the pattern's start (0) to its length, y is
 the height in the world (the water line is at -4.32, the flock cruises around 0.5). Gaps are
 given by their centre and size; sea stacks are placed by their tips. Run it after editing a
-pattern and commit both JSON files.
+pattern and commit both JSON files. --out DIR writes them there instead (the tests compare).
 """
 import json
 import os
+import sys
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "assets")
 
@@ -186,6 +187,9 @@ def write(name, data):
 
 
 def main():
+    global ASSETS
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        ASSETS = sys.argv[2]
     level = {
         "type": "LevelObjectData",
         "m_obstacles": [obstacle_record(k) for k in KINDS],

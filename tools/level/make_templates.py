@@ -3,7 +3,8 @@
 
 The templates are hand-tuned here so that the shared pieces (layers, sorting orders, the
 hand-back of what the flock leaves behind) stay the same across every obstacle kind. Run it after
-changing a kind and commit the JSON it writes.
+changing a kind and commit the JSON it writes. --out DIR writes them there instead (the tests
+compare); names after the options write only those templates.
 """
 import json
 import os
@@ -268,7 +269,12 @@ def main():
     for tree in T.values():
         if "layer" in tree:
             layered(tree, tree["layer"])
-    only = set(sys.argv[1:])
+    global ROOT
+    args = sys.argv[1:]
+    if len(args) >= 2 and args[0] == "--out":
+        ROOT = args[1]
+        args = args[2:]
+    only = set(args)
     for name, tree in T.items():
         if only and name not in only:
             continue

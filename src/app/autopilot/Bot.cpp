@@ -7,14 +7,24 @@
 #include <memory>
 
 #include "core/NotificationSystem.h"
+#include "core/SceneSystem.h"
+#include "missions/MissionController.h"
+#include "missions/MissionDataDisplay.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
-#include "platform/render/Graphics.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/render/Graphics.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/DesktopVideoAds.h"
+#include "platform/services/VideoScreen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "rewards/GiftController.h"
+#include "rewards/GiftSystem.h"
 #include "run/AutoRotate.h"
 #include "run/AutoShake.h"
 #include "run/Bird.h"
@@ -25,16 +35,6 @@
 #include "run/Kill.h"
 #include "run/Move.h"
 #include "run/PlayerController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "missions/MissionController.h"
-#include "missions/MissionDataDisplay.h"
-#include "platform/services/DesktopVideoAds.h"
-#include "platform/services/VideoScreen.h"
-#include "core/SceneSystem.h"
-#include "rewards/GiftController.h"
-#include "rewards/GiftSystem.h"
 #include "skins/MenuController.h"
 
 namespace Tavvik {
@@ -56,8 +56,10 @@ Vector2 Rotate(Vector2 p_v, float p_degrees) {
 
 Vector2 BotPlanner::Shape::CentreAt(float p_t) const {
     Vector2 shift = velocity * p_t;
-    if (waveMagnitude > 0.f) shift.y += waveMagnitude * (std::sin(wavePhase + waveRate * p_t) - std::sin(wavePhase));
-    if (spin == 0.f) return centre + shift;
+    if (waveMagnitude > 0.f)
+        shift.y += waveMagnitude * (std::sin(wavePhase + waveRate * p_t) - std::sin(wavePhase));
+    if (spin == 0.f)
+        return centre + shift;
     return pivot + shift + Rotate(centre - pivot, spin * p_t);
 }
 
@@ -74,24 +76,28 @@ bool BotPlanner::Shape::Hits(Vector2 p_point, float p_radius, float p_t) const {
 }
 
 bool BotPlanner::Clear(const Flyer& p_flyer, int p_frame, float p_y, float p_margin) const {
-    if (p_y < settings.floor) return false;
+    if (p_y < settings.floor)
+        return false;
     const float t = static_cast<float>(p_frame) * settings.dt;
     const Vector2 at{p_flyer.position.x + p_flyer.vx * t, p_y};
     const float radius = p_flyer.radius + p_margin;
     for (const Shape& shape : shapes)
-        if (shape.Hits(at, radius, t)) return false;
+        if (shape.Hits(at, radius, t))
+            return false;
     return true;
 }
 
 void BotPlanner::Advance(const Flyer& p_flyer, State& p_state, bool p_flap) const {
-    if (p_flap) p_state.vy = p_flyer.flapSpeed;
+    if (p_flap)
+        p_state.vy = p_flyer.flapSpeed;
     p_state.vy = std::max(p_state.vy, settings.minFallSpeed);
     p_state.vy += p_flyer.gravity * settings.dt;
     p_state.y = std::min(p_state.y + p_state.vy * settings.dt, settings.ceiling);
 }
 
 bool BotPlanner::Flaps(const Flyer& p_flyer, int p_frame, const std::vector<int>& p_taps) {
-    if (std::find(p_flyer.pending.begin(), p_flyer.pending.end(), p_frame) != p_flyer.pending.end()) return true;
+    if (std::find(p_flyer.pending.begin(), p_flyer.pending.end(), p_frame) != p_flyer.pending.end())
+        return true;
     const int asked = p_frame - p_flyer.delay; // the tap this frame's flap answers
     return asked >= 0 && std::find(p_taps.begin(), p_taps.end(), asked) != p_taps.end();
 }
@@ -99,7 +105,8 @@ bool BotPlanner::Flaps(const Flyer& p_flyer, int p_frame, const std::vector<int>
 bool BotPlanner::Segment(Search& p_search, int p_from, int p_frames, bool p_tap, State& p_leader,
                          std::vector<State>& p_others, int& p_survived) const {
     const Flyer& leader = *p_search.leader;
-    if (p_tap) p_search.taps.push_back(p_from);
+    if (p_tap)
+        p_search.taps.push_back(p_from);
     bool clear = true;
     int frame = p_from;
     for (; frame < p_from + p_frames && clear; ++frame) {
@@ -112,16 +119,21 @@ bool BotPlanner::Segment(Search& p_search, int p_from, int p_frames, bool p_tap,
             Advance(followers[i], p_others[i], Flaps(followers[i], frame, p_search.taps));
             clear = Clear(followers[i], frame + 1, p_others[i].y, settings.flockMargin);
         }
-        if (!clear) break;
+        if (!clear)
+            break;
     }
-    if (p_tap) p_search.taps.pop_back();
+    if (p_tap)
+        p_search.taps.pop_back();
     p_survived = frame;
     return clear;
 }
 
-int BotPlanner::Explore(Search& p_search, int p_frame, State p_leader, std::vector<State> p_others) {
-    if (p_frame >= settings.horizon) return settings.horizon;
-    if (++_nodes > p_search.budget) return p_frame;
+int BotPlanner::Explore(Search& p_search, int p_frame, State p_leader,
+                        std::vector<State> p_others) {
+    if (p_frame >= settings.horizon)
+        return settings.horizon;
+    if (++_nodes > p_search.budget)
+        return p_frame;
     const int frames = std::min(settings.step, settings.horizon - p_frame);
     // Try first whichever keeps the leader nearer the height it aims for.
     State tapped = p_leader, waited = p_leader;
@@ -143,13 +155,16 @@ int BotPlanner::Explore(Search& p_search, int p_frame, State p_leader, std::vect
         int survived = 0;
         int reached;
         if (Segment(p_search, p_frame, frames, tap, leader, others, survived)) {
-            if (tap) p_search.taps.push_back(p_frame);
+            if (tap)
+                p_search.taps.push_back(p_frame);
             reached = Explore(p_search, p_frame + frames, leader, std::move(others));
-            if (tap) p_search.taps.pop_back();
+            if (tap)
+                p_search.taps.pop_back();
         } else {
             reached = survived;
         }
-        if (reached >= settings.horizon) return settings.horizon;
+        if (reached >= settings.horizon)
+            return settings.horizon;
         best = std::max(best, reached);
     }
     return best;
@@ -159,19 +174,23 @@ bool BotPlanner::Choose(Search& p_search, bool p_canTap, int& p_reach) {
     _nodes = 0;
     const Flyer& flyer = *p_search.leader;
     std::vector<State> others;
-    for (const Flyer& f : followers) others.push_back({f.position.y, f.vy});
+    for (const Flyer& f : followers)
+        others.push_back({f.position.y, f.vy});
     const State start{flyer.position.y, flyer.vy};
     // The first decision is made frame by frame: tap now, or not this frame.
     int reach[2] = {-1, -1}; // wait, tap
     for (int tap = 0; tap < 2; ++tap) {
-        if (tap && !p_canTap) continue;
+        if (tap && !p_canTap)
+            continue;
         State leader = start;
         std::vector<State> birds = others;
         int survived = 0;
         if (Segment(p_search, 0, 1, tap, leader, birds, survived)) {
-            if (tap) p_search.taps.push_back(0);
+            if (tap)
+                p_search.taps.push_back(0);
             reach[tap] = Explore(p_search, 1, leader, birds);
-            if (tap) p_search.taps.pop_back();
+            if (tap)
+                p_search.taps.pop_back();
         } else {
             reach[tap] = survived;
         }
@@ -217,7 +236,8 @@ bool BotPlanner::Decide(const Flyer& p_leader, bool p_canTap) {
             best = reach;
             tap = choice;
         }
-        if (reach >= settings.horizon) break;
+        if (reach >= settings.horizon)
+            break;
     }
     settings.margin = margin;
     _plannedFrames = best;
@@ -235,11 +255,14 @@ namespace {
 
 // A shown, tappable button under p_root whose click calls p_method.
 Engine::Button* FindButton(Engine::GameObject* p_root, const std::string& p_method) {
-    if (!p_root || !p_root->activeInHierarchy()) return nullptr;
+    if (!p_root || !p_root->activeInHierarchy())
+        return nullptr;
     for (Engine::Button* button : p_root->GetComponentsInChildren<Engine::Button>()) {
-        if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+        if (!button->isActiveAndEnabled() || !button->IsInteractable())
+            continue;
         for (const Engine::MethodCall& call : button->onClick)
-            if (call.method == p_method) return button;
+            if (call.method == p_method)
+                return button;
     }
     return nullptr;
 }
@@ -264,24 +287,30 @@ Engine::Button* MenuButton(bool& p_busy) {
         return nullptr;
     }
     for (GiftController* gift : Engine::FindObjectsOfType<GiftController>()) {
-        if (!gift->m_animator || !gift->isActiveAndEnabled()) continue;
+        if (!gift->m_animator || !gift->isActiveAndEnabled())
+            continue;
         p_busy = true;
-        if (!gift->claimUsed()) return FindButton(gift->m_rootClaim.Get(), "Claim");
-        if (Engine::Button* next = FindButton(gift->m_buttonContinue.Get(), "Close")) return next;
+        if (!gift->claimUsed())
+            return FindButton(gift->m_rootClaim.Get(), "Claim");
+        if (Engine::Button* next = FindButton(gift->m_buttonContinue.Get(), "Close"))
+            return next;
         return nullptr;
     }
     MenuController* menu = MenuController::Instance();
-    if (!menu) return nullptr;
+    if (!menu)
+        return nullptr;
     if (Engine::GameObject* unlocked = menu->SkinUnlocked()) {
         p_busy = true;
-        if (Engine::Button* select = FindButton(unlocked, "Select")) return select;
+        if (Engine::Button* select = FindButton(unlocked, "Select"))
+            return select;
         return FindButton(unlocked, "Close");
     }
     // A gift that became ready while the title was up: open it from its button.
     if (GiftSystem::IsReady())
         for (GiftController* gift : Engine::FindObjectsOfType<GiftController>())
             if (!gift->m_animator && gift->m_popup)
-                if (Engine::Button* open = FindButton(gift->gameObject(), "OpenPopup")) return open;
+                if (Engine::Button* open = FindButton(gift->gameObject(), "OpenPopup"))
+                    return open;
     return nullptr;
 }
 
@@ -294,27 +323,33 @@ Engine::Button* MenuButton(bool& p_busy) {
 Engine::Button* MissionButton(bool& p_busy) {
     p_busy = false;
     for (MissionController* mission : Engine::FindObjectsOfType<MissionController>()) {
-        if (!mission->m_animator || !mission->isActiveAndEnabled()) continue;
+        if (!mission->m_animator || !mission->isActiveAndEnabled())
+            continue;
         p_busy = true;
-        if (!mission->claimUsed()) return FindButton(mission->m_rootClaim.Get(), "Claim");
+        if (!mission->claimUsed())
+            return FindButton(mission->m_rootClaim.Get(), "Claim");
         return FindButton(mission->m_buttonContinue.Get(), "Close");
     }
     for (MissionController* card : Engine::FindObjectsOfType<MissionController>()) {
         MissionDataDisplay* display = card->m_missionDisplay.Get();
-        if (card->m_animator || !display || !card->isActiveAndEnabled()) continue;
+        if (card->m_animator || !display || !card->isActiveAndEnabled())
+            continue;
         Engine::GameObject* reached = display->m_progressCompleted.Get();
-        if (display->m_animated || (card->m_popup && reached && reached->activeInHierarchy())) p_busy = true;
+        if (display->m_animated || (card->m_popup && reached && reached->activeInHierarchy()))
+            p_busy = true;
     }
     return nullptr;
 }
 
-// ---- the video screen ----------------------------------------------------------------------------
-// A video the autopilot asked for is watched to the end and collected.
+// ---- the video screen
+// ---------------------------------------------------------------------------- A video the
+// autopilot asked for is watched to the end and collected.
 Engine::Button* VideoButton(bool& p_busy) {
     p_busy = false;
     for (Engine::VideoScreen* screen : Engine::FindObjectsOfType<Engine::VideoScreen>()) {
         p_busy = true;
-        if (Engine::Button* collect = FindButton(screen->m_collectButton.Get(), "Collect")) return collect;
+        if (Engine::Button* collect = FindButton(screen->m_collectButton.Get(), "Collect"))
+            return collect;
     }
     return nullptr;
 }
@@ -336,8 +371,10 @@ public:
             // A video on screen comes first, whatever scene is behind it.
             bool watching = false;
             Engine::Button* collect = VideoButton(watching);
-            if (collect && _frame - _lastTap >= 2) TapAt(ReferencePoint(collect));
-            if (watching) return;
+            if (collect && _frame - _lastTap >= 2)
+                TapAt(ReferencePoint(collect));
+            if (watching)
+                return;
         }
         GameController* controller = GameController::Instance();
         if (!controller) {
@@ -355,7 +392,8 @@ public:
         ++_sceneFrames;
         const bool canTap = _frame - _lastTap >= 2;
         if (!GameController::IsStarted()) {
-            if (_sceneFrames < kWaitFrames || !canTap) return;
+            if (_sceneFrames < kWaitFrames || !canTap)
+                return;
             bool busy = false;
             if (Engine::Button* button = MenuButton(busy)) {
                 TapAt(ReferencePoint(button));
@@ -366,15 +404,20 @@ public:
             return;
         }
         if (GameController::IsGameOver()) {
-            if (!_resultShown) return;
-            if (MissionsBetweenRuns(canTap)) return;
+            if (!_resultShown)
+                return;
+            if (MissionsBetweenRuns(canTap))
+                return;
             // Once the result is out, tap through to the next run.
-            if (++_resultFrames >= kWaitFrames && canTap) Tap();
+            if (++_resultFrames >= kWaitFrames && canTap)
+                Tap();
             return;
         }
-        if (GameController::IsPaused() || GameController::IsResuming()) return;
+        if (GameController::IsPaused() || GameController::IsResuming())
+            return;
         Learn();
-        if (Fly(canTap)) Tap();
+        if (Fly(canTap))
+            Tap();
     }
 
 private:
@@ -385,7 +428,8 @@ private:
     bool MissionsBetweenRuns(bool p_canTap) {
         bool busy = false;
         Engine::Button* button = MissionButton(busy);
-        if (!busy || ++_missionFrames > kMissionPatienceFrames) return false;
+        if (!busy || ++_missionFrames > kMissionPatienceFrames)
+            return false;
         if (button && p_canTap && _missionFrames >= kWaitFrames) {
             TapAt(ReferencePoint(button));
             _missionFrames = kWaitFrames / 2; // let the popup answer before looking again
@@ -418,20 +462,25 @@ private:
     bool Fly(bool p_canTap) {
         Bird* leader = GameplayController::BirdLeader();
         PlayerController* player = PlayerController::Instance();
-        if (!leader || !player) return false;
+        if (!leader || !player)
+            return false;
         BotPlanner::Flyer flyer = Flyer(*leader, *player);
         planner.followers.clear();
         if (const auto* birds = GameplayController::Birds()) {
             // The birds nearest the leader meet what it meets first; a few are enough to plan for.
             std::vector<Bird*> others;
             for (const Engine::Ref<Bird>& ref : *birds)
-                if (Bird* bird = ref.Get(); bird && bird != leader) others.push_back(bird);
+                if (Bird* bird = ref.Get(); bird && bird != leader)
+                    others.push_back(bird);
             const float x = leader->transform()->position().x;
             std::stable_sort(others.begin(), others.end(), [x](Bird* a, Bird* b) {
-                return std::fabs(a->transform()->position().x - x) < std::fabs(b->transform()->position().x - x);
+                return std::fabs(a->transform()->position().x - x) <
+                       std::fabs(b->transform()->position().x - x);
             });
-            if (others.size() > kPlannedFollowers) others.resize(kPlannedFollowers);
-            for (Bird* bird : others) planner.followers.push_back(Flyer(*bird, *player));
+            if (others.size() > kPlannedFollowers)
+                others.resize(kPlannedFollowers);
+            for (Bird* bird : others)
+                planner.followers.push_back(Flyer(*bird, *player));
         }
         Look(flyer);
         return planner.Decide(flyer, p_canTap);
@@ -451,8 +500,9 @@ private:
         flyer.vy = velocity.y;
         flyer.vx = velocity.x + p_player.m_flapCoef.x * coef;
         flyer.gravity = Engine::Physics2D::gravity().y * (body ? body->gravityScale() : 0.f);
-        const Vector2 correction = Bird::Correction(flyer.position, GameplayController::Separation(p_bird),
-                                                    {leader.x, leader.y}, GameplayController::BirdCount());
+        const Vector2 correction =
+            Bird::Correction(flyer.position, GameplayController::Separation(p_bird),
+                             {leader.x, leader.y}, GameplayController::BirdCount());
         flyer.flapSpeed = (p_player.m_flapCoef.y + correction.y) * coef;
         // A tap reaches the birds _latency frames after the bot makes it; each bird flaps its own
         // delay later, and its flap moves it from the frame after.
@@ -460,12 +510,15 @@ private:
         const int delay = std::max(0, static_cast<int>(std::ceil(p_bird.m_delay / dt - 1e-3f)) - 1);
         flyer.delay = _latency + delay;
         for (const CommandFlap& command : p_bird.Commands())
-            flyer.pending.push_back(
-                std::max(1, static_cast<int>(std::ceil((p_bird.m_delay - command.m_current) / dt - 1e-3f))));
+            flyer.pending.push_back(std::max(
+                1, static_cast<int>(std::ceil((p_bird.m_delay - command.m_current) / dt - 1e-3f))));
         for (long tap : _recentTaps)
-            if (_frame - tap < _latency) flyer.pending.push_back(static_cast<int>(tap + _latency + delay - _frame));
-        for (Engine::CircleCollider2D* circle : p_bird.gameObject()->GetComponents<Engine::CircleCollider2D>())
-            if (!circle->isTrigger()) flyer.radius = circle->radius();
+            if (_frame - tap < _latency)
+                flyer.pending.push_back(static_cast<int>(tap + _latency + delay - _frame));
+        for (Engine::CircleCollider2D* circle :
+             p_bird.gameObject()->GetComponents<Engine::CircleCollider2D>())
+            if (!circle->isTrigger())
+                flyer.radius = circle->radius();
         return flyer;
     }
 
@@ -479,16 +532,19 @@ private:
         const bool moving = GameController::IsStarted() && !GameController::IsPaused();
         const float coef = GameplayController::CoefSpeed();
         for (Kill* kill : FindObjectsOfType<Kill>()) {
-            if (!kill->isActiveAndEnabled()) continue;
+            if (!kill->isActiveAndEnabled())
+                continue;
             GameObject* object = kill->gameObject();
             Transform* t = object->transform();
             Vector3 origin = t->position();
-            if (origin.x < minX - 6.f || origin.x > maxX + 6.f) continue;
+            if (origin.x < minX - 6.f || origin.x > maxX + 6.f)
+                continue;
             Move* move = object->GetComponentInParent<Move>();
             AutoRotate* rotate = object->GetComponentInParent<AutoRotate>();
             AutoShake* shake = object->GetComponentInParent<AutoShake>();
             for (Collider2D* collider : object->GetComponents<Collider2D>()) {
-                if (!collider->isActiveAndEnabled()) continue;
+                if (!collider->isActiveAndEnabled())
+                    continue;
                 BotPlanner::Shape shape;
                 Vector2 offset = collider->offset();
                 Vector3 centre = t->TransformPoint({offset.x, offset.y, 0});
@@ -525,12 +581,14 @@ private:
                     shape.pivot = {pivot.x, pivot.y};
                 }
                 if (shake && shake->isActiveAndEnabled())
-                    shape.inflate = std::max({std::fabs(shake->m_maxShakeX), std::fabs(shake->m_maxShakeY),
-                                              std::fabs(shake->m_minShakeX), std::fabs(shake->m_minShakeY)});
+                    shape.inflate =
+                        std::max({std::fabs(shake->m_maxShakeX), std::fabs(shake->m_maxShakeY),
+                                  std::fabs(shake->m_minShakeX), std::fabs(shake->m_minShakeY)});
                 // Far shapes cannot be met within the second looked at.
                 Vector2 end = shape.CentreAt(seconds);
                 float reach = std::max(shape.half.x, shape.half.y) + 1.f;
-                if (std::max(shape.centre.x, end.x) + reach < minX || std::min(shape.centre.x, end.x) - reach > maxX)
+                if (std::max(shape.centre.x, end.x) + reach < minX ||
+                    std::min(shape.centre.x, end.x) - reach > maxX)
                     continue;
                 planner.shapes.push_back(shape);
             }
@@ -544,7 +602,8 @@ private:
         float best = 1e9f, target = kCruise;
         auto consider = [&](Vector3 p_at, float p_bonus) {
             float ahead = p_at.x - p_flyer.position.x;
-            if (ahead < 0.2f || ahead > 5.f) return;
+            if (ahead < 0.2f || ahead > 5.f)
+                return;
             float cost = ahead - p_bonus;
             if (cost < best) {
                 best = cost;
@@ -553,16 +612,19 @@ private:
         };
         for (JoinGroup* join : FindObjectsOfType<JoinGroup>()) {
             Bird* bird = join->m_bird.Get();
-            if (bird && !GameplayController::BirdContains(bird)) consider(bird->transform()->position(), 2.f);
+            if (bird && !GameplayController::BirdContains(bird))
+                consider(bird->transform()->position(), 2.f);
         }
-        for (Collectable* coin : FindObjectsOfType<Collectable>()) consider(coin->transform()->position(), 0.f);
+        for (Collectable* coin : FindObjectsOfType<Collectable>())
+            consider(coin->transform()->position(), 0.f);
         return std::clamp(target, -3.f, 4.f);
     }
 
     void Tap() {
         _lastTap = _frame;
         _recentTaps.push_back(_frame);
-        if (_recentTaps.size() > 8) _recentTaps.erase(_recentTaps.begin());
+        if (_recentTaps.size() > 8)
+            _recentTaps.erase(_recentTaps.begin());
         if (Bird* leader = GameplayController::BirdLeader()) {
             _measuring.Reset(leader);
             _measureVy = leader->m_physicsBody ? leader->m_physicsBody->velocity().y : 0.f;
@@ -643,15 +705,23 @@ void Bot::Install() {
 
 void Bot::Uninstall() {
     std::unique_ptr<BotSystem>& bot = TheBot();
-    if (!bot) return;
-    if (Engine::Runtime::Exists()) Engine::Runtime::Get().RemoveSystem(bot.get());
+    if (!bot)
+        return;
+    if (Engine::Runtime::Exists())
+        Engine::Runtime::Get().RemoveSystem(bot.get());
     bot.reset();
 }
 
-bool Bot::Installed() { return TheBot() != nullptr; }
+bool Bot::Installed() {
+    return TheBot() != nullptr;
+}
 
-int Bot::Taps() { return TheBot() ? TheBot()->taps : 0; }
+int Bot::Taps() {
+    return TheBot() ? TheBot()->taps : 0;
+}
 
-int Bot::PlannedFrames() { return TheBot() ? TheBot()->planner.plannedFrames() : 0; }
+int Bot::PlannedFrames() {
+    return TheBot() ? TheBot()->planner.plannedFrames() : 0;
+}
 
 } // namespace Tavvik

@@ -19,10 +19,11 @@ public:
         Engine::Vector2 half;     // box: half size; circle: radius in x
         float angle = 0.f;        // box turn now, degrees
         Engine::Vector2 velocity; // units per second
-        float waveMagnitude = 0.f, wavePhase = 0.f, waveRate = 0.f; // up and down: m sin(phase + rate t)
-        float spin = 0.f;         // degrees per second about the pivot
+        float waveMagnitude = 0.f, wavePhase = 0.f,
+              waveRate = 0.f; // up and down: m sin(phase + rate t)
+        float spin = 0.f;     // degrees per second about the pivot
         Engine::Vector2 pivot;
-        float inflate = 0.f;      // room for a shake
+        float inflate = 0.f; // room for a shake
 
         Engine::Vector2 CentreAt(float p_t) const;
         // Whether a circle at p_point touches the shape p_t seconds from now.
@@ -38,20 +39,20 @@ public:
         float gravity = 0.f;   // vertical acceleration (negative)
         float flapSpeed = 0.f; // vertical speed a tap gives it
         float radius = 0.3f;
-        int delay = 0;         // frames between a tap and the first frame its flap moves this bird
+        int delay = 0; // frames between a tap and the first frame its flap moves this bird
         std::vector<int> pending; // frames from now at which flaps already asked for move it
     };
 
     struct Settings {
         float dt = 1.f / 60.f;
-        int horizon = 66;       // frames looked ahead
-        int step = 6;           // frames between the decisions of the search
-        int budget = 1500;      // search nodes per frame for the leader alone
-        int flockBudget = 600;  // and for a path that keeps every bird clear
-        float margin = 0.22f;   // room kept from every obstacle by the leader
+        int horizon = 66;         // frames looked ahead
+        int step = 6;             // frames between the decisions of the search
+        int budget = 1500;        // search nodes per frame for the leader alone
+        int flockBudget = 600;    // and for a path that keeps every bird clear
+        float margin = 0.22f;     // room kept from every obstacle by the leader
         float flockMargin = 0.1f; // by the others
-        float floor = -5.2f;    // lower than this the flock is as good as lost
-        float ceiling = 10.f;   // birds cannot fly higher
+        float floor = -5.2f;      // lower than this the flock is as good as lost
+        float ceiling = 10.f;     // birds cannot fly higher
         float minFallSpeed = -10.f;
     };
 
@@ -75,7 +76,7 @@ private:
     };
     struct Search {
         const Flyer* leader;
-        size_t flock;    // how many of the followers (the nearest first) must stay clear too
+        size_t flock; // how many of the followers (the nearest first) must stay clear too
         int budget;
         std::vector<int> taps; // frames of the taps of the branch being searched
     };

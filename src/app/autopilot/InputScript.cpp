@@ -14,9 +14,9 @@
 
 namespace Tavvik {
 
+using Engine::Graphics;
 using Engine::KeyCode;
 using Engine::Vector2;
-using Engine::Graphics;
 
 namespace {
 
@@ -118,7 +118,8 @@ void Play(double p_seconds) {
         g.gesture.clear();
         g.gestureNext = 0;
         for (int i = 1; i <= frames; ++i)
-            g.gesture.push_back({MouseEvent(SDL_MOUSEMOTION, from + (to - from) * (float(i) / float(frames)))});
+            g.gesture.push_back(
+                {MouseEvent(SDL_MOUSEMOTION, from + (to - from) * (float(i) / float(frames)))});
         g.gesture.back().push_back(MouseEvent(SDL_MOUSEBUTTONUP, to));
         break;
     }
@@ -226,7 +227,8 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
                 }
             }
             for (int i = 0; i < 4; i += 2)
-                if (!(v[i] >= 0 && v[i] <= ReferenceWidth && v[i + 1] >= 0 && v[i + 1] <= ReferenceHeight))
+                if (!(v[i] >= 0 && v[i] <= ReferenceWidth && v[i + 1] >= 0 &&
+                      v[i + 1] <= ReferenceHeight))
                     fail("expected swipe points with x from 0 to 1080 and y from 0 to 1920");
             if (!(v[4] > 0 && v[4] <= 10))
                 fail("expected a swipe of more than 0 and at most 10 seconds");

@@ -7,17 +7,17 @@
 #include <memory>
 
 #include "core/Events.h"
+#include "core/Game.h"
+#include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "missions/MissionSystem.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
+#include "rewards/GiftSystem.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
-#include "core/Game.h"
-#include "core/GameData.h"
-#include "rewards/GiftSystem.h"
 #include "skins/SkinSetting.h"
 
 namespace Tavvik {
@@ -37,11 +37,13 @@ public:
     bool causeFrozen = false;
     RunResult current;
     int missionsAtOpen = MissionSystem::ClaimCount(); // missions claimed before the report opened
-    int giftsAtOpen = GiftSystem::ClaimCount(); // gifts paid before the report opened
+    int giftsAtOpen = GiftSystem::ClaimCount();       // gifts paid before the report opened
 
     void HandleEvent(const StartGameEvent& p_event) {
-        if (!p_event.m_delay) return; // each start is announced twice; the first one launches
-        if (active) Write(Finish("quit")); // a run that never reached its result
+        if (!p_event.m_delay)
+            return; // each start is announced twice; the first one launches
+        if (active)
+            Write(Finish("quit")); // a run that never reached its result
         active = true;
         causeFrozen = false;
         current = RunResult{};
@@ -49,34 +51,43 @@ public:
         current.maxFlock = GameplayController::BirdCount();
     }
     void HandleEvent(const JoinEvent&) {
-        if (active && !GameController::IsGameOver()) ++current.joined;
+        if (active && !GameController::IsGameOver())
+            ++current.joined;
     }
     void HandleEvent(const CollectEvent&) {
-        if (active) ++current.coins;
+        if (active)
+            ++current.coins;
     }
     void HandleEvent(const KillEvent& p_event) {
-        if (!active || causeFrozen) return;
+        if (!active || causeFrozen)
+            return;
         const bool fell = p_event.m_bird && p_event.m_bird->IsAlive() &&
                           p_event.m_bird->transform()->position().y < Bird::Floor;
         current.end = fell ? "fall" : "obstacle";
         // The death that emptied the flock names the cause; later deaths of free birds do not.
-        if (GameController::IsGameOver()) causeFrozen = true;
+        if (GameController::IsGameOver())
+            causeFrozen = true;
     }
     void HandleEvent(const GameOverEvent& p_event) {
-        if (!active) return;
+        if (!active)
+            return;
         RunResult result = Finish(current.end.empty() ? "obstacle" : current.end);
         result.score = p_event.m_score;
         Write(result);
-        if (runLimit > 0 && static_cast<int>(results.size()) >= runLimit) Engine::Application::Quit();
+        if (runLimit > 0 && static_cast<int>(results.size()) >= runLimit)
+            Engine::Application::Quit();
     }
 
     void EndFrame() override {
-        if (!active) return;
+        if (!active)
+            return;
         if (GameController::IsGameOver()) {
-            if (!current.end.empty()) causeFrozen = true;
+            if (!current.end.empty())
+                causeFrozen = true;
             return;
         }
-        if (GameController::IsStarted()) current.maxFlock = std::max(current.maxFlock, GameplayController::BirdCount());
+        if (GameController::IsStarted())
+            current.maxFlock = std::max(current.maxFlock, GameplayController::BirdCount());
     }
 
     RunResult Finish(const std::string& p_end) {
@@ -90,7 +101,8 @@ public:
 
     void Write(const RunResult& p_result) {
         results.push_back(p_result);
-        if (!file) return;
+        if (!file)
+            return;
         std::string line = RunReport::FormatLine(p_result) + "\n";
         std::fputs(line.c_str(), file);
         std::fflush(file);
@@ -111,7 +123,8 @@ std::vector<RunResult>& LastResults() {
 std::string Escape(const std::string& p_text) {
     std::string out;
     for (char c : p_text) {
-        if (c == '"' || c == '\\') out += '\\';
+        if (c == '"' || c == '\\')
+            out += '\\';
         out += c;
     }
     return out;
@@ -154,37 +167,47 @@ bool RunReport::Open(const std::string& p_path, std::string* p_error) {
     } else if (!p_path.empty()) {
         watcher->file = std::fopen(p_path.c_str(), "w");
         if (!watcher->file) {
-            if (p_error) *p_error = "cannot write the report \"" + p_path + "\": " + std::strerror(errno);
+            if (p_error)
+                *p_error = "cannot write the report \"" + p_path + "\": " + std::strerror(errno);
             return false;
         }
         watcher->ownsFile = true;
     }
     NotificationSystem::Subscribe(watcher.get());
-    if (Engine::Runtime::Exists()) Engine::Runtime::Get().AddSystem(watcher.get());
+    if (Engine::Runtime::Exists())
+        Engine::Runtime::Get().AddSystem(watcher.get());
     TheWatcher() = std::move(watcher);
     return true;
 }
 
 void RunReport::SetRunLimit(int p_runs) {
-    if (Watcher* w = TheWatcher().get()) w->runLimit = std::max(p_runs, 0);
+    if (Watcher* w = TheWatcher().get())
+        w->runLimit = std::max(p_runs, 0);
 }
 
-bool RunReport::IsOpen() { return TheWatcher() != nullptr; }
+bool RunReport::IsOpen() {
+    return TheWatcher() != nullptr;
+}
 
 void RunReport::Close() {
     std::unique_ptr<Watcher>& watcher = TheWatcher();
-    if (!watcher) return;
+    if (!watcher)
+        return;
     if (watcher->active) {
-        std::string end = GameController::IsGameOver() && !watcher->current.end.empty() ? watcher->current.end : "quit";
+        std::string end = GameController::IsGameOver() && !watcher->current.end.empty()
+                              ? watcher->current.end
+                              : "quit";
         watcher->Write(watcher->Finish(end));
     }
     if (watcher->file) {
         std::string line = FormatSummary(watcher->results, SessionCounts(*watcher)) + "\n";
         std::fputs(line.c_str(), watcher->file);
         std::fflush(watcher->file);
-        if (watcher->ownsFile) std::fclose(watcher->file);
+        if (watcher->ownsFile)
+            std::fclose(watcher->file);
     }
-    if (Engine::Runtime::Exists()) Engine::Runtime::Get().RemoveSystem(watcher.get());
+    if (Engine::Runtime::Exists())
+        Engine::Runtime::Get().RemoveSystem(watcher.get());
     LastResults() = std::move(watcher->results);
     watcher.reset(); // its bus entries go with its life
 }
@@ -194,13 +217,17 @@ const std::vector<RunResult>& RunReport::Results() {
 }
 
 std::string RunReport::FormatLine(const RunResult& p_result) {
-    return "{\"run\":" + std::to_string(p_result.run) + ",\"score\":" + std::to_string(p_result.score) +
-           ",\"seconds\":" + Fixed1(p_result.seconds) + ",\"coins\":" + std::to_string(p_result.coins) +
-           ",\"max_flock\":" + std::to_string(p_result.maxFlock) + ",\"joined\":" + std::to_string(p_result.joined) +
-           ",\"end\":\"" + Escape(p_result.end) + "\"}";
+    return "{\"run\":" + std::to_string(p_result.run) +
+           ",\"score\":" + std::to_string(p_result.score) +
+           ",\"seconds\":" + Fixed1(p_result.seconds) +
+           ",\"coins\":" + std::to_string(p_result.coins) +
+           ",\"max_flock\":" + std::to_string(p_result.maxFlock) +
+           ",\"joined\":" + std::to_string(p_result.joined) + ",\"end\":\"" + Escape(p_result.end) +
+           "\"}";
 }
 
-std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results, const Counts& p_counts) {
+std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results,
+                                     const Counts& p_counts) {
     int best = 0;
     double scores = 0, seconds = 0;
     for (const RunResult& r : p_results) {
@@ -209,9 +236,9 @@ std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results, co
         seconds += r.seconds;
     }
     const double n = p_results.empty() ? 1.0 : static_cast<double>(p_results.size());
-    return "{\"summary\":true,\"runs\":" + std::to_string(p_results.size()) + ",\"best\":" + std::to_string(best) +
-           ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) +
-           CountsText(p_counts) + "}";
+    return "{\"summary\":true,\"runs\":" + std::to_string(p_results.size()) +
+           ",\"best\":" + std::to_string(best) + ",\"mean_score\":" + Fixed1(scores / n) +
+           ",\"mean_seconds\":" + Fixed1(seconds / n) + CountsText(p_counts) + "}";
 }
 
 } // namespace Tavvik

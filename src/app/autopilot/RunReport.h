@@ -38,7 +38,8 @@ public:
     static std::string FormatLine(const RunResult& p_result);
     // What the parts of the game between runs did in the session, in the summary's order.
     using Counts = std::vector<std::pair<std::string, int>>;
-    static std::string FormatSummary(const std::vector<RunResult>& p_results, const Counts& p_counts = {});
+    static std::string FormatSummary(const std::vector<RunResult>& p_results,
+                                     const Counts& p_counts = {});
 };
 
 } // namespace Tavvik

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/ui/CanvasGroup.h"
-#include "platform/runtime/GameObject.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIGraphic.h"
 
 namespace Engine {

@@ -1,8 +1,8 @@
 #pragma once
 // The ears of the scene: placed sounds are heard from this object's position. The latest
 // enabled listener is the one that hears.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <unordered_map>
 
-#include "platform/runtime/GameObject.h"
 #include "platform/data/Resources.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
 
 namespace Engine {

@@ -48,7 +48,7 @@ public:
     ContentError(const std::string& p_file, const std::string& p_jsonPath,
                  const std::string& p_expected)
         : FatalError(p_file + ": at " + (p_jsonPath.empty() ? "/" : p_jsonPath) + ": " +
-                             p_expected),
+                     p_expected),
           file(p_file), jsonPath(p_jsonPath.empty() ? "/" : p_jsonPath), expected(p_expected) {}
     std::string file, jsonPath, expected;
 };

@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "platform/data/Layers.h"
-#include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Transform.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/data/Data.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/GameObject.h"
 
 namespace Engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/data/Data.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/GameObject.h"
 
 namespace Engine {
 

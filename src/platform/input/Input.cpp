@@ -7,9 +7,9 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/runtime/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"

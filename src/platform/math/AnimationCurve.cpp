@@ -64,5 +64,4 @@ float AnimationCurve::Evaluate(float p_time) const {
     return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-
 } // namespace Engine

@@ -7,7 +7,6 @@
 // "inf" / "-inf" make steps.
 #include <vector>
 
-
 namespace Engine {
 
 struct Keyframe {

@@ -52,5 +52,4 @@ Color Gradient::Evaluate(float p_time) const {
     return {rgb.r, rgb.g, rgb.b, alpha};
 }
 
-
 } // namespace Engine

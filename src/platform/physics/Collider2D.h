@@ -10,10 +10,10 @@
 //   "offset": [0, 0.2], "isTrigger": true
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/runtime/Component.h"
 
 class b2Body;
 class b2Fixture;

@@ -12,9 +12,9 @@ namespace Engine {
 
 using namespace PhysicsInternal;
 
-    // Forgets what the old scene left: contacts and pairs remembered by address (an address may
-    // come back as another collider), queued events, and, once no body is left, the world's own
-    // pair tree and proxies, which would otherwise order the next scene's contacts differently.
+// Forgets what the old scene left: contacts and pairs remembered by address (an address may
+// come back as another collider), queued events, and, once no body is left, the world's own
+// pair tree and proxies, which would otherwise order the next scene's contacts differently.
 void Physics2D::Impl::ForgetScene() {
     FlushDead();
     touching.clear();

@@ -20,7 +20,7 @@ Rigidbody2D* Physics2D::Impl::NearestBody(const Collider2D* p_collider) const {
     return nullptr;
 }
 
-    // Takes a body or fixtures out of the world now, or right after the step if it is running.
+// Takes a body or fixtures out of the world now, or right after the step if it is running.
 void Physics2D::Impl::DestroyBody(b2Body* p_body) {
     if (!world.IsLocked()) {
         world.DestroyBody(p_body); // ends its contacts through EndContact
@@ -53,7 +53,7 @@ void Physics2D::Impl::DestroyFixtures(b2Body* p_body, std::vector<b2Fixture*>& p
     p_fixtures.clear();
 }
 
-    // Takes a collider's shapes out of the world; p_keepContacts: they come back at once.
+// Takes a collider's shapes out of the world; p_keepContacts: they come back at once.
 void Physics2D::Impl::Detach(Collider2D* c, bool p_keepContacts) {
     rebuilding = p_keepContacts ? c : nullptr;
     if (Rigidbody2D* rb = c->_rigidbody) {

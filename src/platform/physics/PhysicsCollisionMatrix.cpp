@@ -23,8 +23,8 @@ void Physics2D::Impl::RefilterAll() {
     FindNewPairs();
 }
 
-    // Refiltered shapes only meet new partners when Box2D next looks for pairs, which it does at
-    // the end of a step: look now, so a lifted pair touches in the very next step.
+// Refiltered shapes only meet new partners when Box2D next looks for pairs, which it does at
+// the end of a step: look now, so a lifted pair touches in the very next step.
 void Physics2D::Impl::FindNewPairs() {
     if (!world.IsLocked())
         const_cast<b2ContactManager&>(world.GetContactManager()).FindNewContacts();

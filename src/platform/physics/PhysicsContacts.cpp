@@ -1,7 +1,6 @@
 // Trigger contacts: collider pairs that start touching, counted over their shapes.
 #include "platform/physics/PhysicsWorld.h"
 
-
 namespace Engine {
 
 using namespace PhysicsInternal;
@@ -39,12 +38,11 @@ void Physics2D::Impl::EndContact(b2Contact* p_contact) {
         grace.insert(key);
 }
 
-    // A collider whose shapes leave without Box2D ending their contacts (a locked world).
+// A collider whose shapes leave without Box2D ending their contacts (a locked world).
 void Physics2D::Impl::ForgetPairs(const Collider2D* p_collider) {
     for (auto it = touching.begin(); it != touching.end();)
-        it = (it->first.first == p_collider || it->first.second == p_collider)
-                 ? touching.erase(it)
-                 : std::next(it);
+        it = (it->first.first == p_collider || it->first.second == p_collider) ? touching.erase(it)
+                                                                               : std::next(it);
 }
 
 } // namespace Engine

@@ -28,7 +28,6 @@ namespace Engine {
 
 namespace PhysicsInternal {
 
-
 inline constexpr Vector2 kDefaultGravity{0, -9.81f};
 inline constexpr int kVelocityIterations = 8;
 inline constexpr int kPositionIterations = 3;

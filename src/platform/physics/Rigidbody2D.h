@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/runtime/Component.h"
 
 class b2Body;
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "platform/render/DrawList.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Renderer.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
 
 namespace Engine {

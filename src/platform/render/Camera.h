@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/LayerMask.h"
 #include "platform/math/Math.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/Material.h"
 #include "platform/math/Math.h"
+#include "platform/render/Material.h"
 
 struct SDL_Renderer;
 

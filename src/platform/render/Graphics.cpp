@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "platform/runtime/Log.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>

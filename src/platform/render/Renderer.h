@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/DrawingData.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -51,7 +51,8 @@ std::vector<std::string> ReadNames(const nlohmann::json& p_value, const std::str
 const bool g_checked = ContentCheck::Add([](std::vector<std::string>& p_errors) {
     for (const std::string& name : ContentCheck::FileNames("atlases", ".json")) {
         ContentCheck::Try(p_errors, [&] {
-            SpriteAtlas::LoadFile((Resources::ContentRoot() / "atlases" / (name + ".json")).string());
+            SpriteAtlas::LoadFile(
+                (Resources::ContentRoot() / "atlases" / (name + ".json")).string());
         });
     }
 });

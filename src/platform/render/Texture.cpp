@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/data/Resources.h"
 #include "platform/render/Graphics.h"
 #include "platform/runtime/Log.h"
-#include "platform/data/Resources.h"
 
 namespace Engine {
 

@@ -26,7 +26,8 @@ const std::string& Application::persistentDataPath() {
         char* pref = SDL_GetPrefPath("Tavvik", "Tavvik");
         std::string path = pref ? pref : "./tavvik-data/";
         SDL_free(pref);
-        if (!path.empty() && path.back() == '/') path.pop_back();
+        if (!path.empty() && path.back() == '/')
+            path.pop_back();
         SetPersistentDataPath(path);
     }
     return g_dataPath;

@@ -29,7 +29,8 @@ public:
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool p_includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool p_includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool p_includeInactive = false) const;
 
     // Lifecycle hooks, called by the runtime; override what the behaviour needs.
     virtual void Awake() {}
@@ -82,7 +83,8 @@ private:
         C* self = static_cast<C*>(this);
         return [self, p_method] { (self->*p_method)(); };
     }
-    void AddTimer(const MethodKey& p_key, std::function<void()> p_call, float p_delay, float p_rate);
+    void AddTimer(const MethodKey& p_key, std::function<void()> p_call, float p_delay,
+                  float p_rate);
     void CancelTimers(const MethodKey* p_key);
     bool HasTimer(const MethodKey* p_key) const;
 

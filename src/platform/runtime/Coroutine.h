@@ -1,6 +1,7 @@
 #pragma once
-// Routines are C++20 coroutines that wait across frames: game seconds, real seconds, the next frame,
-// the end of the frame or a condition. A routine can await another routine, which runs to its end.
+// Routines are C++20 coroutines that wait across frames: game seconds, real seconds, the next
+// frame, the end of the frame or a condition. A routine can await another routine, which runs to
+// its end.
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -40,7 +41,8 @@ public:
     Routine(Routine&& p_other) noexcept : _handle(std::exchange(p_other._handle, {})) {}
     Routine& operator=(Routine&& p_other) noexcept {
         if (this != &p_other) {
-            if (_handle) _handle.destroy();
+            if (_handle)
+                _handle.destroy();
             _handle = std::exchange(p_other._handle, {});
         }
         return *this;
@@ -48,7 +50,8 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (_handle) _handle.destroy();
+        if (_handle)
+            _handle.destroy();
     }
     Handle Release() { return std::exchange(_handle, {}); }
     explicit operator bool() const { return static_cast<bool>(_handle); }
@@ -83,7 +86,8 @@ struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {WaitKind::GameTime, Detail::GameTimeNow() + seconds, Detail::FrameNow(), {}};
+        h.promise().wait = {
+            WaitKind::GameTime, Detail::GameTimeNow() + seconds, Detail::FrameNow(), {}};
     }
     void await_resume() const noexcept {}
 };
@@ -92,7 +96,8 @@ struct WaitForSecondsRealtime {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {WaitKind::RealTime, Detail::RealTimeNow() + seconds, Detail::FrameNow(), {}};
+        h.promise().wait = {
+            WaitKind::RealTime, Detail::RealTimeNow() + seconds, Detail::FrameNow(), {}};
     }
     void await_resume() const noexcept {}
 };

@@ -12,12 +12,14 @@ GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = _transform; t; t = t->parent())
-        if (!t->gameObject()->_activeSelf) return false;
+        if (!t->gameObject()->_activeSelf)
+            return false;
     return true;
 }
 
 void GameObject::SetActive(bool p_active) {
-    if (_activeSelf == p_active) return;
+    if (_activeSelf == p_active)
+        return;
     bool was = activeInHierarchy();
     _activeSelf = p_active;
     Runtime::Get().OnActiveChanged(this, was);
@@ -32,7 +34,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> p_component) {
 
 int GameObject::scene() const {
     const Transform* t = _transform;
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     return t->gameObject()->_scene;
 }
 
@@ -40,11 +43,14 @@ GameObject* GameObject::Find(const std::string& p_path) {
     size_t slash = p_path.find('/');
     std::string first = p_path.substr(0, slash);
     for (const auto& o : Runtime::Get().objects()) {
-        if (o->_destroyQueued || o->_transform->parent() || o->name != first || !o->activeInHierarchy())
+        if (o->_destroyQueued || o->_transform->parent() || o->name != first ||
+            !o->activeInHierarchy())
             continue;
-        if (slash == std::string::npos) return o.get();
+        if (slash == std::string::npos)
+            return o.get();
         if (Transform* t = o->_transform->Find(p_path.substr(slash + 1)))
-            if (t->gameObject()->activeInHierarchy()) return t->gameObject();
+            if (t->gameObject()->activeInHierarchy())
+                return t->gameObject();
     }
     return nullptr;
 }

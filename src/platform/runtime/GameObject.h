@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 
@@ -15,7 +15,8 @@ class Transform;
 class GameObject final : public Object {
 public:
     // Creates an object in the current scene (active, at the origin) or under a parent.
-    static GameObject* Create(const std::string& p_name = "GameObject", Transform* p_parent = nullptr);
+    static GameObject* Create(const std::string& p_name = "GameObject",
+                              Transform* p_parent = nullptr);
     ~GameObject() override;
 
     Transform* transform() const { return _transform; }
@@ -34,17 +35,20 @@ public:
 
     template <class T> T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         return out;
     }
     template <class T> T* GetComponentInChildren(bool p_includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool p_includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool p_includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
@@ -76,18 +80,24 @@ private:
 namespace Engine {
 
 template <class T> T* GameObject::GetComponentInChildren(bool p_includeInactive) const {
-    if (!p_includeInactive && !activeInHierarchy()) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
+    if (!p_includeInactive && !activeInHierarchy())
+        return nullptr;
+    if (auto* t = GetComponent<T>())
+        return t;
     for (Transform* child : _transform->children())
-        if (auto* t = child->gameObject()->GetComponentInChildren<T>(p_includeInactive)) return t;
+        if (auto* t = child->gameObject()->GetComponentInChildren<T>(p_includeInactive))
+            return t;
     return nullptr;
 }
 
-template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool p_includeInactive) const {
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool p_includeInactive) const {
     std::vector<T*> out;
-    if (!p_includeInactive && !activeInHierarchy()) return out;
+    if (!p_includeInactive && !activeInHierarchy())
+        return out;
     for (const auto& c : _components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     for (Transform* child : _transform->children()) {
         auto more = child->gameObject()->GetComponentsInChildren<T>(p_includeInactive);
         out.insert(out.end(), more.begin(), more.end());
@@ -97,18 +107,22 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool p_in
 
 template <class T> T* GameObject::GetComponentInParent() const {
     for (const Transform* t = _transform; t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<T>()) return c;
+        if (auto* c = t->gameObject()->GetComponent<T>())
+            return c;
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool p_includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(p_includeInactive);
 }
 template <class T> T* Component::GetComponentInParent() const {
     return _gameObject->GetComponentInParent<T>();
 }
-template <class T> std::vector<T*> Component::GetComponentsInChildren(bool p_includeInactive) const {
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool p_includeInactive) const {
     return _gameObject->GetComponentsInChildren<T>(p_includeInactive);
 }
 

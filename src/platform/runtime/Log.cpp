@@ -28,23 +28,29 @@ void Log::Write(LogLevel p_level, const std::string& p_text) {
         hook(p_level, p_text);
         return;
     }
-    const char* prefix = p_level == LogLevel::Warning ? "warning: " : p_level == LogLevel::Error ? "error: " : "";
+    const char* prefix = p_level == LogLevel::Warning ? "warning: "
+                         : p_level == LogLevel::Error ? "error: "
+                                                      : "";
     std::fprintf(stderr, "%s%s\n", prefix, p_text.c_str());
 }
 
 LogCapture::LogCapture() {
     _previous = Log::SetHook([this](LogLevel l, const std::string& t) { lines.push_back({l, t}); });
 }
-LogCapture::~LogCapture() { Log::SetHook(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Log::SetHook(std::move(_previous));
+}
 
 int LogCapture::Count(LogLevel p_level) const {
     int n = 0;
-    for (const auto& l : lines) n += l.level == p_level;
+    for (const auto& l : lines)
+        n += l.level == p_level;
     return n;
 }
 bool LogCapture::Contains(const std::string& p_part) const {
     for (const auto& l : lines)
-        if (l.text.find(p_part) != std::string::npos) return true;
+        if (l.text.find(p_part) != std::string::npos)
+            return true;
     return false;
 }
 

@@ -14,9 +14,15 @@ using Hook = std::function<void(LogLevel, const std::string&)>;
 // Replaces the sink (nullptr restores stderr). Returns the previous hook.
 Hook SetHook(Hook p_hook);
 void Write(LogLevel p_level, const std::string& p_text);
-inline void Message(const std::string& p_text) { Write(LogLevel::Message, p_text); }
-inline void Warning(const std::string& p_text) { Write(LogLevel::Warning, p_text); }
-inline void Error(const std::string& p_text) { Write(LogLevel::Error, p_text); }
+inline void Message(const std::string& p_text) {
+    Write(LogLevel::Message, p_text);
+}
+inline void Warning(const std::string& p_text) {
+    Write(LogLevel::Warning, p_text);
+}
+inline void Error(const std::string& p_text) {
+    Write(LogLevel::Error, p_text);
+}
 } // namespace Log
 
 // Captures every log line while alive; for tests.
@@ -24,7 +30,10 @@ class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
-    struct Line { LogLevel level; std::string text; };
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
     std::vector<Line> lines;
     int Count(LogLevel p_level) const;
     bool Contains(const std::string& p_part) const;

@@ -15,9 +15,15 @@ Runtime* g_runtime = nullptr;
 std::vector<std::unique_ptr<Object>> g_graveyard;
 } // namespace
 
-double Detail::GameTimeNow() { return Time::time; }
-double Detail::RealTimeNow() { return Time::realtimeSinceStartup; }
-long Detail::FrameNow() { return Time::frameCount; }
+double Detail::GameTimeNow() {
+    return Time::time;
+}
+double Detail::RealTimeNow() {
+    return Time::realtimeSinceStartup;
+}
+long Detail::FrameNow() {
+    return Time::frameCount;
+}
 
 Runtime::Runtime() {
     assert(!g_runtime && "only one runtime at a time");
@@ -27,18 +33,23 @@ Runtime::Runtime() {
 Runtime::~Runtime() {
     Clear();
     g_graveyard.clear();
-    if (g_runtime == this) g_runtime = nullptr;
+    if (g_runtime == this)
+        g_runtime = nullptr;
 }
 
 Runtime& Runtime::Get() {
-    if (!g_runtime) throw std::logic_error("no Engine::Runtime exists");
+    if (!g_runtime)
+        throw std::logic_error("no Engine::Runtime exists");
     return *g_runtime;
 }
 
-bool Runtime::Exists() { return g_runtime != nullptr; }
+bool Runtime::Exists() {
+    return g_runtime != nullptr;
+}
 
 void Runtime::AddSystem(RuntimeSystem* p_system) {
-    if (std::find(_systems.begin(), _systems.end(), p_system) == _systems.end()) _systems.push_back(p_system);
+    if (std::find(_systems.begin(), _systems.end(), p_system) == _systems.end())
+        _systems.push_back(p_system);
 }
 
 void Runtime::RemoveSystem(RuntimeSystem* p_system) {
@@ -59,7 +70,8 @@ GameObject* Runtime::NewObject(const std::string& p_name, Transform* p_parent) {
     go->_components.push_back(std::move(transform));
     GameObject* raw = go.get();
     _objects.push_back(std::move(go));
-    if (p_parent) raw->_transform->SetParent(p_parent, false);
+    if (p_parent)
+        raw->_transform->SetParent(p_parent, false);
     return raw;
 }
 
@@ -71,12 +83,14 @@ void Runtime::AttachComponent(GameObject* p_object, Component* p_component) {
 }
 
 void Runtime::CallAwakeAndEnable(Component* c) {
-    if (c->_isTransform || !c->IsAlive()) return;
+    if (c->_isTransform || !c->IsAlive())
+        return;
     if (!c->_awoken) {
         c->_awoken = true;
         c->Awake();
     }
-    if (!c->IsAlive() || c->_destroyQueued) return;
+    if (!c->IsAlive() || c->_destroyQueued)
+        return;
     if (c->_enabled && !c->_onEnableCalled && c->_gameObject->activeInHierarchy()) {
         c->_onEnableCalled = true;
         c->OnEnable();
@@ -95,13 +109,16 @@ void Runtime::CallDisable(Component* c) {
 }
 
 void Runtime::ActivateTree(GameObject* p_object, bool p_becameActive) {
-    if (!p_object->_activeSelf) return;
+    if (!p_object->_activeSelf)
+        return;
     // Copies: callbacks may add components or children.
     std::vector<Component*> comps;
-    for (auto& c : p_object->_components) comps.push_back(c.get());
+    for (auto& c : p_object->_components)
+        comps.push_back(c.get());
     std::weak_ptr<void> life = p_object->LifeToken();
     for (Component* c : comps) {
-        if (life.expired()) return;
+        if (life.expired())
+            return;
         if (p_becameActive) {
             CallAwakeAndEnable(c);
         } else {
@@ -111,22 +128,27 @@ void Runtime::ActivateTree(GameObject* p_object, bool p_becameActive) {
     }
     std::vector<Transform*> kids = p_object->_transform->children();
     for (Transform* k : kids)
-        if (!life.expired() && k->IsAlive()) ActivateTree(k->gameObject(), p_becameActive);
+        if (!life.expired() && k->IsAlive())
+            ActivateTree(k->gameObject(), p_becameActive);
 }
 
 void Runtime::OnActiveChanged(GameObject* p_object, bool p_wasActive) {
-    if (_constructing) return;
+    if (_constructing)
+        return;
     bool now = p_object->activeInHierarchy();
-    if (now == p_wasActive) return;
+    if (now == p_wasActive)
+        return;
     // The object's own flag may be the one that changed: walk it as if it were set.
     bool saved = p_object->_activeSelf;
     p_object->_activeSelf = true;
     ActivateTree(p_object, now);
-    if (p_object->IsAlive()) p_object->_activeSelf = saved;
+    if (p_object->IsAlive())
+        p_object->_activeSelf = saved;
 }
 
 void Runtime::OnEnabledChanged(Component* p_component) {
-    if (_constructing) return;
+    if (_constructing)
+        return;
     if (p_component->_enabled && p_component->_gameObject->activeInHierarchy())
         CallAwakeAndEnable(p_component);
     else
@@ -149,21 +171,26 @@ void Runtime::DontDestroyOnLoad(GameObject* p_object) {
 // ---- destruction ------------------------------------------------------------------------------
 
 void Runtime::Destroy(Object* p_object, float p_delay) {
-    if (!p_object || !p_object->IsAlive()) return;
+    if (!p_object || !p_object->IsAlive())
+        return;
     if (auto* go = dynamic_cast<GameObject*>(p_object)) {
-        if (p_delay <= 0) go->_destroyQueued = true;
+        if (p_delay <= 0)
+            go->_destroyQueued = true;
     } else if (auto* c = dynamic_cast<Component*>(p_object)) {
         if (c->_isTransform) {
             Log::Error("a Transform cannot be destroyed; destroy its GameObject instead");
             return;
         }
-        if (p_delay <= 0) c->_destroyQueued = true;
+        if (p_delay <= 0)
+            c->_destroyQueued = true;
     }
-    _pendingDestroys.push_back({p_object, p_object->LifeToken(), Time::time + std::max(0.f, p_delay)});
+    _pendingDestroys.push_back(
+        {p_object, p_object->LifeToken(), Time::time + std::max(0.f, p_delay)});
 }
 
 void Runtime::DestroyImmediate(Object* p_object) {
-    if (!p_object || !p_object->IsAlive()) return;
+    if (!p_object || !p_object->IsAlive())
+        return;
     if (auto* go = dynamic_cast<GameObject*>(p_object))
         DestroyObjectNow(go);
     else if (auto* c = dynamic_cast<Component*>(p_object))
@@ -171,10 +198,13 @@ void Runtime::DestroyImmediate(Object* p_object) {
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
-    if (!c->IsAlive() || c->_isTransform) return;
+    if (!c->IsAlive() || c->_isTransform)
+        return;
     CallDisable(c);
-    if (c->_awoken) c->OnDestroy();
-    if (!c->IsAlive()) return;
+    if (c->_awoken)
+        c->OnDestroy();
+    if (!c->IsAlive())
+        return;
     std::replace(_components.begin(), _components.end(), c, static_cast<Component*>(nullptr));
     _garbage = true;
     c->EndLife();
@@ -189,7 +219,8 @@ void Runtime::DestroyComponentNow(Component* c) {
 }
 
 void Runtime::DestroyObjectNow(GameObject* p_object) {
-    if (!p_object->IsAlive()) return;
+    if (!p_object->IsAlive())
+        return;
     std::vector<GameObject*> tree;
     std::vector<GameObject*> stack{p_object};
     while (!stack.empty()) {
@@ -198,14 +229,17 @@ void Runtime::DestroyObjectNow(GameObject* p_object) {
         tree.push_back(g);
         g->_destroyQueued = true;
         const auto& kids = g->_transform->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            stack.push_back((*it)->gameObject());
     }
     for (GameObject* g : tree)
-        for (auto& c : g->_components) CallDisable(c.get());
+        for (auto& c : g->_components)
+            CallDisable(c.get());
     for (GameObject* g : tree)
         for (size_t i = 0; i < g->_components.size(); ++i) {
             Component* c = g->_components[i].get();
-            if (c->_awoken && !c->_isTransform && c->IsAlive()) c->OnDestroy();
+            if (c->_awoken && !c->_isTransform && c->IsAlive())
+                c->OnDestroy();
         }
     p_object->_transform->DetachFromParent();
     for (GameObject* g : tree) {
@@ -216,7 +250,8 @@ void Runtime::DestroyObjectNow(GameObject* p_object) {
         g->EndLife();
     }
     for (Component*& c : _components)
-        if (c && !c->IsAlive()) c = nullptr;
+        if (c && !c->IsAlive())
+            c = nullptr;
     _garbage = true;
 }
 
@@ -224,11 +259,14 @@ void Runtime::FlushDestroys() {
     // OnDestroy may destroy more; a few rounds settle it.
     for (int round = 0; round < 16 && !_pendingDestroys.empty(); ++round) {
         std::vector<PendingDestroy> due, later;
-        for (auto& p : _pendingDestroys) (p.due <= Time::time ? due : later).push_back(p);
+        for (auto& p : _pendingDestroys)
+            (p.due <= Time::time ? due : later).push_back(p);
         _pendingDestroys = std::move(later);
-        if (due.empty()) break;
+        if (due.empty())
+            break;
         for (auto& p : due) {
-            if (p.life.expired()) continue;
+            if (p.life.expired())
+                continue;
             if (auto* go = dynamic_cast<GameObject*>(p.object))
                 DestroyObjectNow(go);
             else if (auto* c = dynamic_cast<Component*>(p.object))
@@ -243,13 +281,16 @@ void Runtime::CollectGarbage() {
         return;
     }
     _garbage = false;
-    _components.erase(std::remove(_components.begin(), _components.end(), nullptr), _components.end());
+    _components.erase(std::remove(_components.begin(), _components.end(), nullptr),
+                      _components.end());
     _startQueue.erase(std::remove_if(_startQueue.begin(), _startQueue.end(),
                                      [](Component* c) { return !c->IsAlive(); }),
                       _startQueue.end());
-    auto dead = std::stable_partition(_objects.begin(), _objects.end(),
-                                      [](const std::unique_ptr<GameObject>& o) { return o->IsAlive(); });
-    for (auto it = dead; it != _objects.end(); ++it) g_graveyard.push_back(std::move(*it));
+    auto dead =
+        std::stable_partition(_objects.begin(), _objects.end(),
+                              [](const std::unique_ptr<GameObject>& o) { return o->IsAlive(); });
+    for (auto it = dead; it != _objects.end(); ++it)
+        g_graveyard.push_back(std::move(*it));
     _objects.erase(dead, _objects.end());
     g_graveyard.clear();
 }
@@ -262,13 +303,15 @@ void Runtime::Clear() {
                 root = o.get();
                 break;
             }
-        if (!root) break;
+        if (!root)
+            break;
         DestroyObjectNow(root);
     }
     _pendingDestroys.clear();
     _timers.clear();
     for (auto& r : _routines)
-        if (r.root) r.root.destroy();
+        if (r.root)
+            r.root.destroy();
     _routines.clear();
     _startQueue.clear();
     _pendingScene.clear();
@@ -287,7 +330,8 @@ void Runtime::Frame(float p_unscaledDelta) {
     float dt = std::min(udt, Time::maximumDeltaTime) * Time::timeScale;
     Time::deltaTime = dt;
     Time::time += dt;
-    Time::smoothDeltaTime = Time::frameCount == 0 ? dt : Time::smoothDeltaTime + (dt - Time::smoothDeltaTime) * 0.2f;
+    Time::smoothDeltaTime =
+        Time::frameCount == 0 ? dt : Time::smoothDeltaTime + (dt - Time::smoothDeltaTime) * 0.2f;
     const float clamped = std::min(udt, Time::maximumDeltaTime);
     Time::smoothUnscaledDeltaTime =
         Time::frameCount == 0
@@ -295,7 +339,8 @@ void Runtime::Frame(float p_unscaledDelta) {
             : Time::smoothUnscaledDeltaTime + (clamped - Time::smoothUnscaledDeltaTime) * 0.2f;
     ++Time::frameCount;
 
-    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->BeginFrame();
+    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems))
+        s->BeginFrame();
 
     _fixedAccumulator += dt;
     while (Time::fixedDeltaTime > 0 && _fixedAccumulator >= Time::fixedDeltaTime - 1e-6f) {
@@ -305,9 +350,11 @@ void Runtime::Frame(float p_unscaledDelta) {
         size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = _components[i];
-            if (c && c->_started && c->_onEnableCalled && !c->_destroyQueued) c->FixedUpdate();
+            if (c && c->_started && c->_onEnableCalled && !c->_destroyQueued)
+                c->FixedUpdate();
         }
-        for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->FixedStep(Time::fixedDeltaTime);
+        for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems))
+            s->FixedStep(Time::fixedDeltaTime);
         Time::fixedTime += Time::fixedDeltaTime;
         Time::inFixedTimeStep = false;
         Time::deltaTime = dt;
@@ -318,7 +365,8 @@ void Runtime::Frame(float p_unscaledDelta) {
         size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = _components[i];
-            if (c && c->_started && c->_onEnableCalled && !c->_destroyQueued) c->Update();
+            if (c && c->_started && c->_onEnableCalled && !c->_destroyQueued)
+                c->Update();
         }
     }
     RunTimers();
@@ -327,10 +375,12 @@ void Runtime::Frame(float p_unscaledDelta) {
         size_t n = _components.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = _components[i];
-            if (c && c->_started && c->_onEnableCalled && !c->_destroyQueued) c->LateUpdate();
+            if (c && c->_started && c->_onEnableCalled && !c->_destroyQueued)
+                c->LateUpdate();
         }
     }
-    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->Render();
+    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems))
+        s->Render();
     RunRoutines(true);
     FlushDestroys();
     if (!_pendingScene.empty()) {
@@ -339,24 +389,30 @@ void Runtime::Frame(float p_unscaledDelta) {
         if (SceneExists(name))
             DoSceneLoad(name);
         else
-            Log::Error("There is no scene \"" + name + "\" to load: staying in " + _sceneName + ".");
+            Log::Error("There is no scene \"" + name + "\" to load: staying in " + _sceneName +
+                       ".");
     }
-    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->EndFrame();
+    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems))
+        s->EndFrame();
     CollectGarbage();
 }
 
 void Runtime::Frames(int p_count, float p_delta) {
-    for (int i = 0; i < p_count; ++i) Frame(p_delta);
+    for (int i = 0; i < p_count; ++i)
+        Frame(p_delta);
 }
 
 void Runtime::RunStarts() {
     std::vector<Component*> queue;
     queue.swap(_startQueue);
     for (Component* c : queue) {
-        if (!c->IsAlive()) continue;
+        if (!c->IsAlive())
+            continue;
         c->_startQueued = false;
-        if (c->_started || c->_destroyQueued) continue;
-        if (!c->_onEnableCalled) continue; // starts when it is next enabled
+        if (c->_started || c->_destroyQueued)
+            continue;
+        if (!c->_onEnableCalled)
+            continue; // starts when it is next enabled
         c->_started = true;
         c->Start();
     }
@@ -364,27 +420,30 @@ void Runtime::RunStarts() {
 
 // ---- timers -----------------------------------------------------------------------------------
 
-void Runtime::AddTimer(Component* p_owner, const Component::MethodKey& p_key, std::function<void()> p_call,
-                       float p_delay, float p_rate) {
+void Runtime::AddTimer(Component* p_owner, const Component::MethodKey& p_key,
+                       std::function<void()> p_call, float p_delay, float p_rate) {
     _timers.push_back({p_owner, p_owner->LifeToken(), p_key, std::move(p_call),
                        Time::time + std::max(0.f, p_delay), p_rate});
 }
 
 void Runtime::CancelTimers(const Component* p_owner, const Component::MethodKey* p_key) {
     for (auto& t : _timers)
-        if (t.owner == p_owner && (!p_key || t.key == *p_key)) t.cancelled = true;
+        if (t.owner == p_owner && (!p_key || t.key == *p_key))
+            t.cancelled = true;
 }
 
 bool Runtime::HasTimer(const Component* p_owner, const Component::MethodKey* p_key) const {
     for (const auto& t : _timers)
-        if (!t.cancelled && !t.life.expired() && t.owner == p_owner && (!p_key || t.key == *p_key)) return true;
+        if (!t.cancelled && !t.life.expired() && t.owner == p_owner && (!p_key || t.key == *p_key))
+            return true;
     return false;
 }
 
 void Runtime::RunTimers() {
     size_t n = _timers.size();
     for (size_t i = 0; i < n; ++i) {
-        if (_timers[i].cancelled || _timers[i].life.expired() || _timers[i].due > Time::time) continue;
+        if (_timers[i].cancelled || _timers[i].life.expired() || _timers[i].due > Time::time)
+            continue;
         std::function<void()> call = _timers[i].call;
         if (_timers[i].rate < 0)
             _timers[i].cancelled = true;
@@ -400,7 +459,8 @@ void Runtime::RunTimers() {
 // ---- routines ---------------------------------------------------------------------------------
 
 Coroutine Runtime::StartRoutine(Component* p_owner, Routine p_routine) {
-    if (!p_routine) return {};
+    if (!p_routine)
+        return {};
     RoutineEntry entry{p_owner, p_owner->LifeToken(), _nextRoutineId++, p_routine.Release()};
     unsigned long id = entry.id;
     _routines.push_back(std::move(entry));
@@ -422,34 +482,44 @@ Coroutine Runtime::StartRoutine(Component* p_owner, Routine p_routine) {
 
 void Runtime::StopRoutine(const Component* p_owner, Coroutine p_id) {
     for (auto& r : _routines)
-        if (r.owner == p_owner && r.id == p_id.id) r.stopped = true;
+        if (r.owner == p_owner && r.id == p_id.id)
+            r.stopped = true;
 }
 
 void Runtime::StopRoutines(const Component* p_owner) {
     for (auto& r : _routines)
-        if (r.owner == p_owner) r.stopped = true;
+        if (r.owner == p_owner)
+            r.stopped = true;
 }
 
 bool Runtime::Ready(const WaitState& w, bool p_endOfFrame) {
     long frame = Time::frameCount;
     switch (w.kind) {
-    case WaitKind::None: return true;
-    case WaitKind::GameTime: return !p_endOfFrame && frame > w.frame && Time::time >= w.until;
+    case WaitKind::None:
+        return true;
+    case WaitKind::GameTime:
+        return !p_endOfFrame && frame > w.frame && Time::time >= w.until;
     case WaitKind::RealTime:
         return !p_endOfFrame && frame > w.frame && Time::realtimeSinceStartup >= w.until;
-    case WaitKind::NextFrame: return !p_endOfFrame && frame > w.frame;
-    case WaitKind::EndOfFrame: return p_endOfFrame && frame >= w.frame;
-    case WaitKind::Until: return !p_endOfFrame && frame > w.frame && w.predicate && w.predicate();
+    case WaitKind::NextFrame:
+        return !p_endOfFrame && frame > w.frame;
+    case WaitKind::EndOfFrame:
+        return p_endOfFrame && frame >= w.frame;
+    case WaitKind::Until:
+        return !p_endOfFrame && frame > w.frame && w.predicate && w.predicate();
     }
     return false;
 }
 
 bool Runtime::StepRoutine(RoutineEntry& p_entry, bool p_endOfFrame) {
     for (;;) {
-        if (p_entry.life.expired()) return true;
+        if (p_entry.life.expired())
+            return true;
         Routine::Handle h = p_entry.root;
-        while (h.promise().child) h = h.promise().child;
-        if (!Ready(h.promise().wait, p_endOfFrame)) return false;
+        while (h.promise().child)
+            h = h.promise().child;
+        if (!Ready(h.promise().wait, p_endOfFrame))
+            return false;
         h.promise().wait = {};
         h.resume();
         if (auto error = h.promise().error) {
@@ -464,10 +534,12 @@ bool Runtime::StepRoutine(RoutineEntry& p_entry, bool p_endOfFrame) {
             return true;
         }
         if (!h.done()) {
-            if (!h.promise().child) return false; // waiting
-            continue;                             // awaited a child: start it now
+            if (!h.promise().child)
+                return false; // waiting
+            continue;         // awaited a child: start it now
         }
-        if (h == p_entry.root) return true;
+        if (h == p_entry.root)
+            return true;
         Routine::Handle parent = h.promise().parent;
         parent.promise().child = {};
         h.destroy();
@@ -477,7 +549,8 @@ bool Runtime::StepRoutine(RoutineEntry& p_entry, bool p_endOfFrame) {
 void Runtime::RunRoutines(bool p_endOfFrame) {
     size_t n = _routines.size();
     for (size_t i = 0; i < n; ++i) {
-        if (_routines[i].stopped || !_routines[i].root) continue;
+        if (_routines[i].stopped || !_routines[i].root)
+            continue;
         RoutineEntry entry = _routines[i];
         bool finished = StepRoutine(entry, p_endOfFrame);
         if (finished) {
@@ -491,13 +564,16 @@ void Runtime::RunRoutines(bool p_endOfFrame) {
             r.root = {};
             r.stopped = true;
         }
-    _routines.erase(std::remove_if(_routines.begin(), _routines.end(), [](const RoutineEntry& r) { return !r.root; }),
+    _routines.erase(std::remove_if(_routines.begin(), _routines.end(),
+                                   [](const RoutineEntry& r) { return !r.root; }),
                     _routines.end());
 }
 
 // ---- scenes and pause -------------------------------------------------------------------------
 
-void Runtime::LoadScene(const std::string& p_name) { _pendingScene = p_name; }
+void Runtime::LoadScene(const std::string& p_name) {
+    _pendingScene = p_name;
+}
 
 void Runtime::LoadSceneImmediate(const std::string& p_name) {
     _pendingScene.clear();
@@ -507,40 +583,53 @@ void Runtime::LoadSceneImmediate(const std::string& p_name) {
 
 void Runtime::DoSceneLoad(const std::string& p_name) {
     _loadingScene = true;
-    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->BeforeSceneUnload();
+    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems))
+        s->BeforeSceneUnload();
     std::vector<GameObject*> roots;
     for (auto& o : _objects)
-        if (o->IsAlive() && !o->_transform->parent() && o->_scene >= 0) roots.push_back(o.get());
-    for (GameObject* r : roots) DestroyObjectNow(r);
+        if (o->IsAlive() && !o->_transform->parent() && o->_scene >= 0)
+            roots.push_back(o.get());
+    for (GameObject* r : roots)
+        DestroyObjectNow(r);
     _pendingDestroys.erase(std::remove_if(_pendingDestroys.begin(), _pendingDestroys.end(),
                                           [](const PendingDestroy& p) { return p.life.expired(); }),
                            _pendingDestroys.end());
-    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->AfterSceneUnload();
+    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems))
+        s->AfterSceneUnload();
     ++_sceneId;
     _sceneName = p_name;
     try {
-        if (!sceneBuilder) throw std::logic_error("no scene builder installed");
+        if (!sceneBuilder)
+            throw std::logic_error("no scene builder installed");
         sceneBuilder(p_name);
     } catch (...) {
         _loadingScene = false;
         throw;
     }
     _loadingScene = false;
-    if (onSceneLoaded) onSceneLoaded(p_name);
+    if (onSceneLoaded)
+        onSceneLoaded(p_name);
 }
 
 void Runtime::SendApplicationPause(bool p_paused) {
     size_t n = _components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _components[i];
-        if (c && c->_awoken && c->_onEnableCalled && !c->_destroyQueued) c->OnApplicationPause(p_paused);
+        if (c && c->_awoken && c->_onEnableCalled && !c->_destroyQueued)
+            c->OnApplicationPause(p_paused);
     }
 }
 
 // ---- free functions ---------------------------------------------------------------------------
 
-void Destroy(Object* p_object, float p_delay) { Runtime::Get().Destroy(p_object, p_delay); }
-void DestroyImmediate(Object* p_object) { Runtime::Get().DestroyImmediate(p_object); }
-void DontDestroyOnLoad(GameObject* p_object) { Runtime::Get().DontDestroyOnLoad(p_object); }
+void Destroy(Object* p_object, float p_delay) {
+    Runtime::Get().Destroy(p_object, p_delay);
+}
+void DestroyImmediate(Object* p_object) {
+    Runtime::Get().DestroyImmediate(p_object);
+}
+void DontDestroyOnLoad(GameObject* p_object) {
+    Runtime::Get().DontDestroyOnLoad(p_object);
+}
 
 } // namespace Engine

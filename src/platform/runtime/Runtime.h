@@ -2,16 +2,16 @@
 // The scene and component runtime: owns every object, runs the frame in order, loads scenes.
 //
 // Frame order: input (systems' BeginFrame); fixed steps of Time::fixedDeltaTime (FixedUpdate, then
-// systems' FixedStep: physics and trigger callbacks); Start; Update; timers and routines; LateUpdate;
-// drawing (systems' Render); end-of-frame routines; deferred destroys and scene loads.
+// systems' FixedStep: physics and trigger callbacks); Start; Update; timers and routines;
+// LateUpdate; drawing (systems' Render); end-of-frame routines; deferred destroys and scene loads.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/math/Math.h"
 #include "platform/runtime/Component.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/math/Math.h"
 #include "platform/runtime/Time.h"
 
 namespace Engine {
@@ -65,7 +65,9 @@ public:
     // Whether a scene of that name can be loaded (installed with the scene loader). A load asked
     // during play for a scene that cannot be is refused with one error: the player stays.
     static inline std::function<bool(const std::string&)> sceneExists;
-    static bool SceneExists(const std::string& p_name) { return !sceneExists || sceneExists(p_name); }
+    static bool SceneExists(const std::string& p_name) {
+        return !sceneExists || sceneExists(p_name);
+    }
 
     void SendApplicationPause(bool p_paused);
 
@@ -74,9 +76,11 @@ public:
     template <class T> std::vector<T*> FindObjectsOfType(bool p_includeInactive = false) const {
         std::vector<T*> out;
         for (const auto& o : _objects) {
-            if (o->_destroyQueued || (!p_includeInactive && !o->activeInHierarchy())) continue;
+            if (o->_destroyQueued || (!p_includeInactive && !o->activeInHierarchy()))
+                continue;
             for (const auto& c : o->_components)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroyQueued)
+                    out.push_back(t);
         }
         return out;
     }
@@ -106,8 +110,8 @@ public:
     void OnEnabledChanged(Component* p_component);
 
     // Timers and routines.
-    void AddTimer(Component* p_owner, const Component::MethodKey& p_key, std::function<void()> p_call,
-                  float p_delay, float p_rate);
+    void AddTimer(Component* p_owner, const Component::MethodKey& p_key,
+                  std::function<void()> p_call, float p_delay, float p_rate);
     void CancelTimers(const Component* p_owner, const Component::MethodKey* p_key);
     bool HasTimer(const Component* p_owner, const Component::MethodKey* p_key) const;
     Coroutine StartRoutine(Component* p_owner, Routine p_routine);

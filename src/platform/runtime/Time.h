@@ -6,13 +6,14 @@ namespace Engine {
 
 struct Time {
     static inline float timeScale = 1.f;
-    static inline float deltaTime = 0.f;          // game seconds of this frame (fixed step inside FixedUpdate)
-    static inline float unscaledDeltaTime = 0.f;  // real seconds of this frame
-    static inline float smoothDeltaTime = 0.f;    // deltaTime smoothed over recent frames
+    static inline float deltaTime =
+        0.f; // game seconds of this frame (fixed step inside FixedUpdate)
+    static inline float unscaledDeltaTime = 0.f; // real seconds of this frame
+    static inline float smoothDeltaTime = 0.f;   // deltaTime smoothed over recent frames
     // unscaledDeltaTime smoothed the same way: for what must go on while game time stands still
     // (fades, flashes), at most maximumDeltaTime a frame.
     static inline float smoothUnscaledDeltaTime = 0.f;
-    static inline double time = 0.0;              // game seconds since start-up
+    static inline double time = 0.0; // game seconds since start-up
     static inline double unscaledTime = 0.0;
     static inline double realtimeSinceStartup = 0.0;
     static inline float fixedDeltaTime = 0.02f;

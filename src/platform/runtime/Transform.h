@@ -1,10 +1,11 @@
 #pragma once
-// Position, rotation about z (degrees, Euler vector kept) and scale (may be negative) in a hierarchy.
+// Position, rotation about z (degrees, Euler vector kept) and scale (may be negative) in a
+// hierarchy.
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 
@@ -13,14 +14,26 @@ public:
     Transform() = default;
 
     Vector3 localPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 p_value) { _localPosition = p_value; Changed(); }
+    void SetLocalPosition(Vector3 p_value) {
+        _localPosition = p_value;
+        Changed();
+    }
     Vector3 localEulerAngles() const { return _localEuler; }
-    void SetLocalEulerAngles(Vector3 p_value) { _localEuler = p_value; Changed(); }
+    void SetLocalEulerAngles(Vector3 p_value) {
+        _localEuler = p_value;
+        Changed();
+    }
     // Rotation about z in degrees (the only one that moves 2D drawing and physics).
     float localRotation() const { return _localEuler.z; }
-    void SetLocalRotation(float p_degrees) { _localEuler.z = p_degrees; Changed(); }
+    void SetLocalRotation(float p_degrees) {
+        _localEuler.z = p_degrees;
+        Changed();
+    }
     Vector3 localScale() const { return _localScale; }
-    void SetLocalScale(Vector3 p_value) { _localScale = p_value; Changed(); }
+    void SetLocalScale(Vector3 p_value) {
+        _localScale = p_value;
+        Changed();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 p_world);
@@ -52,7 +65,9 @@ public:
     bool IsChildOf(const Transform* p_other) const;
 
     // The 2D affine matrix to world space: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
-    struct Affine { float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, z = 0; };
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, z = 0;
+    };
     Affine LocalToWorld() const;
 
     // Bumped whenever this transform or one of its ancestors moves; physics and drawing watch it.

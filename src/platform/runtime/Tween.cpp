@@ -1,7 +1,7 @@
 #include "platform/runtime/Tween.h"
 
-#include "platform/runtime/GameObject.h"
 #include "platform/math/Random.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
@@ -20,15 +20,19 @@ ShakeLifter g_lifter;
 
 void PositionShake::LiftAll() {
     // Stopped game time holds every shake where it is.
-    if (Time::deltaTime <= 0) return;
-    for (PositionShake* shake : g_shakes) shake->Lift();
+    if (Time::deltaTime <= 0)
+        return;
+    for (PositionShake* shake : g_shakes)
+        shake->Lift();
 }
 
 void PositionShake::Lift() {
-    if (_offset == Vector3{}) return;
+    if (_offset == Vector3{})
+        return;
     Transform* t = transform();
     // Someone who set the position since has already put the object where it belongs.
-    if (t->localPosition() == _written) t->SetLocalPosition(t->localPosition() - _offset);
+    if (t->localPosition() == _written)
+        t->SetLocalPosition(t->localPosition() - _offset);
     _offset = {};
 }
 

@@ -4,8 +4,8 @@
 // The shake adds an offset on top of whatever else moves the object: the offset is taken away at
 // the start of every frame and put back after the updates, so movers and animations that set the
 // position themselves never see it (and overlapping shakes cannot make the object drift).
-#include "platform/runtime/Component.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -18,7 +18,8 @@ using AnalyticsParameters = std::vector<std::pair<std::string, AnalyticsValue>>;
 class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;
-    virtual void CustomEvent(const std::string& p_name, const AnalyticsParameters& p_parameters) = 0;
+    virtual void CustomEvent(const std::string& p_name,
+                             const AnalyticsParameters& p_parameters) = 0;
 
     static AnalyticsService& Get();
     // Replaces the service; nullptr puts back the one that sends nothing.

@@ -60,9 +60,13 @@ std::string PicturesFromUserDirs(const std::string& p_home) {
 
 } // namespace
 
-void DesktopShareSheet::SetFolderOverride(const std::string& p_folder) { Override() = p_folder; }
+void DesktopShareSheet::SetFolderOverride(const std::string& p_folder) {
+    Override() = p_folder;
+}
 
-const std::string& DesktopShareSheet::FolderOverride() { return Override(); }
+const std::string& DesktopShareSheet::FolderOverride() {
+    return Override();
+}
 
 std::string DesktopShareSheet::Folder() {
     if (!Override().empty())

@@ -114,7 +114,8 @@ PlayerIdentity PlayerIdentity::LoadOrCreate(const std::string& p_folder) {
             player = {};
         }
     }
-    if (player.id.size() == 32 && player.id.find_first_not_of("0123456789abcdef") == std::string::npos &&
+    if (player.id.size() == 32 &&
+        player.id.find_first_not_of("0123456789abcdef") == std::string::npos &&
         !player.name.empty())
         return player;
     if (player.id.size() != 32)
@@ -148,9 +149,11 @@ std::map<std::string, std::vector<Run>> ReadBoards(const std::string& p_path) {
         const auto json = nlohmann::json::parse(in);
         for (const auto& [board, runs] : json.at("boards").items())
             for (const auto& r : runs)
-                boards[board].push_back({r.at("score").get<std::int64_t>(), r.value("date", std::int64_t{0})});
+                boards[board].push_back(
+                    {r.at("score").get<std::int64_t>(), r.value("date", std::int64_t{0})});
     } catch (const std::exception& e) {
-        Log::Warning("Leaderboard: " + p_path + " cannot be read (" + e.what() + "); it starts empty");
+        Log::Warning("Leaderboard: " + p_path + " cannot be read (" + e.what() +
+                     "); it starts empty");
         boards.clear();
     }
     return boards;
@@ -172,7 +175,8 @@ void LocalGameServices::ReportScore(std::int64_t p_score, const std::string& p_b
     auto boards = ReadBoards(_path);
     auto& runs = boards[p_board];
     runs.push_back({p_score, _now ? _now() : 0});
-    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.score > b.score; });
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const Run& a, const Run& b) { return a.score > b.score; });
     if (runs.size() > Kept)
         runs.resize(Kept);
     nlohmann::json json;
@@ -248,7 +252,8 @@ struct RedisGameServices::Connection {
         redisReply* reply = nullptr;
         template <class... A> Reply(Connection& p_connection, const char* p_format, A... p_args) {
             if (p_connection.context)
-                reply = static_cast<redisReply*>(redisCommand(p_connection.context, p_format, p_args...));
+                reply = static_cast<redisReply*>(
+                    redisCommand(p_connection.context, p_format, p_args...));
             if (!reply)
                 p_connection.Close(); // the connection is gone
         }
@@ -344,11 +349,13 @@ void RedisGameServices::ReportScore(std::int64_t p_score, const std::string& p_b
         bool ok = false;
         if (c.context && !key.empty()) {
             const std::string score = std::to_string(p_score);
-            Connection::Reply added(c, "ZADD %s GT CH %s %s", key.c_str(), score.c_str(), _player.id.c_str());
+            Connection::Reply added(c, "ZADD %s GT CH %s %s", key.c_str(), score.c_str(),
+                                    _player.id.c_str());
             ok = added.Is(REDIS_REPLY_INTEGER);
             if (ok) {
                 const std::string names = key + ":names";
-                Connection::Reply name(c, "HSET %s %s %s", names.c_str(), _player.id.c_str(), _player.name.c_str());
+                Connection::Reply name(c, "HSET %s %s %s", names.c_str(), _player.id.c_str(),
+                                       _player.name.c_str());
                 if (added.reply->integer > 0 && !p_replay.empty()) {
                     const std::string replays = key + ":replays";
                     Connection::Reply kept(c, "HSET %s %s %b", replays.c_str(), _player.id.c_str(),
@@ -379,7 +386,8 @@ void RedisGameServices::LoadBoard(const std::string& p_board,
                     LeaderboardEntry entry;
                     entry.rank = static_cast<int>(i / 2) + 1;
                     const std::string id(top.reply->element[i]->str, top.reply->element[i]->len);
-                    entry.score = static_cast<std::int64_t>(std::strtod(top.reply->element[i + 1]->str, nullptr));
+                    entry.score = static_cast<std::int64_t>(
+                        std::strtod(top.reply->element[i + 1]->str, nullptr));
                     entry.self = id == _player.id;
                     entry.name = id.substr(0, 8);
                     ids.push_back(id);

@@ -50,8 +50,10 @@ public:
     virtual bool IsAuthenticated() const = 0;
     // p_replay, when given, is kept beside the score on boards that keep replays.
     virtual void ReportScore(std::int64_t p_score, const std::string& p_board,
-                             std::function<void(bool)> p_done, const std::string& p_replay = {}) = 0;
-    virtual void LoadBoard(const std::string& p_board, std::function<void(LeaderboardView)> p_done) = 0;
+                             std::function<void(bool)> p_done,
+                             const std::string& p_replay = {}) = 0;
+    virtual void LoadBoard(const std::string& p_board,
+                           std::function<void(LeaderboardView)> p_done) = 0;
     // Hands out the answers that arrived; called once a frame on the main thread.
     void Poll();
 
@@ -76,9 +78,10 @@ public:
                       std::function<std::int64_t()> p_now);
     void Authenticate(std::function<void(bool)> p_done) override;
     bool IsAuthenticated() const override { return _signedIn; }
-    void ReportScore(std::int64_t p_score, const std::string& p_board, std::function<void(bool)> p_done,
-                     const std::string& p_replay = {}) override;
-    void LoadBoard(const std::string& p_board, std::function<void(LeaderboardView)> p_done) override;
+    void ReportScore(std::int64_t p_score, const std::string& p_board,
+                     std::function<void(bool)> p_done, const std::string& p_replay = {}) override;
+    void LoadBoard(const std::string& p_board,
+                   std::function<void(LeaderboardView)> p_done) override;
 
     static constexpr const char* FileName = "leaderboard.json";
     static constexpr std::size_t Kept = 10;
@@ -111,9 +114,10 @@ public:
 
     void Authenticate(std::function<void(bool)> p_done) override;
     bool IsAuthenticated() const override { return _signedIn; }
-    void ReportScore(std::int64_t p_score, const std::string& p_board, std::function<void(bool)> p_done,
-                     const std::string& p_replay = {}) override;
-    void LoadBoard(const std::string& p_board, std::function<void(LeaderboardView)> p_done) override;
+    void ReportScore(std::int64_t p_score, const std::string& p_board,
+                     std::function<void(bool)> p_done, const std::string& p_replay = {}) override;
+    void LoadBoard(const std::string& p_board,
+                   std::function<void(LeaderboardView)> p_done) override;
 
     static constexpr const char* PasswordVariable = "TAVVIK_REDIS_PASSWORD";
 

@@ -22,11 +22,17 @@ ShareSheet& ShareSheet::Current() {
     return *sheet;
 }
 
-void ShareSheet::SetCurrent(std::unique_ptr<ShareSheet> p_sheet) { Slot() = std::move(p_sheet); }
+void ShareSheet::SetCurrent(std::unique_ptr<ShareSheet> p_sheet) {
+    Slot() = std::move(p_sheet);
+}
 
-int ShareSheet::SharesMade() { return Count(); }
+int ShareSheet::SharesMade() {
+    return Count();
+}
 
-void ShareSheet::ResetCount() { Count() = 0; }
+void ShareSheet::ResetCount() {
+    Count() = 0;
+}
 
 ShareResult ShareSheet::ShareNow(const std::string& p_text, const std::string& p_imagePath) {
     ShareResult result = Current().Share(p_text, p_imagePath);

@@ -17,11 +17,11 @@ class Text;
 
 class VideoScreen : public Component {
 public:
-    float m_duration = 5.f;             // seconds of real time the reel plays
-    Ref<GameObject> m_closeButton;      // shown at once
-    Ref<GameObject> m_collectButton;    // shown at the end
-    Ref<Image> m_progress;              // filled as the reel plays; optional
-    Ref<Text> m_countdown;              // whole seconds left, on a badge hidden at the end; optional
+    float m_duration = 5.f;          // seconds of real time the reel plays
+    Ref<GameObject> m_closeButton;   // shown at once
+    Ref<GameObject> m_collectButton; // shown at the end
+    Ref<Image> m_progress;           // filled as the reel plays; optional
+    Ref<Text> m_countdown;           // whole seconds left, on a badge hidden at the end; optional
 
     // Where the answer goes; set by the service that showed the screen.
     std::function<void(ShowResult)> onResult;

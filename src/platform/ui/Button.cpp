@@ -1,7 +1,7 @@
 #include "platform/ui/Button.h"
 
-#include "platform/ui/CanvasGroup.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIGraphic.h"
 

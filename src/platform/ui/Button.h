@@ -13,10 +13,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/render/DrawingData.h"
 #include "platform/render/Sprite.h"
+#include "platform/runtime/Component.h"
 #include "platform/ui/UIEvents.h"
 
 namespace Engine {

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/DrawList.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/render/DrawList.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/runtime/GameObject.h"
-#include "platform/render/Graphics.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/render/RenderTexture.h"
-#include "platform/runtime/Transform.h"
 #include "platform/ui/UIGraphic.h"
 
 namespace Engine {
@@ -89,7 +89,6 @@ bool GroupBlocks(GameObject* p_object, bool p_blocks) {
     }
     return p_blocks;
 }
-
 
 // Draws a canvas's graphics in hierarchy order, in as few draw calls as the picture allows: a
 // graphic goes one layer above every earlier graphic it overlaps, and within a layer (where

@@ -11,9 +11,9 @@
 // A canvas makes sure the scene has an EventSystem, creating one when none is alive.
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -3,8 +3,8 @@
 // graphic below; interactable false disables the buttons and sliders below; blocksRaycasts false
 // lets touches pass through the branch to what lies behind. Groups multiply down the hierarchy
 // unless one ignores its parents.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

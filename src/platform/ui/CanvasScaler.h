@@ -2,9 +2,9 @@
 // How big a canvas unit is on the screen. Screens are authored for a 1080 x 1920 portrait
 // reference; the scaler matches the screen's width (0), height (1) or a blend in between, in
 // logarithmic space so a screen twice as wide and half as tall keeps the reference scale at 0.5.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

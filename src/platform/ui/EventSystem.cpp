@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/ui/Canvas.h"
-#include "platform/render/Graphics.h"
 #include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Canvas.h"
 
 namespace Engine {
 

@@ -8,8 +8,8 @@
 //
 // One event system serves the scene (the first one enabled); canvases create one when there is
 // none. Game code asks IsPointerOverGameObject() before treating a tap as play.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 #include "platform/ui/UIEvents.h"
 
 namespace Engine {

@@ -1,8 +1,8 @@
 #pragma once
 // Clips what is drawn below its object to the object's rectangle (its screen-aligned bounds), and
 // keeps touches outside it from reaching what lies below: a pager's viewport, a scrolling list.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

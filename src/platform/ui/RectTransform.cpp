@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/ui/Canvas.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Transform.h"
+#include "platform/ui/Canvas.h"
 
 namespace Engine {
 
@@ -18,7 +18,6 @@ RectTransform* ParentRect(const Component& p_self) {
     Transform* parent = p_self.transform()->parent();
     return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
-
 
 } // namespace
 

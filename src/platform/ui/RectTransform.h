@@ -11,9 +11,9 @@
 // Shorthands, applied before the first layout: "anchor": [x, y] sets both anchors; "stretch":
 // true fills the parent (anchors 0..1, no size delta); "offsetMin" / "offsetMax" set the edges'
 // distances from the anchors (as in the editor's Left/Bottom and -Right/-Top).
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/ui/CanvasGroup.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Engine {
 

@@ -13,8 +13,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 #include "platform/ui/UIEvents.h"
 
 namespace Engine {

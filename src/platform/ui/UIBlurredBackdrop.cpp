@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/runtime/GameObject.h"
 #include "platform/render/Graphics.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/ui/Image.h"
 
 namespace Engine {

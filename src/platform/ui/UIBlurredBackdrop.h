@@ -3,8 +3,8 @@
 // moment (the game and the screens under the popup) is shrunk, blurred and put in the Image on the
 // same object, which is stretched over the screen and tinted by the Image's colour. It is a
 // snapshot: what moves behind the popup afterwards stays hidden behind the frost.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "platform/runtime/GameObject.h"
-#include "platform/ui/Text.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Text.h"
 
 namespace Engine {
 

@@ -4,8 +4,8 @@
 // with `separator` when it is not empty ("12 500").
 #include <string>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -4,8 +4,8 @@
 // nearest enabled handler at or above the object the pointer hit.
 #include <type_traits>
 
-#include "platform/runtime/GameObject.h"
 #include "platform/math/Math.h"
+#include "platform/runtime/GameObject.h"
 
 namespace Engine {
 

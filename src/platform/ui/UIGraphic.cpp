@@ -2,8 +2,8 @@
 
 #include "platform/render/DrawingData.h"
 #include "platform/runtime/GameObject.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/runtime/Transform.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Engine {
 

@@ -5,11 +5,11 @@
 // raycast target under the pointer.
 #include <memory>
 
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/math/Math.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Material.h"
-#include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -1,8 +1,8 @@
 #include "platform/ui/UILayoutGroup.h"
 
 #include "platform/runtime/GameObject.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/runtime/Transform.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Engine {
 

@@ -5,8 +5,8 @@
 // 0, 0.5, 1; top to bottom for rows). With fitContent the object grows or shrinks along the stack
 // to hold them all, as a list in a scroll view needs. Children made from code or copied from
 // templates (a credits list, a row of icons) are placed before the frame is drawn.
-#include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
 
 namespace Engine {
 

@@ -3,22 +3,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 
-#include "support/LevelFixture.h"
-#include "support/TempFolder.h"
+#include "app/autopilot/Bot.h"
+#include "app/autopilot/RunReport.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "platform/runtime/Application.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "app/autopilot/Bot.h"
-#include "app/autopilot/RunReport.h"
+#include "platform/runtime/Application.h"
+#include "support/LevelFixture.h"
+#include "support/TempFolder.h"
 
 namespace LevelTest {
 namespace {
@@ -30,8 +30,8 @@ BotPlanner::Shape Advance(const BotPlanner::Shape& p_shape, float p_t) {
     BotPlanner::Shape n = p_shape;
     Vector2 shift = p_shape.velocity * p_t;
     if (p_shape.waveMagnitude > 0)
-        shift.y += p_shape.waveMagnitude *
-                   (std::sin(p_shape.wavePhase + p_shape.waveRate * p_t) - std::sin(p_shape.wavePhase));
+        shift.y += p_shape.waveMagnitude * (std::sin(p_shape.wavePhase + p_shape.waveRate * p_t) -
+                                            std::sin(p_shape.wavePhase));
     n.pivot = p_shape.pivot + shift;
     n.centre = p_shape.CentreAt(p_t);
     n.angle = p_shape.angle + p_shape.spin * p_t;
@@ -40,13 +40,15 @@ BotPlanner::Shape Advance(const BotPlanner::Shape& p_shape, float p_t) {
 }
 
 // Flies a flyer with the planner's own motion model, asking it every frame; false at a touch.
-bool FlyThrough(BotPlanner& p_planner, BotPlanner::Flyer p_flyer, int p_frames, float* p_lowest = nullptr) {
+bool FlyThrough(BotPlanner& p_planner, BotPlanner::Flyer p_flyer, int p_frames,
+                float* p_lowest = nullptr) {
     const float dt = p_planner.settings.dt;
     const std::vector<BotPlanner::Shape> shapes = p_planner.shapes;
     int lastTap = -10;
     for (int frame = 0; frame < p_frames; ++frame) {
         p_planner.shapes.clear();
-        for (const BotPlanner::Shape& s : shapes) p_planner.shapes.push_back(Advance(s, frame * dt));
+        for (const BotPlanner::Shape& s : shapes)
+            p_planner.shapes.push_back(Advance(s, frame * dt));
         if (p_planner.Decide(p_flyer, frame - lastTap >= 2)) {
             lastTap = frame;
             p_flyer.vy = p_flyer.flapSpeed;
@@ -55,9 +57,11 @@ bool FlyThrough(BotPlanner& p_planner, BotPlanner::Flyer p_flyer, int p_frames, 
         p_flyer.vy += p_flyer.gravity * dt;
         p_flyer.position.y += p_flyer.vy * dt;
         p_flyer.position.x += p_flyer.vx * dt;
-        if (p_lowest) *p_lowest = std::min(*p_lowest, p_flyer.position.y);
+        if (p_lowest)
+            *p_lowest = std::min(*p_lowest, p_flyer.position.y);
         for (const BotPlanner::Shape& s : shapes)
-            if (s.Hits(p_flyer.position, p_flyer.radius, (frame + 1) * dt)) return false;
+            if (s.Hits(p_flyer.position, p_flyer.radius, (frame + 1) * dt))
+                return false;
     }
     return true;
 }
@@ -120,7 +124,8 @@ TEST(BotPlanner, DodgesAMoverByWhereItWillBe) {
     EXPECT_TRUE(FlyThrough(planner, Leader(0.4f), 60 * 4));
 }
 
-// ---- the report -----------------------------------------------------------------------------------
+// ---- the report
+// -----------------------------------------------------------------------------------
 
 // Skins owned by the ownership rule, as the summary counts them.
 int OwnedSkins() {
@@ -172,15 +177,17 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
     Frames(1);
     EXPECT_TRUE(GameController::IsGameOver());
     EXPECT_FALSE(Application::quitRequested());
-    Seconds(1.1f); // the result comes a second later
+    Seconds(1.1f);                             // the result comes a second later
     EXPECT_TRUE(Application::quitRequested()); // one run was asked for
     RunReport::Close();
     const int score = RunReport::Results().front().score;
-    EXPECT_EQ(Text(), "{\"run\":1,\"score\":" + std::to_string(score) +
-                          ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
-                          "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
-                          ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
-                          ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + "}\n");
+    EXPECT_EQ(Text(),
+              "{\"run\":1,\"score\":" + std::to_string(score) +
+                  ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
+                  "{\"summary\":true,\"runs\":1,\"best\":" +
+                  std::to_string(score) + ",\"mean_score\":" + std::to_string(score) +
+                  ".0,\"mean_seconds\":2.0" +
+                  ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + "}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -210,7 +217,8 @@ TEST_F(RunReportTest, AReportThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_FALSE(RunReport::Open((folder / "no-such-folder" / "report.txt").string(), &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     EXPECT_FALSE(RunReport::IsOpen());
-    EXPECT_EQ(RunReport::FormatSummary({}), "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0}");
+    EXPECT_EQ(RunReport::FormatSummary({}),
+              "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0}");
 }
 
 // ---- the autopilot in the game ------------------------------------------------------------------
@@ -219,10 +227,12 @@ TEST_F(RunReportTest, AReportThatCannotBeWrittenIsRefusedWithItsReason) {
 std::string PlayGame(const std::filesystem::path& p_folder, const std::string& p_arguments) {
     std::filesystem::create_directories(p_folder / "data");
     const std::filesystem::path report = p_folder / "report.txt";
-    const std::string command = std::string(TAVVIK_BINARY) + " --headless --scene SceneGame --size 90x160 --data-dir " +
-                                (p_folder / "data").string() + " --report " + report.string() + " " + p_arguments +
-                                " > " + (p_folder / "out.txt").string() + " 2>&1";
-    if (std::system(command.c_str()) != 0) return "";
+    const std::string command =
+        std::string(TAVVIK_BINARY) + " --headless --scene SceneGame --size 90x160 --data-dir " +
+        (p_folder / "data").string() + " --report " + report.string() + " " + p_arguments + " > " +
+        (p_folder / "out.txt").string() + " 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return "";
     std::ifstream in(report);
     std::stringstream text;
     text << in.rdbuf();
@@ -240,15 +250,18 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
 
-    const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
-                          R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
-    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-                             R"re("missions":\d+,"gifts":0,"skins":2\})re");
+    const std::regex line(
+        R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
+        R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
+    const std::regex summary(
+        R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
+        R"re("missions":\d+,"gifts":0,"skins":2\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;
     std::vector<std::string> kept;
-    while (std::getline(lines, text)) kept.push_back(text);
+    while (std::getline(lines, text))
+        kept.push_back(text);
     ASSERT_EQ(kept.size(), 3u) << first;
     float longest = 0;
     for (int i = 0; i < 2; ++i) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/autopilot/InputScript.h"
-#include "platform/render/Graphics.h"
 #include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
 
 using namespace Engine;
 

@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "support/LevelFixture.h"
-#include "support/TempFolder.h"
+#include "app/autopilot/Bot.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/UserData.h"
-#include "platform/runtime/Application.h"
 #include "platform/input/Input.h"
-#include "app/autopilot/Bot.h"
+#include "platform/runtime/Application.h"
 #include "run/PatternGenerator.h"
+#include "support/LevelFixture.h"
+#include "support/TempFolder.h"
 
 namespace LevelTest {
 namespace {
@@ -43,7 +43,8 @@ protected:
         Random::InitState(p_seed);
         Game::User() = UserData();
         runtime.LoadSceneImmediate("SceneGame");
-        if (GameObject* course = GameObject::Find("Course")) DestroyImmediate(course);
+        if (GameObject* course = GameObject::Find("Course"))
+            DestroyImmediate(course);
         single.m_patterns = {p_pattern};
         auto* generator = FindObjectOfType<PatternGenerator>();
         generator->m_data = &single;
@@ -54,7 +55,8 @@ protected:
         bool over = false;
         for (int frame = 0; frame < 60 * 60 && !over; ++frame) {
             Frames(1);
-            if (generator->lastX >= static_cast<int>(end)) generator->lastX = 100000; // three copies only
+            if (generator->lastX >= static_cast<int>(end))
+                generator->lastX = 100000; // three copies only
             reached = std::max(reached, GameplayController::PlayerPosition().x);
             over = GameController::IsGameOver() || reached > end + 2.f;
         }
@@ -78,9 +80,11 @@ TEST_F(PatternPass, TheAutopilotFliesThroughEveryPattern) {
         float best = 0.f;
         for (unsigned seed : {11u, 12u, 13u}) {
             best = std::max(best, Fly(patterns[i], seed));
-            if (best >= 1.f) break;
+            if (best >= 1.f)
+                break;
         }
-        EXPECT_GE(best, 1.f) << "pattern " << i << " (" << static_cast<int>(patterns[i].m_difficulty)
+        EXPECT_GE(best, 1.f) << "pattern " << i << " ("
+                             << static_cast<int>(patterns[i].m_difficulty)
                              << ") stopped the flock at " << best;
     }
 }

@@ -1,13 +1,13 @@
 // Clips read from content and sampled onto objects, the clip player's wrap modes, and broken clips.
 #include <cmath>
 
-#include "support/UITest.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Log.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
-#include "platform/runtime/Log.h"
-#include "platform/render/SpriteRenderer.h"
+#include "support/UITest.h"
 
 using namespace Engine;
 
@@ -72,8 +72,9 @@ TEST_F(AnimationTest, SmoothKeysPassThroughWithoutOvershooting) {
         float y = box->transform()->localPosition().y;
         EXPECT_GE(y, -1e-4f) << t;
         EXPECT_LE(y, 1.f + 1e-4f) << t;
-        if (t <= 0.3f)
+        if (t <= 0.3f) {
             EXPECT_GE(y, previous - 1e-5f) << t; // still rising up to the top key
+        }
         previous = y;
     }
     binder.Sample(*clip, rig, 0.45f);

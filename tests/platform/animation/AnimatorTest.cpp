@@ -2,10 +2,10 @@
 // exit times on one-shot and looping states, any-state transitions, cross-fades, Play and
 // CrossFade at a normalised time, layers, showing the object again, and broken controllers.
 #include "platform/animation/Animator.h"
-#include "support/UITest.h"
 #include "platform/data/Instantiate.h"
-#include "platform/runtime/Log.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/runtime/Log.h"
+#include "support/UITest.h"
 
 using namespace Engine;
 

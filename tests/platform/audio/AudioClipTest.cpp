@@ -6,10 +6,10 @@
 
 #include <unistd.h>
 
-#include "support/AudioSignal.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
+#include "platform/runtime/Log.h"
+#include "support/AudioSignal.h"
 #include "support/TempFolder.h"
 
 using namespace Engine;

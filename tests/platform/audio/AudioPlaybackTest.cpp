@@ -1,13 +1,13 @@
 // What an audio source sounds like, heard through the loopback device.
 #include <gtest/gtest.h>
 
-#include "support/AudioSignal.h"
-#include "platform/runtime/Application.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPlayer.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
+#include "support/AudioSignal.h"
 
 using namespace Engine;
 using namespace AudioSignal;

@@ -10,12 +10,12 @@
 #include "platform/data/CurveData.h"
 #include "platform/data/Data.h"
 #include "platform/data/ObjectPool.h"
-#include "platform/math/Random.h"
 #include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/data/SceneLoader.h"
-#include "support/TempFolder.h"
+#include "platform/math/Random.h"
+#include "platform/runtime/Runtime.h"
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 namespace DataTest {
 

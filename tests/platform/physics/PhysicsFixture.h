@@ -43,9 +43,7 @@ public:
 
 class PhysicsFixture : public TestSupport::EngineFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-    }
+    void SetUp() override { EngineFixture::SetUp(); }
     void TearDown() override {
         runtime.Clear();
         // Every body left with its object: nothing stays behind in the world.

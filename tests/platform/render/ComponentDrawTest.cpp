@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/render/Camera.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/data/Layers.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 
 using namespace Engine;
 using RenderTest::Near;

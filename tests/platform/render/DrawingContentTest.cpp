@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
 #include "support/TempFolder.h"
 
 using namespace Engine;

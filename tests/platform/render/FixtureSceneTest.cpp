@@ -10,19 +10,19 @@
 #include <set>
 
 #include "app/autopilot/InputScript.h"
-#include "platform/runtime/Application.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
-#include "platform/input/Input.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/render/TextMesh.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Runtime.h"
 
+#include "support/EngineFixture.h"
 #include "support/PngPicture.h"
 #include "support/TempFolder.h"
-#include "support/EngineFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -46,21 +46,19 @@ protected:
         runtime.AddSystem(Input::system());
         runtime.AddSystem(Graphics::system());
     }
-    void TearDown() override {
-        EngineFixture::TearDown();
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
     TestSupport::TempFolder folder{"render"};
 };
 
 TEST_F(FixtureSceneTest, ScriptedRunDrawsSpritesTextMeshAndParticles) {
     std::string shot = (folder / "fixture.png").string();
     Tavvik::InputScript::LoadText("# the fixture, a second in\n"
-                          "0.5 tap 540 960\n"
-                          "1.0 screenshot " +
-                              shot +
-                              "\n"
-                              "1.0 quit\n",
-                          "demo.txt");
+                                  "0.5 tap 540 960\n"
+                                  "1.0 screenshot " +
+                                      shot +
+                                      "\n"
+                                      "1.0 quit\n",
+                                  "demo.txt");
     runtime.LoadSceneImmediate("FixtureDraw");
     ASSERT_NE(Camera::main(), nullptr);
     int frames = 0;

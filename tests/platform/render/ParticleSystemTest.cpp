@@ -1,9 +1,9 @@
 // Particle emission and lifetimes: rates, bursts per cycle, stopping, limits, gravity, shapes.
 #include <gtest/gtest.h>
 
-#include "platform/runtime/GameObject.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/math/Random.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 
 using namespace Engine;
@@ -169,8 +169,9 @@ TEST_F(ParticleSystemTest, GravityAndShapeDirection) {
     for (const auto& particle : circle->particles()) {
         EXPECT_LE(particle.position.magnitude(), 1.0001f);
         EXPECT_NEAR(particle.velocity.magnitude(), 1.f, 1e-4f);
-        if (particle.position.magnitude() > 0.01f)
+        if (particle.position.magnitude() > 0.01f) {
             EXPECT_GT(Vector2::Dot(particle.position, particle.velocity), 0.f);
+        }
     }
 }
 

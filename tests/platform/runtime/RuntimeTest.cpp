@@ -22,7 +22,8 @@ public:
     void Start() override { g_calls.push_back(tag + ".Start"); }
     void Update() override {
         g_calls.push_back(tag + ".Update");
-        if (onUpdate) onUpdate(*this);
+        if (onUpdate)
+            onUpdate(*this);
     }
     void OnDisable() override { g_calls.push_back(tag + ".OnDisable"); }
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
@@ -88,20 +89,22 @@ TEST_F(RuntimeTest, LifecycleOrderTable) {
              Runtime::Get().Frame(0.016f);
              Runtime::Get().Frame(0.016f);
          },
-         {"d.Awake", "d.OnEnable", "d.Start", "d.Update", "after-destroy", "d.OnDisable", "d.OnDestroy"}},
+         {"d.Awake", "d.OnEnable", "d.Start", "d.Update", "after-destroy", "d.OnDisable",
+          "d.OnDestroy"}},
         {"added during update starts next frame",
          [] {
              Probe* p = MakeProbe("e");
              p->onUpdate = [added = false](Probe& self) mutable {
-                 if (!added) self.gameObject()->AddComponent<Probe>("f");
+                 if (!added)
+                     self.gameObject()->AddComponent<Probe>("f");
                  added = true;
              };
              Runtime::Get().Frame(0.016f);
              g_calls.push_back("--");
              Runtime::Get().Frame(0.016f);
          },
-         {"e.Awake", "e.OnEnable", "e.Start", "e.Update", "f.Awake", "f.OnEnable", "--", "f.Start", "e.Update",
-          "f.Update"}},
+         {"e.Awake", "e.OnEnable", "e.Start", "e.Update", "f.Awake", "f.OnEnable", "--", "f.Start",
+          "e.Update", "f.Update"}},
         {"deactivating a parent disables the children, destroying destroys them",
          [] {
              GameObject* parent = GameObject::Create("parent");
@@ -254,8 +257,8 @@ TEST_F(RuntimeTest, RoutinesWaitOnGameTimeRealTimeFramesAndConditions) {
     w->flag = true;
     runtime.Frame(0.02f);
     EXPECT_EQ(w->log.back(), "eof");
-    EXPECT_EQ(w->log, (std::vector<std::string>{"start", "game", "real", "next", "child", "child-end",
-                                                "after-child", "until", "eof"}));
+    EXPECT_EQ(w->log, (std::vector<std::string>{"start", "game", "real", "next", "child",
+                                                "child-end", "after-child", "until", "eof"}));
 }
 
 TEST_F(RuntimeTest, RoutinesStopWhenTheirObjectIsDestroyedOrDeactivated) {

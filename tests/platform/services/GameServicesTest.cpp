@@ -39,7 +39,8 @@ template <class T> T Await(GameServices& p_services, std::optional<T>& p_answer)
 bool Report(GameServices& p_services, std::int64_t p_score, const std::string& p_board,
             const std::string& p_replay = {}) {
     std::optional<bool> ok;
-    p_services.ReportScore(p_score, p_board, [&](bool p_ok) { ok = p_ok; }, p_replay);
+    p_services.ReportScore(
+        p_score, p_board, [&](bool p_ok) { ok = p_ok; }, p_replay);
     return Await(p_services, ok);
 }
 
@@ -88,7 +89,8 @@ TEST(LocalBoard, KeepsThePlayersTenBestRunsWithTheirDatesAcrossRestarts) {
 TEST(LocalBoard, ABrokenFileStartsEmptyAndAnswersComeOnlyFromPoll) {
     const auto dir = Folder("broken");
     std::ofstream(dir / LocalGameServices::FileName) << "{ not json";
-    LocalGameServices board((dir / LocalGameServices::FileName).string(), {"a", "Ann"}, [] { return 0; });
+    LocalGameServices board((dir / LocalGameServices::FileName).string(), {"a", "Ann"},
+                            [] { return 0; });
     bool answered = false;
     board.Authenticate([&](bool) { answered = true; });
     EXPECT_FALSE(answered) << "never inside the call";
@@ -118,9 +120,10 @@ TEST(RedisBoard, AddressesAreCheckedBeforeUse) {
 }
 
 TEST(RedisBoard, AServerThatCannotBeReachedMeansSignedOut) {
-    RedisGameServices board(*RedisGameServices::Parse("redis://127.0.0.1:" +
-                                                      std::to_string(TestSupport::RedisServer::FreePort())),
-                            {"0123456789abcdef0123456789abcdef", "Ann"});
+    RedisGameServices board(
+        *RedisGameServices::Parse("redis://127.0.0.1:" +
+                                  std::to_string(TestSupport::RedisServer::FreePort())),
+        {"0123456789abcdef0123456789abcdef", "Ann"});
     EXPECT_FALSE(SignIn(board));
     EXPECT_FALSE(board.IsAuthenticated());
     EXPECT_FALSE(Report(board, 10, "b"));
@@ -165,8 +168,8 @@ TEST(RedisBoard, PlayersOnOneServerSeeEachOthersScoresAndRanksAndOnlyBestsRaise)
 TEST(RedisBoard, APasswordFromTheEnvironmentIsSentAndAWrongOneSignsNobodyIn) {
     TestSupport::RedisServer server;
     ASSERT_TRUE(server.running());
-    const std::string set = "redis-cli -p " + std::to_string(server.port) +
-                            " CONFIG SET requirepass s3cret >/dev/null";
+    const std::string set =
+        "redis-cli -p " + std::to_string(server.port) + " CONFIG SET requirepass s3cret >/dev/null";
     ASSERT_EQ(std::system(set.c_str()), 0);
     const auto address = *RedisGameServices::Parse(server.url("pw"));
     ::setenv(RedisGameServices::PasswordVariable, "wrong", 1);

@@ -79,7 +79,8 @@ TEST_F(ShareSheetTest, TheFolderIsTheOverrideElseThePicturesFolderElseTheDataFol
     EnvVar pictures("XDG_PICTURES_DIR", nullptr);
 
     Engine::Application::isHeadless = false;
-    EXPECT_EQ(DesktopShareSheet::Folder(), home + "/Pictures/Tavvik") << "no pictures folder defined";
+    EXPECT_EQ(DesktopShareSheet::Folder(), home + "/Pictures/Tavvik")
+        << "no pictures folder defined";
     std::ofstream(root / "home" / ".config" / "user-dirs.dirs")
         << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
            "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
@@ -92,7 +93,8 @@ TEST_F(ShareSheetTest, TheFolderIsTheOverrideElseThePicturesFolderElseTheDataFol
     EXPECT_EQ(DesktopShareSheet::Folder(), (root / "chosen").string());
 
     Engine::Application::isHeadless = true;
-    EXPECT_EQ(DesktopShareSheet::Folder(), (root / "chosen").string()) << "--share-dir wins headless too";
+    EXPECT_EQ(DesktopShareSheet::Folder(), (root / "chosen").string())
+        << "--share-dir wins headless too";
     DesktopShareSheet::SetFolderOverride("");
     EXPECT_EQ(DesktopShareSheet::Folder(), (root / "data" / "shares").string())
         << "a headless run never writes into the home folder";

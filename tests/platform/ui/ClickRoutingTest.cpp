@@ -1,13 +1,13 @@
 // Who gets the pointer: the top-most raycast target, blocking what lies behind; CanvasGroups that
 // let touches through or switch buttons off; canvases in sorting order; clicks that need the press
 // and the release on the same button; buttons calling methods named in content.
-#include "support/UITest.h"
+#include "platform/data/Instantiate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/data/Instantiate.h"
 #include "platform/ui/RectMask2D.h"
+#include "support/UITest.h"
 
 using namespace Engine;
 

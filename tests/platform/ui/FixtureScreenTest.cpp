@@ -11,23 +11,23 @@
 #include <sstream>
 
 #include "app/autopilot/InputScript.h"
+#include "fixtures/UIDemoScreen.h"
 #include "platform/animation/Animator.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/render/Graphics.h"
-#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UICounter.h"
-#include "fixtures/UIDemoScreen.h"
 
-#include "support/PngPicture.h"
 #include "support/EngineFixture.h"
+#include "support/PngPicture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "support/UITest.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
-#include "platform/render/Sprite.h"
 #include "platform/ui/Text.h"
+#include "support/UITest.h"
 
 using namespace Engine;
 

@@ -2,9 +2,9 @@
 // with their Transforms, and the safe area.
 #include <cmath>
 
-#include "support/UITest.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/UILayoutGroup.h"
+#include "support/UITest.h"
 
 using namespace Engine;
 

@@ -1,11 +1,11 @@
 // The paging scroll view: drags that snap back or turn the page, flicks, the ends' give, page
 // buttons, the current page as the strip moves, pages added later, and drags that start on a
 // button or a read-only slider inside a page.
-#include "support/UITest.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
+#include "support/UITest.h"
 
 using namespace Engine;
 

@@ -2,9 +2,9 @@
 // presses and drags along the track, and listeners called only for real changes.
 #include <cmath>
 
-#include "support/UITest.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "support/UITest.h"
 
 using namespace Engine;
 

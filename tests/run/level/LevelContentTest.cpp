@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 
-#include "support/LevelFixture.h"
 #include "platform/data/Instantiate.h"
 #include "run/AutoRotate.h"
 #include "run/AutoShake.h"
@@ -12,6 +11,7 @@
 #include "run/ObstacleGroup.h"
 #include "run/PatternGenerator.h"
 #include "run/Shoot.h"
+#include "support/LevelFixture.h"
 
 namespace LevelTest {
 namespace {
@@ -35,7 +35,8 @@ TEST_F(LevelContent, PatternsCoverEveryDifficultyAndStayInsideTheirLength) {
             EXPECT_LT(e.m_position.y, 7.f);
         }
     }
-    for (PatternDifficulty d : {PatternDifficulty::Easy, PatternDifficulty::Normal, PatternDifficulty::Hard})
+    for (PatternDifficulty d :
+         {PatternDifficulty::Easy, PatternDifficulty::Normal, PatternDifficulty::Hard})
         EXPECT_GE(counts[d], 12) << static_cast<int>(d);
 }
 
@@ -48,7 +49,8 @@ TEST_F(LevelContent, EveryTemplateBuildsAndTravellersArePlacedAtTheirRealSpeed) 
     std::vector<Obstacle> records = level->m_obstacles;
     for (const Pattern& p : data->m_patterns)
         for (const PatternElement& e : p.m_elements)
-            if (e.m_type == LevelElementType::Obstacle) records.push_back(e.m_obstacle);
+            if (e.m_type == LevelElementType::Obstacle)
+                records.push_back(e.m_obstacle);
     std::set<std::string> checked;
     for (const Obstacle& o : records) {
         SCOPED_TRACE(o.m_id);
@@ -63,8 +65,10 @@ TEST_F(LevelContent, EveryTemplateBuildsAndTravellersArePlacedAtTheirRealSpeed) 
         Destroy(copy);
     }
     EXPECT_GE(checked.size(), 12u);
-    for (const TemplateRef& t : {level->m_collectable, level->m_character}) ASSERT_NE(Instantiate(t), nullptr) << t.name;
-    for (const Decorator& d : level->m_decorators) ASSERT_NE(Instantiate(d.m_layout), nullptr) << d.m_id;
+    for (const TemplateRef& t : {level->m_collectable, level->m_character})
+        ASSERT_NE(Instantiate(t), nullptr) << t.name;
+    for (const Decorator& d : level->m_decorators)
+        ASSERT_NE(Instantiate(d.m_layout), nullptr) << d.m_id;
     Frames(1);
 }
 
@@ -75,30 +79,44 @@ TEST_F(LevelContent, TheKindsOfObstaclesUseEveryMotion) {
     std::set<std::string> used, motions;
     for (const Pattern& p : data->m_patterns)
         for (const PatternElement& e : p.m_elements) {
-            if (e.m_type == LevelElementType::Obstacle) used.insert(e.m_obstacle.m_layout.name);
-            if (e.m_type == LevelElementType::Character) motions.insert("free bird");
-            if (e.m_type == LevelElementType::Collectable) motions.insert("coin");
-            if (e.m_type == LevelElementType::Decorator) motions.insert("decoration");
+            if (e.m_type == LevelElementType::Obstacle)
+                used.insert(e.m_obstacle.m_layout.name);
+            if (e.m_type == LevelElementType::Character)
+                motions.insert("free bird");
+            if (e.m_type == LevelElementType::Collectable)
+                motions.insert("coin");
+            if (e.m_type == LevelElementType::Decorator)
+                motions.insert("decoration");
         }
     for (const std::string& name : used) {
         GameObject* copy = Instantiate(TemplateRef{name});
         ASSERT_NE(copy, nullptr) << name;
-        if (copy->GetComponentsInChildren<Move>(true).empty() && copy->GetComponentsInChildren<AutoRotate>(true).empty() &&
-            copy->GetComponentsInChildren<AutoShake>(true).empty() && copy->GetComponentsInChildren<Shoot>(true).empty())
+        if (copy->GetComponentsInChildren<Move>(true).empty() &&
+            copy->GetComponentsInChildren<AutoRotate>(true).empty() &&
+            copy->GetComponentsInChildren<AutoShake>(true).empty() &&
+            copy->GetComponentsInChildren<Shoot>(true).empty())
             motions.insert("still");
         for (Move* m : copy->GetComponentsInChildren<Move>(true)) {
-            if (m->m_speed.x < 0) motions.insert("travelling");
-            if (m->m_sinusoidMagnitude > 0) motions.insert("waving");
+            if (m->m_speed.x < 0)
+                motions.insert("travelling");
+            if (m->m_sinusoidMagnitude > 0)
+                motions.insert("waving");
         }
-        if (!copy->GetComponentsInChildren<AutoRotate>(true).empty()) motions.insert("rotating");
-        if (!copy->GetComponentsInChildren<AutoShake>(true).empty()) motions.insert("shaking");
-        if (!copy->GetComponentsInChildren<Shoot>(true).empty()) motions.insert("shooting");
-        if (!copy->GetComponentsInChildren<ObstacleGroup>(true).empty()) motions.insert("group");
-        if (name == "ThunderCloud") motions.insert("thunder");
+        if (!copy->GetComponentsInChildren<AutoRotate>(true).empty())
+            motions.insert("rotating");
+        if (!copy->GetComponentsInChildren<AutoShake>(true).empty())
+            motions.insert("shaking");
+        if (!copy->GetComponentsInChildren<Shoot>(true).empty())
+            motions.insert("shooting");
+        if (!copy->GetComponentsInChildren<ObstacleGroup>(true).empty())
+            motions.insert("group");
+        if (name == "ThunderCloud")
+            motions.insert("thunder");
         Destroy(copy);
     }
-    EXPECT_EQ(motions, (std::set<std::string>{"still", "travelling", "waving", "rotating", "shaking", "shooting",
-                                              "group", "thunder", "free bird", "coin", "decoration"}));
+    EXPECT_EQ(motions, (std::set<std::string>{"still", "travelling", "waving", "rotating",
+                                              "shaking", "shooting", "group", "thunder",
+                                              "free bird", "coin", "decoration"}));
 }
 
 TEST_F(LevelContent, TheGameSceneLeansTowardHardPatternsAsTheRunGoesOn) {
@@ -107,7 +125,8 @@ TEST_F(LevelContent, TheGameSceneLeansTowardHardPatternsAsTheRunGoesOn) {
     for (const Json& object : scene["objects"])
         if (object.contains("components"))
             for (const Json& c : object["components"])
-                if (c["type"] == "PatternGenerator") generator = &c;
+                if (c["type"] == "PatternGenerator")
+                    generator = &c;
     ASSERT_NE(generator, nullptr) << "SceneGame builds its level with a PatternGenerator";
     PatternGenerator g;
     LoadContext ctx("SceneGame");

@@ -2,10 +2,12 @@
 // state, its speed factor and the object pool.
 #include <cmath>
 
-#include "support/LevelFixture.h"
+#include "platform/animation/Animation.h"
+#include "platform/animation/Animator.h"
 #include "platform/data/Instantiate.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Tween.h"
+#include "platform/ui/RectTransform.h"
 #include "run/AutoRotate.h"
 #include "run/AutoShake.h"
 #include "run/DestroyAfterDelay.h"
@@ -16,9 +18,7 @@
 #include "run/RandomizeParameter.h"
 #include "run/ReleaseAfterDelay.h"
 #include "run/Shoot.h"
-#include "platform/animation/Animation.h"
-#include "platform/animation/Animator.h"
-#include "platform/ui/RectTransform.h"
+#include "support/LevelFixture.h"
 
 namespace LevelTest {
 namespace {
@@ -201,7 +201,8 @@ TEST_F(MotionTest, RandomizeParameterDrawsALookOnceAfterEveryEnable) {
         Frames(3); // nothing changes until the next enable
         EXPECT_EQ(rock->transform()->rotation(), turn);
         EXPECT_EQ(drawer->sprite, sprite);
-        EXPECT_TRUE(std::find(look->m_sprites.begin(), look->m_sprites.end(), sprite) != look->m_sprites.end());
+        EXPECT_TRUE(std::find(look->m_sprites.begin(), look->m_sprites.end(), sprite) !=
+                    look->m_sprites.end());
         EXPECT_GE(scale.x, 0.9f);
         EXPECT_LE(scale.x, 1.1f);
         EXPECT_EQ(scale.x, scale.y);
@@ -224,7 +225,8 @@ TEST_F(MotionTest, ShootFiresEveryCooldownOutOfStepAndNotWhilePausedOrOver) {
     float last = 0.f;
     for (int frame = 0; frame < 60 * 9; ++frame) { // before the run starts: it fires all the same
         Frames(1);
-        if (gun->sinceLastShot() < last) shots.push_back(static_cast<float>(Time::time));
+        if (gun->sinceLastShot() < last)
+            shots.push_back(static_cast<float>(Time::time));
         last = gun->sinceLastShot();
     }
     ASSERT_GE(shots.size(), 4u);
@@ -304,7 +306,8 @@ TEST_F(MotionTest, GenerateItemMakesItsItemsInBatchesOfFiveAroundTheOrigin) {
     std::vector<int> counts;
     for (int frame = 0; frame < 24; ++frame) {
         Frames(1);
-        if (frame % 6 == 5) counts.push_back(items->transform()->childCount());
+        if (frame % 6 == 5)
+            counts.push_back(items->transform()->childCount());
     }
     EXPECT_EQ(counts, (std::vector<int>{0, 5, 10, 12}));
     for (Transform* item : items->transform()->children())

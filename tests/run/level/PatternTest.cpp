@@ -4,20 +4,20 @@
 #include <memory>
 #include <set>
 
-#include "support/LevelFixture.h"
 #include "platform/runtime/Log.h"
 #include "run/Move.h"
 #include "run/ObstacleGroup.h"
 #include "run/PatternGenerator.h"
 #include "run/RandomPoissonDisc.h"
+#include "support/LevelFixture.h"
 
 namespace LevelTest {
 namespace {
 
 constexpr float kPi = 3.1415927f;
 
-PatternElement Element(LevelElementType p_type, Vector3 p_position, const std::string& p_layout = "",
-                       float p_speed = 0.f) {
+PatternElement Element(LevelElementType p_type, Vector3 p_position,
+                       const std::string& p_layout = "", float p_speed = 0.f) {
     PatternElement e;
     e.m_type = p_type;
     e.m_position = p_position;
@@ -27,7 +27,8 @@ PatternElement Element(LevelElementType p_type, Vector3 p_position, const std::s
     return e;
 }
 
-Pattern Make(int p_length, PatternDifficulty p_difficulty, std::vector<PatternElement> p_elements = {}) {
+Pattern Make(int p_length, PatternDifficulty p_difficulty,
+             std::vector<PatternElement> p_elements = {}) {
     Pattern p;
     p.m_length = p_length;
     p.m_difficulty = p_difficulty;
@@ -50,7 +51,8 @@ protected:
     std::vector<GameObject*> Copies(const std::string& p_name) const {
         std::vector<GameObject*> out;
         for (const auto& o : runtime.objects())
-            if (o->IsAlive() && o->activeInHierarchy() && !o->transform()->parent() && o->name == p_name)
+            if (o->IsAlive() && o->activeInHierarchy() && !o->transform()->parent() &&
+                o->name == p_name)
                 out.push_back(o.get());
         return out;
     }
@@ -80,7 +82,8 @@ TEST(PatternRules, CoinChanceFollowsTheRateOfCoinsExpected) {
 TEST(PatternRules, FreeBirdChanceFallsAsTheFlockGrows) {
     struct Case {
         int birds, threshold, chance;
-    } cases[] = {{8, 8, 10}, {12, 8, 10}, {4, 8, 60}, {2, 8, 85}, {1, 8, 98}, {0, 8, 110}, {3, 0, 10}, {0, 0, 110}};
+    } cases[] = {{8, 8, 10}, {12, 8, 10}, {4, 8, 60}, {2, 8, 85},
+                 {1, 8, 98}, {0, 8, 110}, {3, 0, 10}, {0, 0, 110}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.birds << " of " << c.threshold);
         EXPECT_EQ(PatternGenerator::FreeBirdChance(c.birds, c.threshold), c.chance);
@@ -95,10 +98,11 @@ TEST(PatternRules, DifficultyDrawAgainstTheWeights) {
     } cases[] = {
         {0, 1, 1, 0, D::Easy},        {0.999f, 1, 1, 0, D::Easy}, {1, 1, 1, 0, D::Normal},
         {1.999f, 1, 1, 0, D::Normal}, {2, 1, 1, 0, D::Hard}, // only the very end of the draw
-        {0, 0, 0, 0, D::Hard},        {0, 0, 1, 1, D::Normal},   {1, 0, 1, 1, D::Hard},
+        {0, 0, 0, 0, D::Hard},        {0, 0, 1, 1, D::Normal},    {1, 0, 1, 1, D::Hard},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "r " << c.r << " of " << c.easy << "/" << c.normal << "/" << c.hard);
+        SCOPED_TRACE(::testing::Message()
+                     << "r " << c.r << " of " << c.easy << "/" << c.normal << "/" << c.hard);
         EXPECT_EQ(PatternGenerator::DifficultyFor(c.r, c.easy, c.normal, c.hard), c.expected);
     }
 }
@@ -157,7 +161,8 @@ TEST_F(PatternTest, ElementsArePlacedByKind) {
     EXPECT_EQ(wasps[0]->transform()->position(), (Vector3{30, 0.5f, 0}));
     auto* move = wasps[0]->GetComponent<Move>();
     float wave = (-10.f / 2.f) * move->m_sinusoidFrequency * kPi;
-    EXPECT_TRUE(std::fabs(move->phase() - wave) < 1e-4f || std::fabs(move->phase() - (wave + kPi)) < 1e-4f)
+    EXPECT_TRUE(std::fabs(move->phase() - wave) < 1e-4f ||
+                std::fabs(move->phase() - (wave + kPi)) < 1e-4f)
         << move->phase();
 
     auto pads = Copies("DecoLilyPad");
@@ -178,7 +183,8 @@ TEST_F(PatternTest, ElementsArePlacedByKind) {
 }
 
 TEST_F(PatternTest, TheWavePhaseMakesTheMoverCrossItsCentreAsTheFlockArrives) {
-    data.m_patterns = {Make(30, PatternDifficulty::Easy, {Element(LevelElementType::Obstacle, {0, 1, 0}, "Wasp", 1.5f)})};
+    data.m_patterns = {Make(30, PatternDifficulty::Easy,
+                            {Element(LevelElementType::Obstacle, {0, 1, 0}, "Wasp", 1.5f)})};
     MakeRun(1.f, {3, 6.5f}, Vector3{0, 1, 0});
     PatternGenerator* g = Generator();
     g->m_offset = {12, 0};
@@ -190,7 +196,8 @@ TEST_F(PatternTest, TheWavePhaseMakesTheMoverCrossItsCentreAsTheFlockArrives) {
     for (int frame = 0; frame < 600; ++frame) {
         leader->transform()->Translate({3.f * kFrame, 0, 0});
         Frames(1);
-        if (wasps[0]->transform()->position().x <= leader->transform()->position().x) break;
+        if (wasps[0]->transform()->position().x <= leader->transform()->position().x)
+            break;
     }
     EXPECT_NEAR(wasps[0]->transform()->position().x, 12.f, 0.1f);
     EXPECT_NEAR(wasps[0]->transform()->position().y, 1.f, 0.05f);
@@ -210,7 +217,8 @@ TEST_F(PatternTest, CoinsAndFreeBirdsAreDecidedOncePerPattern) {
     g->m_thresholdBird = 2; // a flock of one is half of it: a 60 % chance
     g->lastX = 100000;      // nothing placed by the generator itself
     runtime.Frames(1);
-    for (int pattern = 0; pattern < 100; ++pattern) g->PlacePattern(data.m_patterns[0], 0.f);
+    for (int pattern = 0; pattern < 100; ++pattern)
+        g->PlacePattern(data.m_patterns[0], 0.f);
     // Every pattern brings all four of its birds or none.
     const size_t birds = Copies("FreeBird").size();
     EXPECT_EQ(birds % 4, 0u);
@@ -289,7 +297,8 @@ TEST_F(PatternTest, AnObstacleGroupFillsItsFirstSlotsAndAtLeastTwo) {
             for (int i = 0; i < c.slots; ++i) {
                 const int children = slots[i]->childCount();
                 ASSERT_LE(children, 1);
-                if (children == 0) continue;
+                if (children == 0)
+                    continue;
                 EXPECT_EQ(filled, i) << "the filled slots come first";
                 ++filled;
                 Transform* piece = slots[i]->GetChild(0);
@@ -317,7 +326,9 @@ TEST_F(PatternTest, AnObstacleGroupKeepsItsPiecesAndHandsBackTheOnesItNoLongerNe
             Transform* slot = component->m_positions[i].Get();
             Transform* piece = slot->childCount() ? slot->GetChild(0) : nullptr;
             // A slot that stays filled keeps the piece it had.
-            if (piece && pieces[i]) EXPECT_EQ(piece, pieces[i]);
+            if (piece && pieces[i]) {
+                EXPECT_EQ(piece, pieces[i]);
+            }
             pieces[i] = piece;
             filled += piece ? 1 : 0;
         }
@@ -334,7 +345,8 @@ TEST(PoissonDisc, SamplesKeepTheirDistanceAndStayInside) {
     Random::InitState(77);
     RandomPoissonDisc sampler(10, 10, 1);
     std::vector<Vector2> points;
-    for (Vector2 p : sampler.Samples()) points.push_back(p);
+    for (Vector2 p : sampler.Samples())
+        points.push_back(p);
     EXPECT_GT(points.size(), 50u);
     for (size_t i = 0; i < points.size(); ++i) {
         if (i > 0) { // the first one may lie on the far edge
@@ -343,7 +355,8 @@ TEST(PoissonDisc, SamplesKeepTheirDistanceAndStayInside) {
             EXPECT_GE(points[i].y, 0.f);
             EXPECT_LT(points[i].y, 10.f);
         }
-        for (size_t j = 0; j < i; ++j) ASSERT_GE(Vector2::Distance(points[i], points[j]), 1.f - 1e-5f) << i << " " << j;
+        for (size_t j = 0; j < i; ++j)
+            ASSERT_GE(Vector2::Distance(points[i], points[j]), 1.f - 1e-5f) << i << " " << j;
     }
     // One sampler, one set: going over it again yields nothing more.
     EXPECT_EQ(std::distance(sampler.Samples().begin(), sampler.Samples().end()), 0);

@@ -54,8 +54,7 @@ constexpr SDL_Color kWhite{0xFF, 0xFF, 0xFF, 255};
 
 class PlayedScreens : public ::testing::Test {
 protected:
-    void SetUp() override {
-    }
+    void SetUp() override {}
     void TearDown() override {
         if (const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOTS")) {
             fs::create_directories(keep);

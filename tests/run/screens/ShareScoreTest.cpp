@@ -47,7 +47,8 @@ protected:
         Frames(2);
         listener.Reset(GameObject::Create("Listener")->AddComponent<ShareListener>());
         Script(std::to_string(Engine::Time::unscaledTime + 0.3) + " tap 540 1250\n");
-        ASSERT_TRUE(RunUntil([] { return Engine::FindObjectOfType<GameOver>(true) != nullptr; }, 15.f));
+        ASSERT_TRUE(
+            RunUntil([] { return Engine::FindObjectOfType<GameOver>(true) != nullptr; }, 15.f));
         Seconds(1.5f);
     }
     int PicturesIn(const fs::path& p_folder) const {
@@ -61,7 +62,9 @@ protected:
         std::ifstream in(p_path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    bool CompositionAlive() const { return Engine::FindObjectOfType<ShareComposition>(true) != nullptr; }
+    bool CompositionAlive() const {
+        return Engine::FindObjectOfType<ShareComposition>(true) != nullptr;
+    }
 
     Engine::Ref<ShareListener> listener;
 };
@@ -76,7 +79,8 @@ TEST_F(ShareScoreTest, TheShareButtonSharesThePictureOnceWrittenAndAnnouncesTheF
     Seconds(1.5f);
     ASSERT_EQ(PicturesIn(folder / "out"), 1);
     for (const auto& entry : fs::directory_iterator(folder / "out"))
-        EXPECT_EQ(Read(entry.path()), Read(ScreenshotSystem::FilePath())) << "the picture just written";
+        EXPECT_EQ(Read(entry.path()), Read(ScreenshotSystem::FilePath()))
+            << "the picture just written";
     EXPECT_EQ(listener->shares, 1);
     EXPECT_TRUE(controller->gameObject()->activeSelf()) << "the preview card came up";
     EXPECT_FALSE(CompositionAlive()) << "the composition went with its picture";

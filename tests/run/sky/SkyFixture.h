@@ -9,13 +9,13 @@
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/data/ObjectPool.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/math/Random.h"
 #include "platform/data/Resources.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/math/Random.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
 #include "run/BackgroundParallax.h"
 #include "run/GameController.h"
@@ -55,9 +55,7 @@ protected:
         EngineFixture::SetUp();
         Game::User() = UserData();
     }
-    void TearDown() override {
-        EngineFixture::TearDown();
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
 
     void Frames(int p_count) { runtime.Frames(p_count, Dt); }
     void Seconds(float p_seconds) { Frames(static_cast<int>(p_seconds / Dt + 0.5f)); }

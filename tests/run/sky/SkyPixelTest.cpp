@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "SkyFixture.h"
+#include "platform/data/Instantiate.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
-#include "platform/data/Instantiate.h"
 
 namespace SkyTest {
 namespace {

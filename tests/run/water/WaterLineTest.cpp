@@ -21,7 +21,9 @@ protected:
         water->Start(); // builds the points now, as the first frame would
         return water;
     }
-    static float Y(WaterLine* w, int i) { return w->parts[size_t(i)].pointObject->transform()->localPosition().y; }
+    static float Y(WaterLine* w, int i) {
+        return w->parts[size_t(i)].pointObject->transform()->localPosition().y;
+    }
     static void SetY(WaterLine* w, int i, float y) {
         auto* t = w->parts[size_t(i)].pointObject->transform();
         t->SetLocalPosition({t->localPosition().x, y, 0});
@@ -40,14 +42,19 @@ TEST_F(WaterLineTest, DefaultLineHasFiftyPointsAndTheBuildSplashLiftsTheMiddle) 
     EXPECT_EQ(w->parts.back().mesh, nullptr) << "the last point has no segment";
     ASSERT_NE(w->parts.front().mesh, nullptr);
     EXPECT_EQ(w->parts.front().mesh->vertices.size(), 6u);
-    EXPECT_EQ(w->parts.front().mesh->triangles, (std::vector<int>{5, 4, 0, 0, 1, 5, 0, 2, 3, 3, 1, 0}));
+    EXPECT_EQ(w->parts.front().mesh->triangles,
+              (std::vector<int>{5, 4, 0, 0, 1, 5, 0, 2, 3, 3, 1, 0}));
 }
 
 TEST_F(WaterLineTest, SpringStepAtTwentyAndAHundredFramesPerSecond) {
-    struct Case { float dt; float expected; };
+    struct Case {
+        float dt;
+        float expected;
+    };
     for (Case c : {Case{1.f / 20.f, -1.f / 3.f}, Case{1.f / 100.f, 1.f / 6.f}}) {
         WaterLine* w = Build(3);
-        for (int i = 0; i < 3; ++i) SetY(w, i, 0);
+        for (int i = 0; i < 3; ++i)
+            SetY(w, i, 0);
         SetY(w, 1, 1);
         Time::deltaTime = c.dt;
         w->Update();
@@ -62,35 +69,48 @@ TEST_F(WaterLineTest, SpringStepAtTwentyAndAHundredFramesPerSecond) {
 TEST_F(WaterLineTest, EndPointsKeepTheirGoalWhileTheMiddleRipples) {
     WaterLine* w = Build(9);
     Time::deltaTime = 1.f / 60.f;
-    for (int f = 0; f < 200; ++f) w->Update();
+    for (int f = 0; f < 200; ++f)
+        w->Update();
     EXPECT_FLOAT_EQ(Y(w, 0), 0);
     EXPECT_FLOAT_EQ(Y(w, 8), 0);
 }
 
 TEST_F(WaterLineTest, SplashLocationsOnSegmentEdges) {
     WaterLine* w = Build(5);
-    for (int i = 0; i < 5; ++i) SetY(w, i, 0);
-    for (int i = 0; i < 5; ++i) w->UpdateMeshVertices(i);
+    for (int i = 0; i < 5; ++i)
+        SetY(w, i, 0);
+    for (int i = 0; i < 5; ++i)
+        w->UpdateMeshVertices(i);
     // Segment i spans x in [i-2, i-1) and y in (-10, 0].
-    struct Case { Vector3 at; int hit; };
+    struct Case {
+        Vector3 at;
+        int hit;
+    };
     for (Case c : {Case{{-2.f, -5.f, 0}, 0}, Case{{-1.f, -5.f, 0}, 1}, Case{{-1.5f, 0.f, 0}, 0},
                    Case{{-1.5f, -10.f, 0}, -1}, Case{{2.f, -5.f, 0}, -1}}) {
-        for (int i = 0; i < 5; ++i) SetY(w, i, 0);
+        for (int i = 0; i < 5; ++i)
+            SetY(w, i, 0);
         w->Splash(c.at, 3);
         for (int i = 0; i < 5; ++i)
-            EXPECT_FLOAT_EQ(Y(w, i), i == c.hit ? 3.f : 0.f) << "at x=" << c.at.x << " y=" << c.at.y << " point " << i;
+            EXPECT_FLOAT_EQ(Y(w, i), i == c.hit ? 3.f : 0.f)
+                << "at x=" << c.at.x << " y=" << c.at.y << " point " << i;
     }
 }
 
 TEST_F(WaterLineTest, OndulateNeverLandsOnAFlatSurfaceAtTheDefaultDepth) {
     WaterLine* w = Build(50);
-    for (int i = 0; i < 50; ++i) SetY(w, i, 0);
-    for (int i = 0; i < 50; ++i) w->UpdateMeshVertices(i);
-    for (int k = 0; k < 20; ++k) w->Ondulate();
-    for (int i = 0; i < 50; ++i) EXPECT_FLOAT_EQ(Y(w, i), 0);
+    for (int i = 0; i < 50; ++i)
+        SetY(w, i, 0);
+    for (int i = 0; i < 50; ++i)
+        w->UpdateMeshVertices(i);
+    for (int k = 0; k < 20; ++k)
+        w->Ondulate();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FLOAT_EQ(Y(w, i), 0);
     // A deeper face reaches -10: the ripple lands 12 units ahead, between 1 and 4 high.
     w->Height = 11;
-    for (int i = 0; i < 50; ++i) w->UpdateMeshVertices(i);
+    for (int i = 0; i < 50; ++i)
+        w->UpdateMeshVertices(i);
     w->Ondulate();
     float lifted = Y(w, 25 + 12);
     EXPECT_GE(lifted, 1);

@@ -35,11 +35,6 @@ namespace fs = std::filesystem;
 
 const std::string kKey = "Zq8#tLw2Xv9Rk4Pm7Yb1Nc6Hd3Gf5Js0"; // test only
 
-std::string ReadAll(const fs::path& p_path) {
-    std::ifstream in(p_path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A runtime, a data folder of its own and the key holder, as the first scene sets them up.
 class GameTest : public ::testing::Test {
 protected:

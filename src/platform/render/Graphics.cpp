@@ -58,6 +58,8 @@ struct State {
     std::function<void()> drawer;
     int drawCalls = 0, lastDrawCalls = 0;
     std::string rendererName;
+    // glFinish of the renderer's context, when it draws through OpenGL.
+    void (*finish)() = nullptr; // the C calling convention on every platform we ship
 };
 
 State g;
@@ -148,6 +150,8 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(g.renderer, &info) == 0)
         g.rendererName = info.name;
+    if (g.rendererName.rfind("opengl", 0) == 0)
+        g.finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     IMG_Init(IMG_INIT_PNG);
     if (!TTF_WasInit() && TTF_Init() != 0)
         Log::Warning(std::string("No text drawing: ") + TTF_GetError());
@@ -170,6 +174,7 @@ void Graphics::Shutdown() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g.renderer = nullptr;
     g.window = nullptr;
+    g.finish = nullptr;
     g.fullscreen = false;
     g.headless = false;
     g.letterbox = {0, 0, 0, 0};
@@ -244,8 +249,15 @@ void Graphics::EndFrame() {
     for (const auto& path : g.pendingScreenshots)
         SaveScreenshot(path);
     g.pendingScreenshots.clear();
-    if (g.headless)
-        return; // nobody looks at an offscreen window
+    if (g.headless) {
+        // Nobody looks at an offscreen window, but the frame ends as a shown one does: its drawing
+        // is finished here, so the driver never queues frame after frame (memory stays flat) and
+        // a frame's cost is paid in the frame that drew it.
+        SDL_RenderFlush(g.renderer);
+        if (g.finish)
+            g.finish();
+        return;
+    }
     SDL_SetRenderTarget(g.renderer, nullptr);
     SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g.renderer);

@@ -57,6 +57,9 @@ struct State {
     std::vector<std::string> pendingScreenshots;
     std::function<void()> drawer;
     int drawCalls = 0, lastDrawCalls = 0;
+    bool countFill = false;
+    double fill = 0, lastFill = 0; // pixels
+    bool frameClearPending = false;
     std::string rendererName;
     // glFinish of the renderer's context, when it draws through OpenGL.
     void (*finish)() = nullptr; // the C calling convention on every platform we ship
@@ -211,14 +214,39 @@ int Graphics::lastDrawCalls() {
 void Graphics::AddDrawCalls(int p_calls) {
     g.drawCalls += p_calls;
 }
+void Graphics::SetCountingFill(bool p_count) {
+    g.countFill = p_count;
+}
+bool Graphics::countingFill() {
+    return g.countFill;
+}
+void Graphics::AddFill(double p_pixels) {
+    g.fill += p_pixels;
+}
+double Graphics::lastFill() {
+    const double screen = double(width()) * double(height());
+    return screen > 0 ? g.lastFill / screen : 0.0;
+}
+
+void Graphics::ClearFrameIfPending() {
+    if (!g.frameClearPending)
+        return;
+    g.frameClearPending = false;
+    if (g.frame)
+        g.frame->Clear(Color::black());
+}
+void Graphics::SkipFrameClear() {
+    g.frameClearPending = false;
+}
+
 void Graphics::SetSceneDrawer(std::function<void()> p_drawer) {
     g.drawer = std::move(p_drawer);
 }
 
 void Graphics::BeginFrame() {
     g.drawCalls = 0;
-    if (g.frame)
-        g.frame->Clear(Color::black());
+    g.fill = 0;
+    g.frameClearPending = g.frame != nullptr;
 }
 
 // Function-local so overlays can be added from static initialisers of other files.
@@ -234,16 +262,21 @@ void Graphics::AddOverlay(std::function<void()> p_draw) {
 void Graphics::DrawCameras() {
     if (!g.renderer)
         return;
-    if (g.drawer)
+    if (g.drawer) {
+        ClearFrameIfPending();
         g.drawer();
-    else
+    } else {
         DrawAllCameras();
+    }
+    ClearFrameIfPending(); // no camera drew into the frame
     for (const auto& overlay : Overlays())
         overlay();
 }
 
 void Graphics::EndFrame() {
+    ClearFrameIfPending();
     g.lastDrawCalls = g.drawCalls;
+    g.lastFill = g.fill;
     if (!g.renderer || !g.frame)
         return;
     for (const auto& path : g.pendingScreenshots)
@@ -314,6 +347,8 @@ void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tin
     SDL_Texture* to = p_destination.Handle();
     if (!from || !to)
         return;
+    if (&p_destination == g.frame.get())
+        ClearFrameIfPending();
     SDL_SetRenderTarget(g.renderer, to);
     SDL_Rect area{0, 0, p_destination.width(), p_destination.height()};
     if (p_pixelRect)
@@ -324,6 +359,8 @@ void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tin
                            Color::ToByte(p_tint.b));
     SDL_SetTextureAlphaMod(from, Color::ToByte(p_tint.a));
     SDL_RenderCopy(g.renderer, from, nullptr, &area);
+    if (g.countFill)
+        g.fill += double(area.w) * double(area.h);
     SDL_SetTextureColorMod(from, 255, 255, 255);
     SDL_SetTextureAlphaMod(from, 255);
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);

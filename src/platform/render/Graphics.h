@@ -84,6 +84,19 @@ public:
     // Draw calls of the last frame (benchmarks).
     static int lastDrawCalls();
     static void AddDrawCalls(int p_calls);
+
+    // Fill: the pixels that clears and drawing covered, counted while counting is on (benchmarks;
+    // it costs a little per draw). lastFill is the last frame's, in screens (frame areas).
+    static void SetCountingFill(bool p_count);
+    static bool countingFill();
+    static void AddFill(double p_pixels);
+    static double lastFill();
+
+    // The frame starts black. That clear waits for the first drawing into the frame: a camera
+    // that replaces all of it (clearing it, or under an opaque sky) calls SkipFrameClear, any
+    // other drawing ClearFrameIfPending first.
+    static void ClearFrameIfPending();
+    static void SkipFrameClear();
 };
 
 // The game area as game code asks for it.

@@ -20,6 +20,8 @@
 #include "platform/math/Random.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/DesktopVideoAds.h"
 #include "presentation/LanguageManager.h"
 #include "run/Bot.h"
 #include "run/RunReport.h"
@@ -93,6 +95,9 @@ int RunApp(const AppConfig& c) {
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
         if (!c.script.empty()) Input::LoadScript(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        DesktopShareSheet::SetFolderOverride(c.shareDir);
+        VideoAdService::Install(std::make_unique<DesktopVideoAds>(
+            DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));
         if (c.headless)
             AudioDevice::OpenSilent();
         else
@@ -130,6 +135,7 @@ int RunApp(const AppConfig& c) {
         runtime.Clear();
         runtime.RemoveSystem(&drawer);
         runtime.RemoveSystem(Input::system());
+        VideoAdService::Install(nullptr);
         Graphics::Shutdown();
         AudioDevice::Close();
         return code;

@@ -31,6 +31,8 @@ struct Options {
     std::string scene;
     std::string safeArea;
     std::string contentDir;
+    std::string shareDir;
+    std::string videos = "ready";
 };
 
 int Fail(const std::string& p_message) {
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
     cli.add_option("--safe-area", o.safeArea, "simulate a phone's cut-out: T,B,L,R in reference pixels");
     cli.add_option("--content-dir", o.contentDir, "read content from DIR instead of the built-in folder")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
+    cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -98,5 +102,9 @@ int main(int argc, char** argv) {
     config.report = o.report;
     config.scene = o.scene;
     config.contentDir = o.contentDir;
+    config.shareDir = o.shareDir;
+    if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
+        return Fail("--videos: expected ready, none or fail, got \"" + o.videos + "\"");
+    config.videos = o.videos;
     return Tavvik::RunApp(config);
 }

@@ -48,6 +48,7 @@ TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
         {"--size 540", "--size"},
         {"--size 10x10000000", "--size"},
         {"--safe-area 1,2,3", "--safe-area"},
+        {"--videos maybe", "--videos"},
         {"--lang Klingon", "Klingon"},
         {"--script /nonexistent/script.txt", "--script"},
         {"--no-such-option", "no-such-option"},

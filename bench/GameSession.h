@@ -38,6 +38,7 @@ public:
         ok = Engine::Graphics::Init(true, 540, 960);
         if (!ok)
             return;
+        Engine::Graphics::WarmUp();
         _runtime.AddSystem(Engine::Graphics::system());
         _runtime.LoadSceneImmediate("SceneInit");
     }

@@ -118,6 +118,7 @@ int RunApp(const AppConfig& c) {
             std::fprintf(stderr, "tavvik: cannot open a %s\n", c.headless ? "drawing surface" : "window");
             return 1;
         }
+        Graphics::WarmUp();
         FrameDrawer drawer;
         runtime.AddSystem(&drawer);
         // The first scene carries the app root and the services; --scene goes on from it to

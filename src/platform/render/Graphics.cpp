@@ -163,6 +163,61 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
     return true;
 }
 
+void Graphics::WarmUp() {
+    if (!g.renderer)
+        return;
+    auto target = RenderTexture::Create(8, 8);
+    SDL_Texture* handle = target->Handle();
+    if (!handle)
+        return;
+    const std::uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255};
+    SDL_Texture* picture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (!picture)
+        return;
+    SDL_UpdateTexture(picture, nullptr, pixels, 8);
+    SDL_Texture* previous = SDL_GetRenderTarget(g.renderer);
+    SDL_SetRenderTarget(g.renderer, handle);
+    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
+                                   SDL_BLENDMODE_MUL, premultiplied};
+    const SDL_Vertex quad[4] = {{{0, 0}, {255, 255, 255, 200}, {0, 0}},
+                                {{8, 0}, {255, 255, 255, 200}, {1, 0}},
+                                {{8, 8}, {255, 255, 255, 200}, {1, 1}},
+                                {{0, 8}, {255, 255, 255, 200}, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const SDL_Rect clip{0, 0, 8, 8};
+    // Cameras clear with a filled rectangle, pictures are copied and tinted, and drawing is
+    // clipped to the view: each of those is a pipeline of its own.
+    SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(g.renderer, 10, 20, 30, 255);
+    SDL_RenderClear(g.renderer);
+    SDL_RenderFillRect(g.renderer, &clip);
+    for (bool clipped : {false, true}) {
+        SDL_RenderSetClipRect(g.renderer, clipped ? &clip : nullptr);
+        for (SDL_ScaleMode scale : {SDL_ScaleModeNearest, SDL_ScaleModeLinear}) {
+            SDL_SetTextureScaleMode(picture, scale);
+            for (SDL_BlendMode mode : modes) {
+                SDL_SetTextureBlendMode(picture, mode);
+                SDL_RenderGeometry(g.renderer, picture, quad, 4, indices, 6);
+                SDL_SetTextureColorMod(picture, 128, 128, 128);
+                SDL_SetTextureAlphaMod(picture, 128);
+                SDL_RenderCopy(g.renderer, picture, nullptr, &clip);
+                SDL_SetTextureColorMod(picture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(picture, 255);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+    SDL_SetRenderTarget(g.renderer, previous);
+    SDL_RenderFlush(g.renderer);
+    if (g.finish)
+        g.finish();
+    SDL_DestroyTexture(picture);
+}
+
 void Graphics::Shutdown() {
     ReleaseTextResources();
     RenderTexture::ClearTemporaries();

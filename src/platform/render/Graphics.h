@@ -30,6 +30,10 @@ public:
     // the window is resized. False (with a log line) when no renderer can be had.
     static bool Init(bool p_headless, int p_width = DefaultWidth, int p_height = DefaultHeight);
     static void Shutdown();
+    // Draws once, off the frame, with every blend mode and filter the renderer uses, and waits
+    // for it: a GL driver that builds its shaders on first use (llvmpipe) builds them now, at
+    // load, instead of in the first frame that flashes, glows or blurs.
+    static void WarmUp();
     static bool initialized();
     static bool headless();
     static SDL_Renderer* renderer();

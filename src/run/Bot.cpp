@@ -25,6 +25,12 @@
 #include "run/Kill.h"
 #include "run/Move.h"
 #include "run/PlayerController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "rewards/GiftController.h"
+#include "rewards/GiftSystem.h"
+#include "skins/MenuController.h"
 
 namespace Tavvik {
 
@@ -218,6 +224,57 @@ bool BotPlanner::Decide(const Flyer& p_leader, bool p_canTap) {
 
 namespace {
 
+// ---- between runs: the menu's popups ------------------------------------------------------------
+// On the title the autopilot opens a ready gift and claims it, and closes the popup of a skin
+// that was just unlocked (flying with it), tapping the buttons where they are on screen.
+
+// A shown, tappable button under p_root whose click calls p_method.
+Engine::Button* FindButton(Engine::GameObject* p_root, const std::string& p_method) {
+    if (!p_root || !p_root->activeInHierarchy()) return nullptr;
+    for (Engine::Button* button : p_root->GetComponentsInChildren<Engine::Button>()) {
+        if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+        for (const Engine::MethodCall& call : button->onClick)
+            if (call.method == p_method) return button;
+    }
+    return nullptr;
+}
+
+// Where a button is, in reference pixels (1080 x 1920 from the top left).
+Vector2 ReferencePoint(Engine::Button* p_button) {
+    Engine::Canvas::ForceUpdateCanvases();
+    Vector2 c[4];
+    p_button->gameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners(c);
+    const Vector2 centre = (c[0] + c[2]) * 0.5f;
+    return {centre.x / static_cast<float>(Engine::Graphics::width()) * 1080.f,
+            (1.f - centre.y / static_cast<float>(Engine::Graphics::height())) * 1920.f};
+}
+
+// The button the autopilot taps next on the title, or nullptr when the way to play is clear.
+// p_busy is set while a popup is up but has nothing to tap yet (its claim sequence runs).
+Engine::Button* MenuButton(bool& p_busy) {
+    p_busy = false;
+    for (GiftController* gift : Engine::FindObjectsOfType<GiftController>()) {
+        if (!gift->m_animator || !gift->isActiveAndEnabled()) continue;
+        p_busy = true;
+        if (!gift->claimUsed()) return FindButton(gift->m_rootClaim.Get(), "Claim");
+        if (Engine::Button* next = FindButton(gift->m_buttonContinue.Get(), "Close")) return next;
+        return nullptr;
+    }
+    MenuController* menu = MenuController::Instance();
+    if (!menu) return nullptr;
+    if (Engine::GameObject* unlocked = menu->SkinUnlocked()) {
+        p_busy = true;
+        if (Engine::Button* select = FindButton(unlocked, "Select")) return select;
+        return FindButton(unlocked, "Close");
+    }
+    // A gift that became ready while the title was up: open it from its button.
+    if (GiftSystem::IsReady())
+        for (GiftController* gift : Engine::FindObjectsOfType<GiftController>())
+            if (!gift->m_animator && gift->m_popup)
+                if (Engine::Button* open = FindButton(gift->gameObject(), "OpenPopup")) return open;
+    return nullptr;
+}
+
 class BotSystem final : public Engine::Object, public Engine::RuntimeSystem {
 public:
     BotPlanner planner;
@@ -246,7 +303,14 @@ public:
         ++_sceneFrames;
         const bool canTap = _frame - _lastTap >= 2;
         if (!GameController::IsStarted()) {
-            if (_sceneFrames >= kWaitFrames && canTap) Tap();
+            if (_sceneFrames < kWaitFrames || !canTap) return;
+            bool busy = false;
+            if (Engine::Button* button = MenuButton(busy)) {
+                TapAt(ReferencePoint(button));
+                _sceneFrames = kWaitFrames / 2; // let the screen answer before looking again
+            } else if (!busy) {
+                Tap();
+            }
             return;
         }
         if (GameController::IsGameOver()) {
@@ -434,14 +498,25 @@ private:
             _measureVy = leader->m_physicsBody ? leader->m_physicsBody->velocity().y : 0.f;
         }
         ++taps;
+        _pressPoint = Bot::tapPoint;
+        Press(true);
+        _releaseDue = true;
+    }
+
+    // A tap on a point of the screen other than the play area (a button of a popup).
+    void TapAt(Vector2 p_reference) {
+        _lastTap = _frame;
+        ++taps;
+        _pressPoint = p_reference;
         Press(true);
         _releaseDue = true;
     }
 
     void Press(bool p_down) {
         using Engine::Graphics;
-        Vector2 screen{Bot::tapPoint.x / 1080.f * static_cast<float>(Graphics::width()),
-                       (1.f - Bot::tapPoint.y / 1920.f) * static_cast<float>(Graphics::height())};
+        const Vector2 point = _pressPoint; // the release goes where the press went
+        Vector2 screen{point.x / 1080.f * static_cast<float>(Graphics::width()),
+                       (1.f - point.y / 1920.f) * static_cast<float>(Graphics::height())};
         Vector2 window = Graphics::ScreenToWindow(screen);
         SDL_Event e{};
         if (p_down) {
@@ -470,6 +545,7 @@ private:
     Engine::Ref<Bird> _measuring;
     float _measureVy = 0.f;
     bool _releaseDue = false;
+    Vector2 _pressPoint = Bot::tapPoint; // where the held press is, in reference pixels
     Engine::Ref<GameController> _controller;
     int _sceneFrames = 0;
     bool _resultShown = false;

@@ -204,6 +204,24 @@ TEST_F(BlurTest, OtherCamerasAreOffWhileTheBlurShowsAndTheMainCameraDrawsNothing
     EXPECT_EQ(camera->clearFlags, Engine::CameraClearFlags::Depth);
 }
 
+// A screen that changes the mode while the blur shows (a popup over the game-over screen) must
+// not lose the cameras the first mode switched off.
+TEST_F(BlurTest, ChangingTheModeWhileBlurredKeepsEveryOtherCameraForTheStop) {
+    auto* overlay = GameObject::Create("Overlay Camera")->AddComponent<Engine::Camera>();
+    auto* sky = GameObject::Create("Sky Camera")->AddComponent<Engine::Camera>();
+    BlurSystem::BlurScreen(BlurMode::Normal);
+    BlurSystem::BlurScreen(BlurMode::Dark);
+    BlurSystem::BlurScreen(BlurMode::Desaturate);
+    Frame();
+    EXPECT_FALSE(overlay->enabled());
+    EXPECT_FALSE(sky->enabled());
+    BlurSystem::BlurStop();
+    EXPECT_TRUE(overlay->enabled());
+    EXPECT_TRUE(sky->enabled());
+    EXPECT_TRUE(camera->enabled());
+    EXPECT_TRUE(system->otherCameras().empty());
+}
+
 TEST_F(BlurTest, PassesRunDownsampleThenVerticalAndHorizontalPairsWithAWideningSpread) {
     struct Case {
         int iterations;

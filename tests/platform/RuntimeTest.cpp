@@ -276,6 +276,8 @@ TEST_F(RuntimeTest, SceneLoadKeepsDontDestroyOnLoadAndDefersToEndOfFrame) {
         built.push_back(p_name);
         MakeProbe("scene-" + p_name);
     };
+    const auto exists = Runtime::sceneExists;
+    Runtime::sceneExists = nullptr; // every name is a scene of the fake builder
     Probe* keeper = MakeProbe("keeper");
     DontDestroyOnLoad(keeper->gameObject());
     Probe* child = MakeProbe("kept-child", keeper->transform());
@@ -291,6 +293,7 @@ TEST_F(RuntimeTest, SceneLoadKeepsDontDestroyOnLoadAndDefersToEndOfFrame) {
     EXPECT_EQ(runtime.sceneName(), "Next");
     EXPECT_EQ(runtime.FindObjectsOfType<Probe>().size(), 3u);
     Runtime::sceneBuilder = nullptr;
+    Runtime::sceneExists = exists;
 }
 
 } // namespace

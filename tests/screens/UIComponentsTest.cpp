@@ -403,6 +403,8 @@ TEST_F(UIComponentsTest, AnInvisibleCatcherTakesTheTapAndDrawsNothing) {
 TEST_F(UIComponentsTest, TheDeveloperPanelStartsHiddenAndItsButtonsWork) {
     std::vector<std::string> loads;
     Engine::Runtime::sceneBuilder = [&](const std::string& p_name) { loads.push_back(p_name); };
+    const auto exists = Engine::Runtime::sceneExists;
+    Engine::Runtime::sceneExists = nullptr; // the panel's scenes, whether built yet or not
     GameObject::Create("Game")->AddComponent<Game>();
     Engine::Instantiate("SceneSystem");
     GameObject* panel = GameObject::Create("Admin");
@@ -430,6 +432,7 @@ TEST_F(UIComponentsTest, TheDeveloperPanelStartsHiddenAndItsButtonsWork) {
     GameObject::Create("Developer")->AddComponent<ResetData>()->Minigame();
     Seconds(0.5f);
     EXPECT_EQ(loads.back(), "SceneMinigame");
+    Engine::Runtime::sceneExists = exists;
     Engine::Runtime::sceneBuilder = nullptr;
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "../support/PngPicture.h"
+#include "support/PngPicture.h"
 #include "core/GameData.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/EventSystem.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/LanguageManager.h"
 #include "rewards/AdSystem.h"
-#include "screens/ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 namespace ScreensTest {
 namespace {

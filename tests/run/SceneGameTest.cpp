@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "RunFixture.h"
+#include "app/autopilot/InputScript.h"
 #include "run/JoinGroup.h"
 #include "skins/SkinDisplay.h"
 
@@ -19,7 +20,7 @@ protected:
         Log();
         Frames(1);
     }
-    void Script(const std::string& p_text) { Engine::Input::LoadScriptText(p_text, "taps.txt"); }
+    void Script(const std::string& p_text) { Tavvik::InputScript::LoadText(p_text, "taps.txt"); }
     std::vector<Bird*> Flock() const {
         std::vector<Bird*> out;
         if (const auto* birds = GameplayController::Birds())

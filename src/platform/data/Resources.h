@@ -28,6 +28,11 @@ public:
     static const std::filesystem::path& ContentRoot();
     static void SetGeneratedRoot(const std::filesystem::path& p_root);
     static const std::filesystem::path& GeneratedRoot();
+    // A second content folder, searched after the content folder and before the generated one;
+    // empty (the default) for none. Tests keep their fixture scenes, templates and materials there,
+    // so the game never ships them.
+    static void SetOverlayRoot(const std::filesystem::path& p_root);
+    static const std::filesystem::path& OverlayRoot();
 
     // True when p_name is a relative name that stays inside the content folder.
     static bool IsSafeName(const std::string& p_name);
@@ -39,6 +44,10 @@ public:
     static std::string ReadFile(const std::string& p_name);
     // Parses a JSON file once and keeps it; throws ContentError naming the line and column.
     static const Json& LoadJson(const std::string& p_name);
+    // Parses JSON text of a content file; every error (syntax, a number out of range, nesting
+    // deeper than MaxJsonDepth) is a ContentError naming p_file and the JSON path.
+    static Json ParseJson(const std::string& p_text, const std::string& p_file);
+    static constexpr std::size_t MaxJsonDepth = 256;
 
     // Text files by name, with or without extension ("lang/English" finds lang/English.xml);
     // nullopt when missing.

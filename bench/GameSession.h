@@ -17,7 +17,7 @@
 #include "platform/data/ObjectPool.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
-#include "run/Bot.h"
+#include "app/autopilot/Bot.h"
 
 class GameSession {
 public:

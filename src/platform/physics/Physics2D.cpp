@@ -628,7 +628,13 @@ Detail::Affine2 ToBodyFrame(const Collider2D* c, const Transform* p_frame) {
 
 } // namespace
 
-void Physics2D::Flush() {
+namespace {
+// The longest move carried through velocity: a frame's worth of flight. A pooled copy spawned
+// elsewhere jumps instead of sweeping through everything between.
+constexpr float kCarryLimit = 0.5f;
+} // namespace
+
+void Physics2D::Flush(bool p_stepFollows) {
     Impl& m = *_impl;
     if (m.world.IsLocked())
         return;
@@ -648,9 +654,24 @@ void Physics2D::Flush() {
         float angle = t->rotation() * Mathf::Deg2Rad;
         if (!Finite(p) || !std::isfinite(angle))
             continue;
-        if (p.x != rb->_syncedPosition.x || p.y != rb->_syncedPosition.y ||
-            angle != rb->_syncedAngle)
-            Teleport(rb, {p.x, p.y}, angle);
+        if (p.x == rb->_syncedPosition.x && p.y == rb->_syncedPosition.y &&
+            angle == rb->_syncedAngle) {
+            rb->_carrying = false;
+            continue;
+        }
+        const Vector2 move{p.x - rb->_syncedPosition.x, p.y - rb->_syncedPosition.y};
+        // Carried by its parent: it flies there during the step, as if the frame's motion were
+        // its own (without drag, which would shorten the move; without a turn, which needs the
+        // pose at once).
+        if (p_stepFollows && rb->_bodyType != RigidbodyType2D::Static && !rb->_movePosition &&
+            angle == rb->_syncedAngle && rb->_drag == 0.f && std::fabs(move.x) <= kCarryLimit &&
+            std::fabs(move.y) <= kCarryLimit) {
+            rb->_carry = move;
+            rb->_carrying = true;
+            continue;
+        }
+        rb->_carrying = false;
+        Teleport(rb, {p.x, p.y}, angle);
     }
 
     bool refiltered = false;
@@ -782,7 +803,7 @@ void Physics2D::FixedStep(float p_dt) {
     Impl& m = *_impl;
     if (p_dt <= 0)
         return;
-    Flush();
+    Flush(true);
 
     // Moves asked for with MovePosition / MoveRotation happen through velocity during this step.
     for (Rigidbody2D* rb : m.bodies) {
@@ -796,6 +817,10 @@ void Physics2D::FixedStep(float p_dt) {
             Vector2 d = (*rb->_movePosition - rb->_syncedPosition) / p_dt;
             body->SetLinearVelocity(b2Vec2(d.x, d.y));
             rb->_movePosition.reset();
+        }
+        if (rb->_carrying) {
+            b2Vec2 v = body->GetLinearVelocity();
+            body->SetLinearVelocity(b2Vec2(v.x + rb->_carry.x / p_dt, v.y + rb->_carry.y / p_dt));
         }
         if (rb->_moveRotation) {
             rb->_savedAngularVelocity = body->GetAngularVelocity();
@@ -819,6 +844,12 @@ void Physics2D::FixedStep(float p_dt) {
             continue;
         if (rb->_restoreVelocity)
             body->SetLinearVelocity(b2Vec2(rb->_savedVelocity.x, rb->_savedVelocity.y));
+        if (rb->_carrying) {
+            // The carried move was the frame's, not the body's own speed.
+            b2Vec2 v = body->GetLinearVelocity();
+            body->SetLinearVelocity(b2Vec2(v.x - rb->_carry.x / p_dt, v.y - rb->_carry.y / p_dt));
+            rb->_carrying = false;
+        }
         if (rb->_restoreAngularVelocity)
             body->SetAngularVelocity(rb->_savedAngularVelocity);
         rb->_restoreVelocity = rb->_restoreAngularVelocity = false;

@@ -30,6 +30,9 @@ void BM_DrawnGameFrame(benchmark::State& state) {
     state.SetLabel(Engine::Graphics::rendererName());
 }
 // A fixed number of frames, so every measurement sees the same stretch of play.
-BENCHMARK(BM_DrawnGameFrame)->Iterations(600)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawnGameFrame)
+    ->Iterations(600)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

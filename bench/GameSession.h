@@ -8,16 +8,16 @@
 
 #include <unistd.h>
 
+#include "app/autopilot/Bot.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/data/ObjectPool.h"
+#include "platform/data/Resources.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
 #include "platform/render/Graphics.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/data/ObjectPool.h"
-#include "platform/data/Resources.h"
-#include "platform/data/SceneLoader.h"
-#include "app/autopilot/Bot.h"
 
 class GameSession {
 public:

@@ -3,9 +3,9 @@
 // Counters: the worst frame by CPU of the whole process (the GL driver draws on threads of its
 // own), by CPU of the main thread (the game's own work and the driver's share of it, what a
 // frame waits for on an idle machine) and by wall time (for reference only: the machine is
-// shared); which frame was worst by process CPU, how many frames took over 20 ms of it, and the cost of
-// the frame of the first tap (which once loaded every sound). The
-// frame that loads the game scene and the first tap's frame are counted like any other.
+// shared); which frame was worst by process CPU, how many frames took over 20 ms of it, and the
+// cost of the frame of the first tap (which once loaded every sound). The frame that loads the game
+// scene and the first tap's frame are counted like any other.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -91,8 +91,8 @@ void FlockGrid::Build(const std::vector<Entry>& p_entries) {
     _scratchEntries.resize(_entries.size());
     _scratchNext.assign(_cellStart.begin(), _cellStart.end() - 1);
     for (size_t i = 0; i < _entries.size(); ++i)
-        _scratchEntries[static_cast<size_t>(_scratchNext[static_cast<size_t>(_scratchCells[i])]++)] =
-            _entries[i];
+        _scratchEntries[static_cast<size_t>(
+            _scratchNext[static_cast<size_t>(_scratchCells[i])]++)] = _entries[i];
     _entries.swap(_scratchEntries);
 }
 

@@ -363,8 +363,9 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
     auto emit = [&](const Item& item, SDL_Texture* handle, SDL_BlendMode blend, Pass pass) {
         if (!handle)
             return;
-        const float passAlpha =
-            pass == Pass::Grey ? item.desaturate : pass == Pass::White ? item.flash : 1.f;
+        const float passAlpha = pass == Pass::Grey    ? item.desaturate
+                                : pass == Pass::White ? item.flash
+                                                      : 1.f;
         if (pass != Pass::Base || TransparentIsInvisible(item.blend)) {
             // Nothing shows of a pass whose every vertex draws at alpha 0.
             bool shows = false;
@@ -417,8 +418,8 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
         }
         if (maxX < x0 || minX > x1 || maxY < y0 || minY > y1)
             continue; // off screen
-        emit(item, item.texture->Handle(),
-             IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend), Pass::Base);
+        emit(item, item.texture->Handle(), IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend),
+             Pass::Base);
         if (item.desaturate > 0.f)
             emit(item, item.texture->GreyHandle(), SDL_BLENDMODE_BLEND, Pass::Grey);
         if (item.flash > 0.f)
@@ -465,7 +466,12 @@ bool DrawList::CoversOpaque(const View& p_view, const Rect& p_area) const {
         bool corners[4] = {false, false, false, false};
         bool axisAligned = true;
         for (const Vector2& q : p) {
-            int corner = (q.x == minX ? 0 : q.x == maxX ? 1 : -8) + (q.y == minY ? 0 : q.y == maxY ? 2 : -8);
+            int corner = (q.x == minX   ? 0
+                          : q.x == maxX ? 1
+                                        : -8) +
+                         (q.y == minY   ? 0
+                          : q.y == maxY ? 2
+                                        : -8);
             if (corner < 0) {
                 axisAligned = false;
                 break;

@@ -171,9 +171,10 @@ void Graphics::WarmUp() {
     SDL_Texture* handle = target->Handle();
     if (!handle)
         return;
-    const std::uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255};
-    SDL_Texture* picture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, 2, 2);
+    const std::uint8_t pixels[16] = {255, 0, 0,   255, 0,   255, 0,   128,
+                                     0,   0, 255, 0,   255, 255, 255, 255};
+    SDL_Texture* picture =
+        SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2);
     if (!picture)
         return;
     SDL_UpdateTexture(picture, nullptr, pixels, 8);

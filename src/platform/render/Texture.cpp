@@ -229,7 +229,8 @@ bool Texture::isOpaque() const {
         if (_pixels) {
             bool opaque = true;
             for (int y = 0; y < _height && opaque; ++y) {
-                const auto* row = static_cast<const std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch;
+                const auto* row =
+                    static_cast<const std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch;
                 for (int x = 0; x < _width; ++x)
                     if (row[x * 4 + 3] != 255) {
                         opaque = false;

@@ -326,8 +326,12 @@ TEST_F(DrawListTest, OpaqueRectanglesCoverTheViewOnlyWhereNothingShowsThrough) {
     };
     const std::vector<Case> cases = {
         {"one opaque rectangle over the view", {{opaque, Square(-2, -2, 2, 2)}}, true},
-        {"two halves meeting", {{opaque, Square(-2, 0, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}}, true},
-        {"two halves with a gap", {{opaque, Square(-2, 0.1f, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}}, false},
+        {"two halves meeting",
+         {{opaque, Square(-2, 0, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}},
+         true},
+        {"two halves with a gap",
+         {{opaque, Square(-2, 0.1f, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}},
+         false},
         {"short of the edge", {{opaque, Square(-2, -2, 2, 0.99f)}}, false},
         {"a picture with a translucent pixel", {{clear, Square(-2, -2, 2, 2)}}, false},
         {"drawn translucent", {{opaque, Square(-2, -2, 2, 2), 0.99f}}, false},

@@ -183,6 +183,7 @@ int Run(const AppConfig& c, ReplayPlayer* p_player) {
             AudioDevice::Close();
             return broken.empty() ? 0 : 2;
         }
+        Graphics::WarmUp();
         FrameDrawer drawer;
         runtime.AddSystem(&drawer);
         // The first scene carries the app root and the services; --scene goes on from it to

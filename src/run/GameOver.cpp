@@ -1,6 +1,8 @@
 #include "run/GameOver.h"
 
+#include "core/Game.h"
 #include "core/NotificationSystem.h"
+#include "minigame/MinigameSystem.h"
 #include "platform/animation/Animation.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"
@@ -53,8 +55,11 @@ bool GameOver::popupShown() const {
 void GameOver::RefreshBottom() {
     if (!m_bottom)
         return;
-    // The bar makes way for the mission and minigame cards once those come to this screen.
-    Show(m_bottom, true);
+    // The bar makes way for a player's first minigame once it is within reach.
+    const UserData& user = Game::User();
+    const bool firstMinigame = user.m_currency >= MinigameSystem::Price &&
+                               user.m_minigameCount <= 0 && MinigameSystem::SkinAvailable();
+    Show(m_bottom, !firstMinigame);
     if (Engine::Animation* animation = m_animation.Get())
         animation->Play();
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/autopilot/MinigamePilot.h"
 #include "core/NotificationSystem.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -23,6 +24,7 @@
 #include "run/GameplayController.h"
 #include "run/JoinGroup.h"
 #include "run/Kill.h"
+#include "minigame/MinigameSystem.h"
 #include "run/Move.h"
 #include "run/PlayerController.h"
 #include "platform/ui/Button.h"
@@ -288,6 +290,13 @@ public:
             Press(false);
             _releaseDue = false;
         }
+        const bool canTap = _frame - _lastTap >= 2;
+        if (MinigameSystem::Instance()) {
+            // The hook minigame has its own pilot.
+            if (canTap)
+                if (auto point = _minigame.Next()) TapAt(*point);
+            return;
+        }
         GameController* controller = GameController::Instance();
         if (!controller) {
             _controller.Reset(nullptr);
@@ -301,7 +310,6 @@ public:
             _resultFrames = 0;
         }
         ++_sceneFrames;
-        const bool canTap = _frame - _lastTap >= 2;
         if (!GameController::IsStarted()) {
             if (_sceneFrames < kWaitFrames || !canTap) return;
             bool busy = false;
@@ -315,7 +323,13 @@ public:
         }
         if (GameController::IsGameOver()) {
             // Once the result is out, tap through to the next run.
-            if (_resultShown && ++_resultFrames >= kWaitFrames && canTap) Tap();
+            if (_resultShown && ++_resultFrames >= kWaitFrames && canTap) {
+                // The hook minigame, when the screen offers it; else the next run.
+                if (auto entry = MinigamePilot::Entry())
+                    TapAt(*entry);
+                else
+                    Tap();
+            }
             return;
         }
         if (GameController::IsPaused() || GameController::IsResuming()) return;
@@ -324,6 +338,7 @@ public:
     }
 
 private:
+    MinigamePilot _minigame;
     static constexpr int kWaitFrames = 30;
     static constexpr size_t kPlannedFollowers = 8;
 

@@ -41,6 +41,10 @@ public:
         current.run = static_cast<int>(results.size()) + 1;
         current.maxFlock = GameplayController::BirdCount();
     }
+    // ---- between runs ----
+    SessionCounts counts;
+    void HandleEvent(const MinigameStartEvent&) { ++counts.minigames; }
+
     void HandleEvent(const JoinEvent&) {
         if (active && !GameController::IsGameOver()) ++current.joined;
     }
@@ -96,6 +100,11 @@ std::unique_ptr<Watcher>& TheWatcher() {
 }
 
 // What the last closed report held, for whoever asks after the session.
+SessionCounts& LastCounts() {
+    static SessionCounts counts;
+    return counts;
+}
+
 std::vector<RunResult>& LastResults() {
     static std::vector<RunResult> results;
     return results;
@@ -121,6 +130,7 @@ std::string Fixed1(double p_value) {
 bool RunReport::Open(const std::string& p_path, std::string* p_error) {
     Close();
     LastResults().clear();
+    LastCounts() = SessionCounts{};
     auto watcher = std::make_unique<Watcher>();
     if (p_path == "-") {
         watcher->file = stdout;
@@ -152,13 +162,14 @@ void RunReport::Close() {
         watcher->Write(watcher->Finish(end));
     }
     if (watcher->file) {
-        std::string line = FormatSummary(watcher->results) + "\n";
+        std::string line = FormatSummary(watcher->results, watcher->counts) + "\n";
         std::fputs(line.c_str(), watcher->file);
         std::fflush(watcher->file);
         if (watcher->ownsFile) std::fclose(watcher->file);
     }
     if (Engine::Runtime::Exists()) Engine::Runtime::Get().RemoveSystem(watcher.get());
     LastResults() = std::move(watcher->results);
+    LastCounts() = watcher->counts;
     watcher.reset(); // its bus entries go with its life
 }
 
@@ -173,7 +184,11 @@ std::string RunReport::FormatLine(const RunResult& p_result) {
            ",\"end\":\"" + Escape(p_result.end) + "\"}";
 }
 
-std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results) {
+const SessionCounts& RunReport::Counts() {
+    return TheWatcher() ? TheWatcher()->counts : LastCounts();
+}
+
+std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results, const SessionCounts& p_counts) {
     int best = 0;
     double scores = 0, seconds = 0;
     for (const RunResult& r : p_results) {
@@ -183,7 +198,8 @@ std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results) {
     }
     const double n = p_results.empty() ? 1.0 : static_cast<double>(p_results.size());
     return "{\"summary\":true,\"runs\":" + std::to_string(p_results.size()) + ",\"best\":" + std::to_string(best) +
-           ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) + "}";
+           ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) +
+           ",\"minigames\":" + std::to_string(p_counts.minigames) + "}";
 }
 
 } // namespace Tavvik

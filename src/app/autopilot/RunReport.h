@@ -19,6 +19,11 @@ struct RunResult {
     std::string end;
 };
 
+// What the parts of the game between runs did in a session; each adds its count to the summary.
+struct SessionCounts {
+    int minigames = 0; // minigames played
+};
+
 class RunReport {
 public:
     // Starts watching. p_path: the file to write, "-" for standard output, "" for no file. False
@@ -34,7 +39,10 @@ public:
     // The runs written so far (the current one only once it has ended).
     static const std::vector<RunResult>& Results();
     static std::string FormatLine(const RunResult& p_result);
-    static std::string FormatSummary(const std::vector<RunResult>& p_results);
+    static std::string FormatSummary(const std::vector<RunResult>& p_results,
+                                     const SessionCounts& p_counts = {});
+    // The session's counts so far (or of the last session, once closed).
+    static const SessionCounts& Counts();
 };
 
 } // namespace Tavvik

@@ -17,6 +17,10 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "app/autopilot/Bot.h"
 #include "app/autopilot/RunReport.h"
+#include "core/GameData.h"
+#include "core/SaveFile.h"
+#include "platform/data/Resources.h"
+#include "skins/SkinSetting.h"
 
 namespace LevelTest {
 namespace {
@@ -172,7 +176,7 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
     EXPECT_EQ(Text(), "{\"run\":1,\"score\":" + std::to_string(score) +
                           ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
                           "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
-                          ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0}\n");
+                          ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0,\"minigames\":0}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -202,7 +206,7 @@ TEST_F(RunReportTest, AReportThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_FALSE(RunReport::Open((folder / "no-such-folder" / "report.txt").string(), &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     EXPECT_FALSE(RunReport::IsOpen());
-    EXPECT_EQ(RunReport::FormatSummary({}), "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0}");
+    EXPECT_EQ(RunReport::FormatSummary({}), "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0,\"minigames\":0}");
 }
 
 // ---- the autopilot in the game ------------------------------------------------------------------
@@ -239,7 +243,7 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
 
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
-    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d\})re");
+    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,"minigames":\d+\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;
@@ -262,6 +266,37 @@ TEST_F(BotGame, ClosingTheGameMidRunReportsTheRunAsQuit) {
     const std::string report = PlayGame(folder, "--bot --seconds 6 --seed 3");
     EXPECT_NE(report.find("\"end\":\"quit\"}"), std::string::npos) << report;
     EXPECT_NE(report.find("{\"summary\":true,\"runs\":1,"), std::string::npos) << report;
+}
+
+// ---- the autopilot in the hook minigame ---------------------------------------------------------
+
+TEST_F(BotGame, FromASaveWithCoinsItPlaysTheMinigameBetweenRunsAndWinsASkin) {
+    // The save the game reads: 5 000 coins, under the game's own key.
+    Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+    const std::string key = Engine::Resources::LoadJson("scenes/SceneInit.json")["objects"][0]["components"][1]
+                                ["m_keyLocal"].get<std::string>();
+    const std::filesystem::path data = folder / "coins" / "data";
+    std::filesystem::create_directories(data);
+    UserData rich;
+    rich.m_currency = 5000;
+    ASSERT_TRUE(SaveFile::Save(rich, (data / "user.dat").string(), key));
+
+    const std::string report = PlayGame(folder / "coins", "--bot --runs 3 --seed 8");
+    ASSERT_FALSE(report.empty());
+    const std::regex played(R"re("minigames":([1-9]\d*)\})re");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(report, m, played)) << report;
+
+    UserData saved;
+    SaveFile::Load(saved, (data / "user.dat").string(), key);
+    EXPECT_EQ(saved.m_minigameCount, std::stoi(m[1]));
+    int won = 0;
+    for (int id : saved.m_skins)
+        if (const SkinSetting* skin = SkinSetting::Find(Game::Data().m_skins, id))
+            won += skin->m_availability == Availability::MiniGame;
+    EXPECT_GE(won, 1) << "a minigame skin is owned in the save";
+    EXPECT_NE(saved.m_newSkin, 0);
+    EXPECT_LT(saved.m_currency, 5000 - 500 * saved.m_minigameCount + 300) << "each minigame paid its fee";
 }
 
 } // namespace

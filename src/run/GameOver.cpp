@@ -7,6 +7,7 @@
 #include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
+#include "presentation/SocialGameSystem.h"
 #include "run/GameController.h"
 
 namespace Tavvik {
@@ -24,6 +25,8 @@ bool GameOver::ShowsBestScorePopup(bool p_isBestScore, int p_previousBest, int p
 
 void GameOver::Start() {
     BlurSystem::BlurScreen(BlurMode::Normal);
+    // Every run's score goes to the leaderboard, best or not.
+    SocialGameSystem::ReportScore(GameController::Score(), "");
     AudioSystem::EnableMixer(true);
     NotificationSystem::Subscribe(this);
     if (ShowsBestScorePopup(GameController::IsBestScore(), GameController::PreviousBestScore(),

@@ -14,6 +14,10 @@
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
+#include "core/Game.h"
+#include "core/GameData.h"
+#include "rewards/GiftSystem.h"
+#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 
@@ -31,6 +35,9 @@ public:
     bool active = false; // a run has started and its line is not written yet
     bool causeFrozen = false;
     RunResult current;
+    int giftsAtOpen = GiftSystem::ClaimCount(); // gifts paid before the report opened
+    int minigames = 0;                          // minigames started in the session
+    void HandleEvent(const MinigameStartEvent&) { ++minigames; }
 
     void HandleEvent(const StartGameEvent& p_event) {
         if (!p_event.m_delay) return; // each start is announced twice; the first one launches
@@ -41,10 +48,6 @@ public:
         current.run = static_cast<int>(results.size()) + 1;
         current.maxFlock = GameplayController::BirdCount();
     }
-    // ---- between runs ----
-    SessionCounts counts;
-    void HandleEvent(const MinigameStartEvent&) { ++counts.minigames; }
-
     void HandleEvent(const JoinEvent&) {
         if (active && !GameController::IsGameOver()) ++current.joined;
     }
@@ -100,11 +103,6 @@ std::unique_ptr<Watcher>& TheWatcher() {
 }
 
 // What the last closed report held, for whoever asks after the session.
-SessionCounts& LastCounts() {
-    static SessionCounts counts;
-    return counts;
-}
-
 std::vector<RunResult>& LastResults() {
     static std::vector<RunResult> results;
     return results;
@@ -119,6 +117,26 @@ std::string Escape(const std::string& p_text) {
     return out;
 }
 
+std::string CountsText(const RunReport::Counts& p_counts) {
+    std::string text;
+    for (const auto& [key, count] : p_counts)
+        text += ",\"" + Escape(key) + "\":" + std::to_string(count);
+    return text;
+}
+
+// ---- between runs: what the session did, in the summary's order ---------------------------------
+// Each part of the game between runs adds its count here.
+RunReport::Counts SessionCounts(const Watcher& p_watcher) {
+    RunReport::Counts counts;
+    counts.emplace_back("gifts", GiftSystem::ClaimCount() - p_watcher.giftsAtOpen);
+    int owned = 0;
+    for (const SkinSetting& skin : Game::Data().m_skins)
+        owned += skin.IsOwned() ? 1 : 0;
+    counts.emplace_back("skins", owned);
+    counts.emplace_back("minigames", p_watcher.minigames);
+    return counts;
+}
+
 std::string Fixed1(double p_value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.1f", p_value);
@@ -130,7 +148,6 @@ std::string Fixed1(double p_value) {
 bool RunReport::Open(const std::string& p_path, std::string* p_error) {
     Close();
     LastResults().clear();
-    LastCounts() = SessionCounts{};
     auto watcher = std::make_unique<Watcher>();
     if (p_path == "-") {
         watcher->file = stdout;
@@ -162,14 +179,13 @@ void RunReport::Close() {
         watcher->Write(watcher->Finish(end));
     }
     if (watcher->file) {
-        std::string line = FormatSummary(watcher->results, watcher->counts) + "\n";
+        std::string line = FormatSummary(watcher->results, SessionCounts(*watcher)) + "\n";
         std::fputs(line.c_str(), watcher->file);
         std::fflush(watcher->file);
         if (watcher->ownsFile) std::fclose(watcher->file);
     }
     if (Engine::Runtime::Exists()) Engine::Runtime::Get().RemoveSystem(watcher.get());
     LastResults() = std::move(watcher->results);
-    LastCounts() = watcher->counts;
     watcher.reset(); // its bus entries go with its life
 }
 
@@ -184,11 +200,7 @@ std::string RunReport::FormatLine(const RunResult& p_result) {
            ",\"end\":\"" + Escape(p_result.end) + "\"}";
 }
 
-const SessionCounts& RunReport::Counts() {
-    return TheWatcher() ? TheWatcher()->counts : LastCounts();
-}
-
-std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results, const SessionCounts& p_counts) {
+std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results, const Counts& p_counts) {
     int best = 0;
     double scores = 0, seconds = 0;
     for (const RunResult& r : p_results) {
@@ -199,7 +211,7 @@ std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results, co
     const double n = p_results.empty() ? 1.0 : static_cast<double>(p_results.size());
     return "{\"summary\":true,\"runs\":" + std::to_string(p_results.size()) + ",\"best\":" + std::to_string(best) +
            ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) +
-           ",\"minigames\":" + std::to_string(p_counts.minigames) + "}";
+           CountsText(p_counts) + "}";
 }
 
 } // namespace Tavvik

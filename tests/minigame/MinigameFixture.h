@@ -84,7 +84,8 @@ protected:
         Game::User().m_currency = p_coins;
         runtime.LoadSceneImmediate("SceneMinigame");
         heard = GameObject::Create("Heard")->AddComponent<Heard>();
-        Frames(1);
+        Frames(2); // the minigame starts, then the birds it made
+
     }
     static MinigameSystem* System() { return MinigameSystem::Instance(); }
     static MinigameHook* Hook() { return Find("Hook")->GetComponent<MinigameHook>(); }

@@ -2,10 +2,12 @@
 // making way for a first minigame, the bobbing of the birds, and broken set-ups caught as content
 // errors that name the file and the field.
 #include "MinigameFixture.h"
+#include "core/SceneSystem.h"
 #include "minigame/IdleMove.h"
 #include "minigame/MinigameController.h"
 #include "minigame/MinigameDifficulty.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Slider.h"
 #include "presentation/ButtonDisplay.h"
 #include "presentation/UISystem.h"
@@ -19,6 +21,9 @@ protected:
     MinigameController* Card() {
         GameObject* canvas = GameObject::Create("Canvas");
         canvas->AddComponent<Engine::Canvas>();
+        auto* scaler = canvas->AddComponent<Engine::CanvasScaler>();
+        scaler->referenceResolution = {1080.f, 1920.f};
+        scaler->matchWidthOrHeight = 0.5f;
         GameObject* card = Engine::Instantiate("MinigameCard", canvas->transform());
         Frames(1);
         return card->GetComponent<MinigameController>();

@@ -14,13 +14,6 @@
 namespace MinigameTest {
 namespace {
 
-const SkinSetting* FirstMinigameSkin() {
-    for (const SkinSetting& skin : Game::Data().m_skins)
-        if (skin.m_availability == Availability::MiniGame)
-            return &skin;
-    return nullptr;
-}
-
 void OwnEveryMinigameSkin() {
     for (const SkinSetting& skin : Game::Data().m_skins)
         if (skin.m_availability == Availability::MiniGame)
@@ -70,7 +63,8 @@ TEST_F(Fixture, EnteringChargesTheFeeCountsTheMinigameAndFillsTheSlotsOfItsLevel
         for (MinigameSkin* bird : Birds()) {
             EXPECT_GE(bird->Speed(), 16.f);
             EXPECT_LE(bird->Speed(), 20.f);
-            EXPECT_LE(std::fabs(bird->transform()->position().x), bird->HalfExtent() - 1.f);
+            // One frame's swim past the margin at most, before the turn.
+            EXPECT_LE(std::fabs(bird->transform()->position().x), bird->HalfExtent() - 1.f + 20.f / 60.f);
         }
         // The start with its level, then the balance (the app root saves on it).
         ASSERT_GE(heard->what.size(), 2u);
@@ -217,14 +211,14 @@ TEST_F(Fixture, TheAnglerSkinMakesTheRetryFreeAndTheOtherBirdsSwimFourSlower) {
     std::vector<MinigameSkin*> birds = Birds();
     ASSERT_EQ(birds.size(), 3u);
     ParkAll(birds[0]);
-    birds[1]->SetSpeed(16.f);
-    birds[2]->SetSpeed(18.5f);
     const float wormY = Worm()->transform()->localPosition().y;
     Drop();
     ASSERT_TRUE(RunUntil([&] { return Shown(System()->m_retry); }, 3.f))
         << "free with the angler skin, even with no coins and no video";
     EXPECT_TRUE(Shown(System()->m_retryFree));
     EXPECT_FALSE(Shown(System()->m_retryButtons));
+    birds[1]->SetSpeed(16.f);
+    birds[2]->SetSpeed(18.5f);
     Tap(System()->m_retryFree.Get());
     EXPECT_EQ(heard->Count("RetryFree"), 1);
     EXPECT_TRUE(MinigameSystem::FreeRetry());

@@ -10,6 +10,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
+#include "missions/MissionSystem.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {
@@ -34,10 +35,9 @@ void Game::Awake() {
     CryptoSystem::CheckKey();
     _user = UserData();
     LoadUser();
-    // The social back end needs nothing more on the desktop; the sign-in is the leaderboard's.
-    Engine::Log::Message("Social services started");
     if (m_layoutAnalytics)
         Engine::Instantiate(m_layoutAnalytics);
+    MissionSystem::RefreshMission();
     LanguageManager::Init();
 }
 
@@ -74,6 +74,7 @@ void Game::SaveUser() {
 
 void Game::ResetUser() {
     _user = UserData();
+    MissionSystem::RefreshMission();
     SaveUser();
 }
 

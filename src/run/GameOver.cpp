@@ -2,12 +2,13 @@
 
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
+#include "core/UserData.h"
+#include "missions/Mission.h"
 #include "minigame/MinigameSystem.h"
 #include "platform/animation/Animation.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
-#include "presentation/SocialGameSystem.h"
 #include "run/GameController.h"
 
 namespace Tavvik {
@@ -25,8 +26,9 @@ bool GameOver::ShowsBestScorePopup(bool p_isBestScore, int p_previousBest, int p
 
 void GameOver::Start() {
     BlurSystem::BlurScreen(BlurMode::Normal);
-    // Every run's score goes to the leaderboard, best or not.
-    SocialGameSystem::ReportScore(GameController::Score(), "");
+    // Another run the open mission has seen (written with the next save).
+    if (Mission* mission = Game::User().MissionCurrent(); mission && !mission->Success())
+        ++mission->m_gameCount;
     AudioSystem::EnableMixer(true);
     NotificationSystem::Subscribe(this);
     if (ShowsBestScorePopup(GameController::IsBestScore(), GameController::PreviousBestScore(),
@@ -58,11 +60,13 @@ bool GameOver::popupShown() const {
 void GameOver::RefreshBottom() {
     if (!m_bottom)
         return;
-    // The bar makes way for a player's first minigame once it is within reach.
+    // The bar makes way for a reached mission's reward (and, once it comes, the minigame card).
+    const Mission* mission = Game::User().MissionCurrent();
+    // It makes way for a player's first minigame too, once that is within reach.
     const UserData& user = Game::User();
     const bool firstMinigame = user.m_currency >= MinigameSystem::Price &&
                                user.m_minigameCount <= 0 && MinigameSystem::SkinAvailable();
-    Show(m_bottom, !firstMinigame);
+    Show(m_bottom, !(mission && mission->Success()) && !firstMinigame);
     if (Engine::Animation* animation = m_animation.Get())
         animation->Play();
 }

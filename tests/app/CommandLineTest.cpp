@@ -1,8 +1,6 @@
 // The program as a player or a script starts it: options, exit codes and what it leaves behind.
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.h"
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -28,6 +26,13 @@ Result RunTavvik(const std::string& p_args) {
     while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::filesystem::path TempDir(const std::string& p_name) {
+    auto dir = std::filesystem::temp_directory_path() / ("tavvik-cli-" + p_name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
@@ -83,7 +88,7 @@ TEST(CommandLineTest, HelpListsTheOptionsAndSucceeds) {
 }
 
 TEST(CommandLineTest, AHeadlessRunLeavesAReadableSave) {
-    TestSupport::TempFolder dir("cli-save");
+    auto dir = TempDir("save");
     Result r = RunTavvik("--headless --frames 120 --data-dir " + dir.string());
     EXPECT_EQ(r.code, 0) << r.output;
     ASSERT_TRUE(std::filesystem::exists(dir / "user.dat")) << r.output;
@@ -92,7 +97,7 @@ TEST(CommandLineTest, AHeadlessRunLeavesAReadableSave) {
 }
 
 TEST(CommandLineTest, ABadScriptLineNamesItsFileAndLine) {
-    TestSupport::TempFolder dir("cli-script");
+    auto dir = TempDir("script");
     std::ofstream(dir / "bad.txt") << "0.5 tap\nsoon tap\n";
     Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "bad.txt").string());
     EXPECT_EQ(r.code, 2) << r.output;
@@ -101,7 +106,7 @@ TEST(CommandLineTest, ABadScriptLineNamesItsFileAndLine) {
 }
 
 TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
-    TestSupport::TempFolder dir("cli-shot");
+    auto dir = TempDir("shot");
     std::ofstream(dir / "s.txt") << "0.2 tap\n0.5 screenshot " << (dir / "mid.png").string() << "\n0.6 quit\n";
     Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string() +
                    " --screenshot " + (dir / "last.png").string());
@@ -112,7 +117,7 @@ TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
 }
 
 TEST(CommandLineTest, AHeadlessScriptWithoutQuitEndsTenSecondsAfterItsLastLine) {
-    TestSupport::TempFolder dir("cli-tail");
+    auto dir = TempDir("tail");
     std::ofstream(dir / "s.txt") << "0.3 tap\n2.0 key x\n";
     Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string());
     EXPECT_EQ(r.code, 0) << r.output;

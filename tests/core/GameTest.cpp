@@ -26,7 +26,6 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "presentation/LanguageManager.h"
-#include "support/TempFolder.h"
 
 namespace Tavvik {
 namespace {
@@ -45,6 +44,8 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv(CryptoSystem::KeyVariable);
+        char pattern[] = "/tmp/tavvik-game-XXXXXX";
+        folder = ::mkdtemp(pattern);
         UserData::SetDataFolder(folder.string());
         path = folder / "user.dat";
         runtime = std::make_unique<Engine::Runtime>();
@@ -54,6 +55,7 @@ protected:
         runtime.reset();
         Game::isGameOver = nullptr;
         ::unsetenv(CryptoSystem::KeyVariable);
+        fs::remove_all(folder);
     }
     Game* StartGame(const std::string& p_key = kKey) {
         Engine::GameObject* object = Engine::GameObject::Create("Game");
@@ -65,8 +67,7 @@ protected:
         EXPECT_EQ(SaveFile::Load(u, path.string(), kKey), SaveFile::LoadResult::Loaded);
         return u;
     }
-    TestSupport::TempFolder folder{"game"};
-    fs::path path;
+    fs::path folder, path;
     std::unique_ptr<Engine::Runtime> runtime;
 };
 
@@ -76,12 +77,16 @@ TEST_F(GameTest, FirstStartWritesTheFileAtTheFirstSave) {
     EXPECT_EQ(Engine::Application::targetFrameRate, 60);
     EXPECT_TRUE(game->gameObject()->dontDestroyOnLoad());
     EXPECT_EQ(Game::User().m_skins, std::vector<int>{1});
-    EXPECT_FALSE(fs::exists(path));
+    // The first mission is drawn at start-up, and drawing a mission saves.
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(Saved().m_skins, std::vector<int>{1});
+    ASSERT_TRUE(Saved().m_mission.has_value());
+    EXPECT_EQ(Saved().m_mission->m_missionDataIndex, 1);
+    fs::remove(path);
     runtime->SendApplicationPause(false);
     EXPECT_FALSE(fs::exists(path));
     runtime->SendApplicationPause(true);
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_EQ(Saved().m_skins, std::vector<int>{1});
 }
 
 TEST_F(GameTest, StartUpLoadsTheSave) {
@@ -184,6 +189,7 @@ TEST_F(GameTest, CoinsDuringARunAreWrittenAtItsEnd) {
     static bool* s_over = nullptr;
     s_over = &over;
     Game::isGameOver = [] { return *s_over; };
+    fs::remove(path); // written at start-up with the first mission
     Game::User().m_currency = 5;
     NotificationSystem::Publish(CurrencyUpdateEvent{});
     EXPECT_FALSE(fs::exists(path));
@@ -283,7 +289,8 @@ std::string SceneKey() {
 }
 
 TEST(BuiltGame, HeadlessRunLeavesAValidSave) {
-    TestSupport::TempFolder folder("run");
+    char pattern[] = "/tmp/tavvik-run-XXXXXX";
+    fs::path folder = ::mkdtemp(pattern);
     int status = 0;
     // The graphics driver keeps a few strings to the end under the leak checker; not ours to judge
     // here.
@@ -297,10 +304,12 @@ TEST(BuiltGame, HeadlessRunLeavesAValidSave) {
     UserData u;
     EXPECT_EQ(SaveFile::Load(u, (folder / "user.dat").string(), key), SaveFile::LoadResult::Loaded);
     EXPECT_EQ(u.m_skins, std::vector<int>{1});
+    fs::remove_all(folder);
 }
 
 TEST(BuiltGame, BadKeyExitsWithCode2AndNeverShowsIt) {
-    TestSupport::TempFolder folder("run");
+    char pattern[] = "/tmp/tavvik-run-XXXXXX";
+    fs::path folder = ::mkdtemp(pattern);
     int status = 0;
     std::string out = RunProgram(std::string("TAVVIK_SAVE_KEY=SecretButShort ") + TAVVIK_BINARY +
                                      " --headless --frames 1 --data-dir " + folder.string(),
@@ -309,6 +318,7 @@ TEST(BuiltGame, BadKeyExitsWithCode2AndNeverShowsIt) {
     EXPECT_NE(out.find("32 bytes"), std::string::npos) << out;
     EXPECT_EQ(out.find("SecretButShort"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(folder / "user.dat"));
+    fs::remove_all(folder);
 }
 
 // ---- the configuration asset --------------------------------------------------------------------
@@ -316,6 +326,8 @@ TEST(BuiltGame, BadKeyExitsWithCode2AndNeverShowsIt) {
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        char pattern[] = "/tmp/tavvik-data-XXXXXX";
+        root = ::mkdtemp(pattern);
         fs::create_directories(root / "assets");
         std::ofstream(root / "assets/GameData.json") << R"({"type": "GameData", "m_skins": [
             {"m_name": "Starter", "m_id": 1, "m_availability": "Pay"},
@@ -328,8 +340,9 @@ protected:
     }
     void TearDown() override {
         Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        fs::remove_all(root);
     }
-    TestSupport::TempFolder root{"data"};
+    fs::path root;
 };
 
 TEST_F(CatalogueTest, DataLoadsTheConfigurationAsset) {

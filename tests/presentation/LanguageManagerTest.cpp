@@ -8,8 +8,6 @@
 #include <set>
 
 #include <gtest/gtest.h>
-
-#include "support/TempFolder.h"
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/GameObject.h"
@@ -28,6 +26,8 @@ namespace fs = std::filesystem;
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        char pattern[] = "/tmp/tavvik-lang-XXXXXX";
+        root = ::mkdtemp(pattern);
         fs::create_directories(root / "assets");
         Engine::Resources::SetContentRoot(root);
         LanguageManager::Reset();
@@ -37,6 +37,7 @@ protected:
         LanguageManager::SetDeviceLanguageOverride(std::nullopt);
         LanguageManager::Reset();
         Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        fs::remove_all(root);
     }
     void Settings(const std::string& p_name) {
         std::ofstream(root / "assets" / (p_name + ".json")) << R"({"type": "LanguageSettings"})";
@@ -46,7 +47,7 @@ protected:
         fs::create_directories(root / "lang" / p_settings);
         std::ofstream(root / "lang" / p_settings / (p_language + ".xml")) << p_xml;
     }
-    TestSupport::TempFolder root{"lang"};
+    fs::path root;
 };
 
 TEST_F(LanguageTest, FrenchDeviceWithOnlyEnglishFilesShowsEnglish) {

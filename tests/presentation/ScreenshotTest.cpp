@@ -2,8 +2,6 @@
 // rendered into the share file, and a share file that cannot be written.
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,11 +31,15 @@ protected:
     void TearDown() override {
         runtime.Clear();
         Engine::Graphics::Shutdown();
+        if (!folder.empty())
+            fs::remove_all(folder);
     }
     // A screen of p_width x p_height with a camera and the screenshot system started on it.
     void Open(int p_width, int p_height) {
         Engine::Time::Reset();
         ASSERT_TRUE(Engine::Graphics::Init(true, p_width, p_height));
+        char pattern[] = "/tmp/tavvik-shot-XXXXXX";
+        folder = ::mkdtemp(pattern);
         Engine::Application::SetPersistentDataPath(folder.string());
         GameObject* camera = GameObject::Create("Main Camera");
         camera->tag = "MainCamera";
@@ -56,7 +58,7 @@ protected:
 
     Engine::Runtime runtime;
     ScreenshotSystem* system = nullptr;
-    TestSupport::TempFolder folder{"shot"};
+    fs::path folder;
 };
 
 struct SizeCase {

@@ -19,7 +19,6 @@
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/PlayerController.h"
-#include "support/EngineFixture.h"
 
 namespace LevelTest {
 
@@ -28,14 +27,18 @@ using namespace Tavvik;
 
 inline constexpr float kFrame = 1.f / 60.f;
 
-class LevelFixture : public TestSupport::EngineFixture {
+class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        seed = 4242;
-        EngineFixture::SetUp();
+        Time::Reset();
+        Random::InitState(4242);
+        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        SceneLoader::Install();
+        Physics2D::ResetSettings();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
+        ObjectPool::Clear();
+        runtime.Clear();
     }
 
     // The run's controllers, not started; the speed factor is p_coefSpeed all run long.
@@ -66,6 +69,7 @@ protected:
         return o;
     }
 
+    Runtime runtime;
     PlayerController* player = nullptr;
     Bird* leader = nullptr;
 };

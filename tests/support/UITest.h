@@ -16,21 +16,23 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
-#include "support/EngineFixture.h"
 
 namespace UITest {
 
 using namespace Engine;
 
-class Fixture : public TestSupport::EngineFixture {
+class Fixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        Time::Reset();
+        Input::Reset();
+        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
         Screen::SetSafeAreaInsets(0, 0, 0, 0);
     }
     void TearDown() override {
+        runtime.Clear();
+        Input::Reset();
         Screen::SetSafeAreaInsets(0, 0, 0, 0);
-        EngineFixture::TearDown();
     }
 
     // A fresh offscreen frame of the given size (the game area).
@@ -120,6 +122,7 @@ protected:
         return (c[0] + c[2]) * 0.5f;
     }
 
+    Runtime runtime;
 };
 
 } // namespace UITest

@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include "support/LevelFixture.h"
-#include "support/TempFolder.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
-#include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "platform/runtime/Application.h"
@@ -126,25 +124,20 @@ TEST(BotPlanner, DodgesAMoverByWhereItWillBe) {
 
 // ---- the report -----------------------------------------------------------------------------------
 
-// Skins owned by the ownership rule, as the summary counts them.
-int OwnedSkins() {
-    int owned = 0;
-    for (const SkinSetting& skin : Game::Data().m_skins)
-        owned += skin.IsOwned() ? 1 : 0;
-    return owned;
-}
-
 class RunReportTest : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
         Application::ResetQuit();
+        char pattern[] = "/tmp/tavvik-report-XXXXXX";
+        folder = ::mkdtemp(pattern);
         file = (folder / "report.txt").string();
     }
     void TearDown() override {
         RunReport::Close();
         Application::ResetQuit();
         LevelFixture::TearDown();
+        std::filesystem::remove_all(folder);
     }
     std::string Text() const {
         std::ifstream in(file);
@@ -152,7 +145,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    TestSupport::TempFolder folder{"report"};
+    std::filesystem::path folder;
     std::string file;
 };
 
@@ -184,7 +177,7 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
                           ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
                           "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
                           ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
-                          ",\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + ",\"minigames\":0}\n");
+                          RunReport::SessionCounts() + "}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -214,7 +207,8 @@ TEST_F(RunReportTest, AReportThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_FALSE(RunReport::Open((folder / "no-such-folder" / "report.txt").string(), &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     EXPECT_FALSE(RunReport::IsOpen());
-    EXPECT_EQ(RunReport::FormatSummary({}), "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0}");
+    EXPECT_EQ(RunReport::FormatSummary({}), "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0" +
+                                                RunReport::SessionCounts() + "}");
 }
 
 // ---- the autopilot in the game ------------------------------------------------------------------
@@ -235,7 +229,12 @@ std::string PlayGame(const std::filesystem::path& p_folder, const std::string& p
 
 class BotGame : public ::testing::Test {
 protected:
-    TestSupport::TempFolder folder{"bot"};
+    void SetUp() override {
+        char pattern[] = "/tmp/tavvik-bot-XXXXXX";
+        folder = ::mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder;
 };
 
 TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
@@ -246,8 +245,7 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
 
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
-    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-                             R"re("gifts":0,"skins":2,"minigames":0\})re");
+    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,"missions":\d+,"minigames":0\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;

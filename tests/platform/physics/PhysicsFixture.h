@@ -14,7 +14,6 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/runtime/Runtime.h"
-#include "support/EngineFixture.h"
 
 namespace PhysicsTest {
 
@@ -41,16 +40,16 @@ public:
     }
 };
 
-class PhysicsFixture : public TestSupport::EngineFixture {
+class PhysicsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        Time::Reset();
+        Physics2D::ResetSettings();
     }
     void TearDown() override {
         runtime.Clear();
         // Every body left with its object: nothing stays behind in the world.
         EXPECT_EQ(Physics2D::bodyCount(), 0);
-        EngineFixture::TearDown();
     }
 
     // An object with a probe, optionally a body, and a circle collider.
@@ -81,6 +80,7 @@ protected:
 
     void Step(int p_frames = 1) { runtime.Frames(p_frames, 0.02f); }
 
+    Runtime runtime;
     std::vector<Hit> hits;
 };
 

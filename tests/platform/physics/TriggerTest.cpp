@@ -8,7 +8,6 @@
 
 #include "platform/data/Layers.h"
 #include "platform/data/Resources.h"
-#include "support/TempFolder.h"
 
 namespace PhysicsTest {
 namespace {
@@ -155,7 +154,7 @@ TEST_F(TriggerTest, BirdsNeverPushEachOtherButStillTrigger) {
 
 TEST_F(TriggerTest, CollisionMatrixComesFromLayersAsset) {
     namespace fs = std::filesystem;
-    TestSupport::TempFolder root("physics");
+    fs::path root = fs::temp_directory_path() / ("tavvik_physics_" + std::to_string(::getpid()));
     fs::create_directories(root / "assets");
     auto write = [&](const std::string& p_text) {
         std::ofstream(root / "assets" / "Layers.json") << p_text;

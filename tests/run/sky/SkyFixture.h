@@ -19,7 +19,6 @@
 #include "platform/runtime/Time.h"
 #include "run/BackgroundParallax.h"
 #include "run/GameController.h"
-#include "support/EngineFixture.h"
 
 namespace SkyTest {
 
@@ -46,17 +45,20 @@ inline ::testing::AssertionResult SameColor(Color p_actual, Color p_expected, fl
            << p_expected.a << ")";
 }
 
-class SkyFixture : public TestSupport::EngineFixture {
+class SkyFixture : public ::testing::Test {
 protected:
     static constexpr float Dt = 1.f / 60.f;
 
     void SetUp() override {
-        seed = 4242;
-        EngineFixture::SetUp();
+        Engine::Time::Reset();
+        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        Engine::SceneLoader::Install();
+        Engine::Random::InitState(4242);
         Game::User() = UserData();
     }
     void TearDown() override {
-        EngineFixture::TearDown();
+        runtime.Clear();
+        Engine::ObjectPool::Clear();
     }
 
     void Frames(int p_count) { runtime.Frames(p_count, Dt); }
@@ -141,6 +143,7 @@ protected:
         return go;
     }
 
+    Engine::Runtime runtime;
     GameObject* sun = nullptr;
     GameObject* moon = nullptr;
     GameObject* cloudRoot = nullptr;

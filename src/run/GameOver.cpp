@@ -58,6 +58,10 @@ bool GameOver::popupShown() const {
 }
 
 void GameOver::RefreshBottom() {
+    const Mission* reached = Game::User().MissionCurrent();
+    if (reached && !reached->Success())
+        reached = nullptr;
+    Show(m_minigameCard, !reached && MinigameSystem::Affordable());
     if (!m_bottom)
         return;
     // The bar makes way for a reached mission's reward (and, once it comes, the minigame card).
@@ -84,7 +88,8 @@ void GameOver::Reflect(Engine::TypeBuilder<GameOver>& p_type) {
         .Field("m_bottom", &GameOver::m_bottom)
         .Field("m_animation", &GameOver::m_animation)
         .Field("m_bestScore", &GameOver::m_bestScore)
-        .Field("m_backgroundLayer", &GameOver::m_backgroundLayer);
+        .Field("m_backgroundLayer", &GameOver::m_backgroundLayer)
+        .Field("m_minigameCard", &GameOver::m_minigameCard);
     p_type.Method("ClosePopups", &GameOver::ClosePopups);
 }
 

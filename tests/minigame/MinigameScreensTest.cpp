@@ -76,7 +76,7 @@ TEST_F(EntryCard, StaysClosedOnceEveryMinigameSkinIsOwned) {
     EXPECT_NE(Engine::Runtime::Get().sceneName(), "SceneMinigame");
 }
 
-TEST_F(Fixture, TheBottomBarMakesWayForAFirstMinigameWithinReach) {
+TEST_F(Fixture, TheBottomBarMakesWayForAFirstMinigameAndTheCardShowsWhileAffordable) {
     struct Case {
         int coins, minigames;
         bool bar;
@@ -88,6 +88,8 @@ TEST_F(Fixture, TheBottomBarMakesWayForAFirstMinigameWithinReach) {
         Frames(2);
         GameOver* over = screen->GetComponent<GameOver>();
         EXPECT_EQ(over->m_bottom->activeSelf(), c.bar) << c.coins << " coins, " << c.minigames;
+        EXPECT_EQ(over->m_minigameCard->activeSelf(), c.coins >= MinigameSystem::Price)
+            << "the minigame card shows while the minigame can be afforded";
         Engine::DestroyImmediate(screen);
     }
 }

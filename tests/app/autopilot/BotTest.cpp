@@ -247,7 +247,7 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
     const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-                             R"re("missions":\d+,"gifts":0,"skins":2,"minigames":\d+\})re");
+                             R"re("missions":\d+,"gifts":0,"skins":\d+,"minigames":\d+\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "support/LevelFixture.h"
+#include "support/TempFolder.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/GameData.h"
@@ -134,15 +135,12 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         Application::ResetQuit();
-        char pattern[] = "/tmp/tavvik-report-XXXXXX";
-        folder = ::mkdtemp(pattern);
         file = (folder / "report.txt").string();
     }
     void TearDown() override {
         RunReport::Close();
         Application::ResetQuit();
         LevelFixture::TearDown();
-        std::filesystem::remove_all(folder);
     }
     std::string Text() const {
         std::ifstream in(file);
@@ -150,7 +148,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    std::filesystem::path folder;
+    TestSupport::TempFolder folder{"report"};
     std::string file;
 };
 
@@ -233,12 +231,7 @@ std::string PlayGame(const std::filesystem::path& p_folder, const std::string& p
 
 class BotGame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavvik-bot-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    TestSupport::TempFolder folder{"bot"};
 };
 
 TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {

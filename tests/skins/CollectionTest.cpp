@@ -33,11 +33,14 @@ protected:
         user.m_nextGiftTimestamp = static_cast<int>(kDay200 + 3600);
         return user;
     }
-    // Opens the title and taps its collection button; the screen builds its pages in a frame.
+    // Opens the title and taps its collection button.
     Collection* Open() {
         OpenGame();
-        GameObject* button = MenuController::Instance()->transform()->Find("Safe/BottomBar/Collection")->gameObject();
-        Tap(button->transform()->Find("Button")->gameObject());
+        return TapCollection();
+    }
+    // Taps the title's collection button; the screen builds its pages in a frame.
+    Collection* TapCollection() {
+        Tap(MenuController::Instance()->transform()->Find("Safe/BottomBar/Collection/Button")->gameObject());
         Frames(2);
         return Screen();
     }
@@ -175,10 +178,7 @@ TEST_F(CollectionTest, ASkinPaidForAndWaitingForItsPopupCannotBePaidForAgain) {
     ASSERT_EQ(Game::User().m_animationSkinUnlocked, std::vector<int>{17});
     Popup::ClosePopup(MenuController::Instance()->SkinUnlocked());
     Frames(2);
-    GameObject* button = MenuController::Instance()->transform()->Find("Safe/BottomBar/Collection/Button")->gameObject();
-    Tap(button);
-    Frames(2);
-    Collection* screen = Screen();
+    Collection* screen = TapCollection();
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->index(), IndexOf(17));
     EXPECT_FALSE(screen->m_buttonPayCurrency->isEnabled());
@@ -208,7 +208,8 @@ TEST_F(CollectionTest, TheAlertGoesOnceTheScreenHasBeenSeen) {
     OpenGame();
     auto* alert = MenuController::Instance()->transform()->Find("Safe/BottomBar/Collection/Button/Alert");
     EXPECT_TRUE(alert->gameObject()->activeSelf()) << "a new player has never opened it";
-    Collection* screen = Open();
+    Collection* screen = TapCollection();
+    ASSERT_NE(screen, nullptr);
     TapButton(screen->gameObject(), "Close");
     Frames(2);
     EXPECT_EQ(Screen(), nullptr);

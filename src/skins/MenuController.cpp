@@ -9,6 +9,7 @@
 #include "core/Utils.h"
 #include "missions/InfoBar.h"
 #include "missions/Mission.h"
+#include "missions/MissionDataDisplay.h"
 #include "missions/MissionSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/data/Instantiate.h"
@@ -54,7 +55,8 @@ void MenuController::Reflect(Engine::TypeBuilder<MenuController>& p_type) {
         .Field("m_hint", &MenuController::m_hint)
         .Field("m_mission", &MenuController::m_mission)
         .Field("m_layoutSkinSpecialUnlocked", &MenuController::m_layoutSkinSpecialUnlocked)
-        .Field("m_animator", &MenuController::m_animator);
+        .Field("m_animator", &MenuController::m_animator)
+        .Field("m_currentMission", &MenuController::m_currentMission);
 }
 
 ENGINE_REGISTER(MenuController)
@@ -67,8 +69,8 @@ void MenuController::OnDestroy() {
 }
 
 void MenuController::Start() {
-    MissionSystem::RefreshMission();
     NotificationSystem::Subscribe(this);
+    MissionSystem::RefreshMission();
     UpdateDisplay();
     CheckSpecialSkins();
     ShowPendingUnlock();
@@ -155,6 +157,13 @@ void MenuController::UpdateDisplay() {
     Show(m_score, !over && started);
     Show(m_bottomBar, played);
     Show(m_missionReminder, false);
+    // The title's line of the current mission.
+    if (MissionDataDisplay* line = m_currentMission.Get()) {
+        Mission* mission = Game::User().MissionCurrent();
+        line->gameObject()->SetActive(mission != nullptr);
+        if (mission)
+            line->SetMission(mission);
+    }
 }
 
 void MenuController::HandleEvent(const StartGameEvent& p_event) {
@@ -177,7 +186,7 @@ void MenuController::PlayPanelAppear() { AudioSystem::PlaySFX("PanelAppear"); }
 void MenuController::HandleEvent(const MissionResetEvent&) {
     // The run starts: the mission bar says what to play for.
     const Mission* mission = Game::User().MissionCurrent();
-    if (mission && !mission->Success() && isActiveAndEnabled())
+    if (mission && !mission->Success() && !Disabled && isActiveAndEnabled())
         InfoBar::DisplayMission(MissionBarSeconds);
 }
 

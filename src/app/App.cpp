@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AppHooks.h"
+#include "app/DataFolderLock.h"
 #include "app/CalendarClock.h"
 #include "core/CryptoSystem.h"
 #include "core/RequiredContent.h"
@@ -129,6 +130,9 @@ int RunApp(const AppConfig& c) {
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
         if (!c.script.empty()) InputScript::Load(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        // Before anything reads or writes the data folder: one writer at a time.
+        DataFolderLock dataLock;
+        if (!c.checkContent) dataLock.Take();
         DesktopShareSheet::SetFolderOverride(c.shareDir);
         VideoAdService::Install(std::make_unique<DesktopVideoAds>(
             DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));

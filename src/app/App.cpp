@@ -178,6 +178,7 @@ int RunApp(const AppConfig& c) {
             AudioDevice::Close();
             return broken.empty() ? 0 : 2;
         }
+        Graphics::WarmUp();
         FrameDrawer drawer;
         runtime.AddSystem(&drawer);
         // The first scene carries the app root and the services; --scene goes on from it to

@@ -28,6 +28,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/ScreenshotSystem.h"
+#include "platform/services/VideoScreen.h"
+#include "rewards/AdRewardController.h"
+#include "rewards/AdSystem.h"
+#include "rewards/DoubleReward.h"
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "skins/MenuController.h"
@@ -275,6 +280,49 @@ Engine::Button* MenuButton(bool& p_busy) {
     return nullptr;
 }
 
+// ---- between runs: videos, doubled rewards and shares ---------------------------------------------
+// The autopilot takes every video it is offered: it watches to the end and collects, doubles
+// rewards, closes the popup of what a video paid, and on the game-over screen of a new best it
+// shares the score now and then.
+
+// The button to tap next for a video or what it paid, or nullptr; p_busy is set while a video or
+// its reward popup is up with nothing to tap yet.
+Engine::Button* RewardButton(bool& p_busy) {
+    p_busy = false;
+    if (Engine::VideoScreen* video = Engine::FindObjectOfType<Engine::VideoScreen>()) {
+        p_busy = true;
+        return video->ended() ? FindButton(video->m_collectButton.Get(), "Collect") : nullptr;
+    }
+    if (AdSystem::IsWatching()) {
+        p_busy = true; // the answer comes on a later frame
+        return nullptr;
+    }
+    for (AdRewardController* reward : Engine::FindObjectsOfType<AdRewardController>()) {
+        if (!reward->m_animator || !reward->isActiveAndEnabled()) continue;
+        p_busy = true;
+        return FindButton(reward->gameObject(), "Close");
+    }
+    if (!AdSystem::IsReadyAdVideo()) return nullptr;
+    for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
+        if (!offer->paid())
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+    for (AdRewardController* card : Engine::FindObjectsOfType<AdRewardController>())
+        if (!card->m_animator)
+            if (Engine::Button* watch = FindButton(card->gameObject(), "Watch")) return watch;
+    return nullptr;
+}
+
+// The share button of a game-over screen that shows a new best, every third such screen.
+Engine::Button* ShareButton(int& p_bestScreens) {
+    if (!GameController::IsBestScore() || GameController::Score() <= 0) return nullptr;
+    if (p_bestScreens++ % 3 != 0) return nullptr;
+    for (Engine::Button* button : Engine::FindObjectsOfType<Engine::Button>())
+        for (const Engine::MethodCall& call : button->onClick)
+            if (call.method == "ShareScore" && button->isActiveAndEnabled() && button->IsInteractable())
+                return button;
+    return nullptr;
+}
+
 class BotSystem final : public Engine::Object, public Engine::RuntimeSystem {
 public:
     BotPlanner planner;
@@ -299,12 +347,19 @@ public:
             _sceneFrames = 0;
             _resultShown = false;
             _resultFrames = 0;
+            _shareLooked = false;
         }
         ++_sceneFrames;
         const bool canTap = _frame - _lastTap >= 2;
         if (!GameController::IsStarted()) {
             if (_sceneFrames < kWaitFrames || !canTap) return;
             bool busy = false;
+            if (Engine::Button* reward = RewardButton(busy)) {
+                TapAt(ReferencePoint(reward));
+                _sceneFrames = kWaitFrames / 2;
+                return;
+            }
+            if (busy) return;
             if (Engine::Button* button = MenuButton(busy)) {
                 TapAt(ReferencePoint(button));
                 _sceneFrames = kWaitFrames / 2; // let the screen answer before looking again
@@ -315,7 +370,9 @@ public:
         }
         if (GameController::IsGameOver()) {
             // Once the result is out, tap through to the next run.
-            if (_resultShown && ++_resultFrames >= kWaitFrames && canTap) Tap();
+            if (!_resultShown || ++_resultFrames < kWaitFrames || !canTap) return;
+            if (BetweenRunsOnGameOver()) return;
+            Tap();
             return;
         }
         if (GameController::IsPaused() || GameController::IsResuming()) return;
@@ -325,6 +382,29 @@ public:
 
 private:
     static constexpr int kWaitFrames = 30;
+
+    // Videos, rewards and a share on the game-over screen; true while something there was tapped
+    // or is still going.
+    bool BetweenRunsOnGameOver() {
+        bool busy = false;
+        if (Engine::Button* reward = RewardButton(busy)) {
+            TapAt(ReferencePoint(reward));
+            _resultFrames = kWaitFrames / 2;
+            return true;
+        }
+        if (busy || ScreenshotSystem::Busy()) return true;
+        if (!_shareLooked) {
+            _shareLooked = true;
+            if (Engine::Button* share = ShareButton(_bestScreens)) {
+                TapAt(ReferencePoint(share));
+                _resultFrames = 0; // the preview comes up and the picture is written first
+                return true;
+            }
+        }
+        return false;
+    }
+    bool _shareLooked = false;
+    int _bestScreens = 0;
     static constexpr size_t kPlannedFollowers = 8;
 
     // Watches the leader after a tap: the frame its speed jumps up tells how late taps arrive.

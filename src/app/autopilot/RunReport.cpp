@@ -11,6 +11,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/ShareSheet.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
@@ -72,6 +73,17 @@ public:
         if (GameController::IsStarted()) current.maxFlock = std::max(current.maxFlock, GameplayController::BirdCount());
     }
 
+    // ---- videos and shares: watched to the end, and pictures the share sheet took ----
+    int videos = 0;
+    int sharesAtOpen = Engine::ShareSheet::SharesMade();
+    void HandleEvent(const VideoAdCompleteEvent& p_event) {
+        if (p_event.m_complete) ++videos;
+    }
+    void AddVideoAndShareCounts(std::vector<std::pair<std::string, int>>& p_counts) const {
+        p_counts.emplace_back("videos", videos);
+        p_counts.emplace_back("shares", Engine::ShareSheet::SharesMade() - sharesAtOpen);
+    }
+
     RunResult Finish(const std::string& p_end) {
         RunResult result = current;
         result.end = p_end;
@@ -107,6 +119,13 @@ std::string Escape(const std::string& p_text) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
+    return out;
+}
+
+std::string Counts(const std::vector<std::pair<std::string, int>>& p_counts) {
+    std::string out;
+    for (const auto& [key, value] : p_counts)
+        out += ",\"" + Escape(key) + "\":" + std::to_string(value);
     return out;
 }
 
@@ -152,7 +171,9 @@ void RunReport::Close() {
         watcher->Write(watcher->Finish(end));
     }
     if (watcher->file) {
-        std::string line = FormatSummary(watcher->results) + "\n";
+        std::vector<std::pair<std::string, int>> counts;
+        watcher->AddVideoAndShareCounts(counts);
+        std::string line = FormatSummary(watcher->results, counts) + "\n";
         std::fputs(line.c_str(), watcher->file);
         std::fflush(watcher->file);
         if (watcher->ownsFile) std::fclose(watcher->file);
@@ -173,7 +194,8 @@ std::string RunReport::FormatLine(const RunResult& p_result) {
            ",\"end\":\"" + Escape(p_result.end) + "\"}";
 }
 
-std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results) {
+std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results,
+                                     const std::vector<std::pair<std::string, int>>& p_counts) {
     int best = 0;
     double scores = 0, seconds = 0;
     for (const RunResult& r : p_results) {
@@ -183,7 +205,7 @@ std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results) {
     }
     const double n = p_results.empty() ? 1.0 : static_cast<double>(p_results.size());
     return "{\"summary\":true,\"runs\":" + std::to_string(p_results.size()) + ",\"best\":" + std::to_string(best) +
-           ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) + "}";
+           ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) + Counts(p_counts) + "}";
 }
 
 } // namespace Tavvik

@@ -5,6 +5,7 @@
 // "end" says what ended the run: "obstacle", "fall" (the last bird dropped out of the world) or
 // "quit" (the game closed mid-run). It can also end the session after a number of runs.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tavvik {
@@ -34,7 +35,9 @@ public:
     // The runs written so far (the current one only once it has ended).
     static const std::vector<RunResult>& Results();
     static std::string FormatLine(const RunResult& p_result);
-    static std::string FormatSummary(const std::vector<RunResult>& p_results);
+    // The summary line; p_counts are what the parts of the game between runs add, in order.
+    static std::string FormatSummary(const std::vector<RunResult>& p_results,
+                                     const std::vector<std::pair<std::string, int>>& p_counts = {});
 };
 
 } // namespace Tavvik

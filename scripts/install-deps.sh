@@ -12,6 +12,7 @@ PACKAGES=(
   librsvg2-bin fonts-lato python3
   libegl1 libgl1-mesa-dri libgles2 libegl-mesa0
   clang-format clang-tidy
+  libhiredis-dev redis-server libnotify-dev
 )
 
 missing=()

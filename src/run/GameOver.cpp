@@ -1,5 +1,7 @@
 #include "run/GameOver.h"
 
+#include "presentation/SocialGameSystem.h"
+
 #include "core/NotificationSystem.h"
 #include "platform/animation/Animation.h"
 #include "platform/runtime/GameObject.h"
@@ -22,6 +24,8 @@ bool GameOver::ShowsBestScorePopup(bool p_isBestScore, int p_previousBest, int p
 
 void GameOver::Start() {
     BlurSystem::BlurScreen(BlurMode::Normal);
+    // Every run's score goes to the leaderboard, best or not.
+    SocialGameSystem::ReportScore(GameController::Score(), "");
     AudioSystem::EnableMixer(true);
     NotificationSystem::Subscribe(this);
     if (ShowsBestScorePopup(GameController::IsBestScore(), GameController::PreviousBestScore(),

@@ -28,6 +28,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "core/SceneSystem.h"
 #include "presentation/ScreenshotSystem.h"
 #include "platform/services/VideoScreen.h"
 #include "rewards/AdRewardController.h"
@@ -258,6 +259,11 @@ Vector2 ReferencePoint(Engine::Button* p_button) {
 // p_busy is set while a popup is up but has nothing to tap yet (its claim sequence runs).
 Engine::Button* MenuButton(bool& p_busy) {
     p_busy = false;
+    // A scene switch is under way: what is on screen is about to go.
+    if (SceneSystem* scenes = SceneSystem::Instance(); scenes && scenes->fade() == FadeMode::Out) {
+        p_busy = true;
+        return nullptr;
+    }
     for (GiftController* gift : Engine::FindObjectsOfType<GiftController>()) {
         if (!gift->m_animator || !gift->isActiveAndEnabled()) continue;
         p_busy = true;
@@ -289,6 +295,8 @@ Engine::Button* MenuButton(bool& p_busy) {
 // its reward popup is up with nothing to tap yet.
 Engine::Button* RewardButton(bool& p_busy) {
     p_busy = false;
+    if (SceneSystem* scenes = SceneSystem::Instance(); scenes && scenes->fade() == FadeMode::Out)
+        return nullptr; // what is on screen is about to go
     if (Engine::VideoScreen* video = Engine::FindObjectOfType<Engine::VideoScreen>()) {
         p_busy = true;
         return video->ended() ? FindButton(video->m_collectButton.Get(), "Collect") : nullptr;

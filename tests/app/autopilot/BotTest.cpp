@@ -182,7 +182,7 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
                           ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
                           "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
                           ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
-                          ",\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + "}\n");
+                          ",\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + ",\"videos\":0,\"shares\":0}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -250,7 +250,7 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
     const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-                             R"re("gifts":0,"skins":2\})re");
+                             R"re("gifts":0,"skins":2,"videos":\d+,"shares":\d+\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;

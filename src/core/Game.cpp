@@ -10,6 +10,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
+#include "missions/MissionSystem.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {
@@ -38,6 +39,7 @@ void Game::Awake() {
     Engine::Log::Message("Social services started");
     if (m_layoutAnalytics)
         Engine::Instantiate(m_layoutAnalytics);
+    MissionSystem::RefreshMission();
     LanguageManager::Init();
 }
 
@@ -74,6 +76,7 @@ void Game::SaveUser() {
 
 void Game::ResetUser() {
     _user = UserData();
+    MissionSystem::RefreshMission();
     SaveUser();
 }
 

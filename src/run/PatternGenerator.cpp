@@ -6,6 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "core/Game.h"
+#include "core/GameData.h"
+#include "core/UserData.h"
+#include "missions/Mission.h"
 #include "platform/runtime/Log.h"
 #include "platform/data/ObjectPool.h"
 #include "platform/math/Random.h"
@@ -15,6 +19,7 @@
 #include "run/Move.h"
 #include "run/PlayerController.h"
 #include "skins/RandomSkin.h"
+#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 
@@ -177,8 +182,15 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
             Engine::GameObject* copy = m_levelObjectdata ? ObjectPool::Spawn(m_levelObjectdata->m_character, at, 0.f)
                                                          : nullptr;
             if (!copy) break;
-            if (Bird* bird = copy->GetComponent<Bird>())
-                if (const SkinSetting* skin = RandomSkin::GetRandom(false, false)) bird->SetSkin(skin);
+            if (Bird* bird = copy->GetComponent<Bird>()) {
+                const SkinSetting* skin = RandomSkin::GetRandom(false, false);
+                // A mission that asks for a skin brings birds of it half of the time.
+                const Mission* mission = Game::User().MissionCurrent();
+                if (mission && mission->Data()->m_conditionSkin && Engine::Random::Range(0, 2) == 0)
+                    if (const SkinSetting* wanted = SkinSetting::Find(Game::Data().m_skins, mission->m_conditionSkin))
+                        skin = wanted;
+                if (skin) bird->SetSkin(skin);
+            }
             break;
         }
         case LevelElementType::Collectable:

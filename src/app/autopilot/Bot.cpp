@@ -28,6 +28,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "missions/MissionController.h"
+#include "missions/MissionDataDisplay.h"
+#include "platform/services/DesktopVideoAds.h"
+#include "platform/services/VideoScreen.h"
 #include "core/SceneSystem.h"
 #include "presentation/ScreenshotSystem.h"
 #include "platform/services/VideoScreen.h"
@@ -320,6 +324,15 @@ Engine::Button* RewardButton(bool& p_busy) {
     return nullptr;
 }
 
+// A reward popup's offer to double it, when a video can be had for it.
+Engine::Button* DoubleOfferButton() {
+    if (AdSystem::IsWatching() || !AdSystem::IsReadyAdVideo()) return nullptr;
+    for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
+        if (!offer->paid())
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+    return nullptr;
+}
+
 // The share button of a game-over screen that shows a new best, every third such screen.
 Engine::Button* ShareButton(int& p_bestScreens) {
     if (!GameController::IsBestScore() || GameController::Score() <= 0) return nullptr;
@@ -328,6 +341,40 @@ Engine::Button* ShareButton(int& p_bestScreens) {
         for (const Engine::MethodCall& call : button->onClick)
             if (call.method == "ShareScore" && button->isActiveAndEnabled() && button->IsInteractable())
                 return button;
+    return nullptr;
+}
+
+// ---- after a run: the mission card and its reward popup -----------------------------------------
+// The autopilot watches the game-over card fill up; when it shows the mission reached it waits for
+// the reward popup, claims the reward and goes on, tapping the popup's buttons where they are.
+
+// The popup's next button, or nullptr. p_busy is set while the card or the popup still has
+// something coming (the card's progress animation, a reached mission's popup, the claim sequence).
+Engine::Button* MissionButton(bool& p_busy) {
+    p_busy = false;
+    for (MissionController* mission : Engine::FindObjectsOfType<MissionController>()) {
+        if (!mission->m_animator || !mission->isActiveAndEnabled()) continue;
+        p_busy = true;
+        if (!mission->claimUsed()) return FindButton(mission->m_rootClaim.Get(), "Claim");
+        return FindButton(mission->m_buttonContinue.Get(), "Close");
+    }
+    for (MissionController* card : Engine::FindObjectsOfType<MissionController>()) {
+        MissionDataDisplay* display = card->m_missionDisplay.Get();
+        if (card->m_animator || !display || !card->isActiveAndEnabled()) continue;
+        Engine::GameObject* reached = display->m_progressCompleted.Get();
+        if (display->m_animated || (card->m_popup && reached && reached->activeInHierarchy())) p_busy = true;
+    }
+    return nullptr;
+}
+
+// ---- the video screen ----------------------------------------------------------------------------
+// A video the autopilot asked for is watched to the end and collected.
+Engine::Button* VideoButton(bool& p_busy) {
+    p_busy = false;
+    for (Engine::VideoScreen* screen : Engine::FindObjectsOfType<Engine::VideoScreen>()) {
+        p_busy = true;
+        if (Engine::Button* collect = FindButton(screen->m_collectButton.Get(), "Collect")) return collect;
+    }
     return nullptr;
 }
 
@@ -344,6 +391,13 @@ public:
             Press(false);
             _releaseDue = false;
         }
+        {
+            // A video on screen comes first, whatever scene is behind it.
+            bool watching = false;
+            Engine::Button* collect = VideoButton(watching);
+            if (collect && _frame - _lastTap >= 2) TapAt(ReferencePoint(collect));
+            if (watching) return;
+        }
         GameController* controller = GameController::Instance();
         if (!controller) {
             _controller.Reset(nullptr);
@@ -356,6 +410,7 @@ public:
             _resultShown = false;
             _resultFrames = 0;
             _shareLooked = false;
+            _missionFrames = 0;
         }
         ++_sceneFrames;
         const bool canTap = _frame - _lastTap >= 2;
@@ -377,8 +432,14 @@ public:
             return;
         }
         if (GameController::IsGameOver()) {
+            if (!_resultShown) return;
+            if (Engine::Button* offer = canTap ? DoubleOfferButton() : nullptr) {
+                TapAt(ReferencePoint(offer)); // double the mission's reward first
+                return;
+            }
+            if (MissionsBetweenRuns(canTap)) return;
             // Once the result is out, tap through to the next run.
-            if (!_resultShown || ++_resultFrames < kWaitFrames || !canTap) return;
+            if (++_resultFrames < kWaitFrames || !canTap) return;
             if (BetweenRunsOnGameOver()) return;
             Tap();
             return;
@@ -413,6 +474,22 @@ private:
     }
     bool _shareLooked = false;
     int _bestScreens = 0;
+    static constexpr int kMissionPatienceFrames = 600; // a card that promises more, but too long
+
+    // The mission card and popup after a run; true while they keep the autopilot on this screen.
+    bool MissionsBetweenRuns(bool p_canTap) {
+        bool busy = false;
+        Engine::Button* button = MissionButton(busy);
+        if (!busy || ++_missionFrames > kMissionPatienceFrames) return false;
+        if (button && p_canTap && _missionFrames >= kWaitFrames) {
+            TapAt(ReferencePoint(button));
+            _missionFrames = kWaitFrames / 2; // let the popup answer before looking again
+        }
+        _resultFrames = 0;
+        return true;
+    }
+    int _missionFrames = 0;
+
     static constexpr size_t kPlannedFollowers = 8;
 
     // Watches the leader after a tap: the frame its speed jumps up tells how late taps arrive.

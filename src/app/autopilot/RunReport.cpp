@@ -8,6 +8,7 @@
 
 #include "core/Events.h"
 #include "core/NotificationSystem.h"
+#include "missions/MissionSystem.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
@@ -36,6 +37,7 @@ public:
     bool active = false; // a run has started and its line is not written yet
     bool causeFrozen = false;
     RunResult current;
+    int missionsAtOpen = MissionSystem::ClaimCount(); // missions claimed before the report opened
     int giftsAtOpen = GiftSystem::ClaimCount(); // gifts paid before the report opened
 
     void HandleEvent(const StartGameEvent& p_event) {
@@ -138,6 +140,7 @@ std::string CountsText(const RunReport::Counts& p_counts) {
 // Each part of the game between runs adds its count here.
 RunReport::Counts SessionCounts(const Watcher& p_watcher) {
     RunReport::Counts counts;
+    counts.emplace_back("missions", MissionSystem::ClaimCount() - p_watcher.missionsAtOpen);
     counts.emplace_back("gifts", GiftSystem::ClaimCount() - p_watcher.giftsAtOpen);
     int owned = 0;
     for (const SkinSetting& skin : Game::Data().m_skins)

@@ -1,7 +1,7 @@
 #pragma once
 // Watches the runs of a session and writes one JSON line per ended run and a summary line:
 //   {"run":1,"score":412,"seconds":38.5,"coins":7,"max_flock":5,"joined":4,"end":"obstacle"}
-//   {"summary":true,"runs":5,"best":812,"mean_score":433.4,"mean_seconds":40.1,"gifts":1,"skins":3}
+//   {"summary":true,"runs":5,"best":812,"mean_score":433.4,"mean_seconds":40.1,"missions":2,"gifts":1,"skins":3}
 // After the runs' figures the summary counts what the session did between runs.
 // "end" says what ended the run: "obstacle", "fall" (the last bird dropped out of the world) or
 // "quit" (the game closed mid-run). It can also end the session after a number of runs.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "support/LevelFixture.h"
+#include "support/TempFolder.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/GameData.h"
@@ -134,15 +135,12 @@ protected:
     void SetUp() override {
         LevelFixture::SetUp();
         Application::ResetQuit();
-        char pattern[] = "/tmp/tavvik-report-XXXXXX";
-        folder = ::mkdtemp(pattern);
         file = (folder / "report.txt").string();
     }
     void TearDown() override {
         RunReport::Close();
         Application::ResetQuit();
         LevelFixture::TearDown();
-        std::filesystem::remove_all(folder);
     }
     std::string Text() const {
         std::ifstream in(file);
@@ -150,7 +148,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    std::filesystem::path folder;
+    TestSupport::TempFolder folder{"report"};
     std::string file;
 };
 
@@ -182,7 +180,8 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
                           ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
                           "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
                           ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
-                          ",\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + ",\"videos\":0,\"shares\":0}\n");
+                          ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) +
+                          ",\"videos\":0,\"shares\":0}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -233,12 +232,7 @@ std::string PlayGame(const std::filesystem::path& p_folder, const std::string& p
 
 class BotGame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavvik-bot-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    TestSupport::TempFolder folder{"bot"};
 };
 
 TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
@@ -250,7 +244,7 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
     const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-                             R"re("gifts":0,"skins":2,"videos":\d+,"shares":\d+\})re");
+                             R"re("missions":\d+,"gifts":0,"skins":2,"videos":\d+,"shares":\d+\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;

@@ -2,9 +2,9 @@
 
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
-#include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
 #include "presentation/LanguageManager.h"
+#include "missions/MissionSystem.h"
 #include "rewards/AdSystem.h"
 #include "rewards/GiftSystem.h"
 
@@ -33,12 +33,9 @@ void DoubleReward::HandleEvent(const VideoAdCompleteEvent& p_event) {
     // Skipped, failed, another screen's video, or a reward already doubled: nothing more to pay.
     if (p_event.m_sender != this || !p_event.m_complete || _paid)
         return;
-    if (m_type == DoubleRewardType::Mission) {
-        Engine::Log::Warning("DoubleReward: the mission's reward cannot be doubled yet");
-        return;
-    }
-    const int amount = GiftSystem::LastReward();
-    const AdType type = AdType::DoubleRewardGift;
+    const bool mission = m_type == DoubleRewardType::Mission;
+    const int amount = mission ? MissionSystem::LastReward() : GiftSystem::LastReward();
+    const AdType type = mission ? AdType::DoubleRewardMission : AdType::DoubleRewardGift;
     _paid = true;
     Game::User().AddCurrency(amount);
     NotificationSystem::Publish(WatchAdEvent(type, amount));

@@ -1,6 +1,7 @@
 // The info stack on the game-over screen: one card shown, by the turn of the kinds, the coin
 // video offered to a player just short of the hook game, and the share button blinking with the
 // share card.
+#include "core/Utils.h"
 #include "missions/InfoStack.h"
 #include "presentation/ButtonBlink.h"
 #include "support/GameOverFixture.h"
@@ -43,6 +44,8 @@ TEST_F(InfoStackTest, AfterTheMissionsTurnTheShareCardShowsAndItsButtonBlinks) {
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->chosen(), InfoCard::Share);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Share"});
+    Seconds(1.f);
+    Keep("info-share.png");
     EXPECT_TRUE(Find("GameOver/Safe/Menu/ShareButton")->GetComponent<ButtonBlink>()->blinking());
     EXPECT_EQ(offers->currencyOffers, 0);
 }
@@ -54,14 +57,40 @@ TEST_F(InfoStackTest, APlayerJustShortOfTheHookGameIsOfferedACoinVideo) {
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->chosen(), InfoCard::AdReward);
     EXPECT_EQ(Shown(), std::vector<std::string>{"AdReward"});
+    Keep("info-video.png");
     EXPECT_EQ(offers->currencyOffers, 1);
     EXPECT_FALSE(Find("GameOver/Safe/Menu/ShareButton")->GetComponent<ButtonBlink>()->blinking());
     EXPECT_EQ(InfoChoice::LoopCurrencyAd(), 1);
     Tap(Card("AdReward/Watch"));
+    Seconds(2.f);
+    Keep("video-playing.png");
     WatchToTheEnd();
+    Seconds(1.f);
+    Keep("video-paid.png");
     EXPECT_GT(Game::User().m_currency, 380);
     EXPECT_EQ(InfoChoice::LoopCurrencyAd(), 0) << "a paid video: the next chance offers again";
 }
+
+struct TurnCase {
+    int turn;
+    const char* card;
+};
+
+class InfoStackTurnTest : public InfoStackTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(InfoStackTurnTest, ThePromotionAndTheGiftReminderTakeTheirTurns) {
+    Game::User().m_giftCounter = 2;                                // a gift was claimed,
+    Game::User().m_nextGiftTimestamp = Utils::Timestamp() + 3600; // the next one is an hour away
+    Game::User().m_minigameCount = 1;                              // and a hook game was played
+    InfoChoice::Reset(GetParam().turn);
+    ASSERT_NE(EndRun(), nullptr);
+    EXPECT_EQ(Shown(), std::vector<std::string>{GetParam().card});
+    Seconds(0.5f);
+    Keep(std::string("info-") + GetParam().card + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, InfoStackTurnTest,
+                         ::testing::Values(TurnCase{3, "Promote"}, TurnCase{4, "GiftReminder"}));
 
 } // namespace
 } // namespace ScreensTest

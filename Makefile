@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps run test bench format check check-format asan clean
+.PHONY: deps run test bench bench-long format check check-format asan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -27,6 +27,14 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@set -e; for b in build/release/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$b; done
+
+# The long measurements: a bot run's CPU over 3,600 drawn frames, and the peak memory of a
+# ten-minute bot session (about ten minutes).
+bench-long: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@bench/bot-cpu.sh
+	@bench/peak-memory.sh 600
 
 format:
 	@find src tests bench tools \( -name '*.h' -o -name '*.cpp' \) -type f | xargs clang-format -i

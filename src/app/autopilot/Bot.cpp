@@ -35,6 +35,11 @@
 #include "platform/services/DesktopVideoAds.h"
 #include "platform/services/VideoScreen.h"
 #include "core/SceneSystem.h"
+#include "presentation/ScreenshotSystem.h"
+#include "platform/services/VideoScreen.h"
+#include "rewards/AdRewardController.h"
+#include "rewards/AdSystem.h"
+#include "rewards/DoubleReward.h"
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "skins/MenuController.h"
@@ -287,6 +292,60 @@ Engine::Button* MenuButton(bool& p_busy) {
     return nullptr;
 }
 
+// ---- between runs: videos, doubled rewards and shares ---------------------------------------------
+// The autopilot takes every video it is offered: it watches to the end and collects, doubles
+// rewards, closes the popup of what a video paid, and on the game-over screen of a new best it
+// shares the score now and then.
+
+// The button to tap next for a video or what it paid, or nullptr; p_busy is set while a video or
+// its reward popup is up with nothing to tap yet.
+Engine::Button* RewardButton(bool& p_busy) {
+    p_busy = false;
+    if (SceneSystem* scenes = SceneSystem::Instance(); scenes && scenes->fade() == FadeMode::Out)
+        return nullptr; // what is on screen is about to go
+    if (Engine::VideoScreen* video = Engine::FindObjectOfType<Engine::VideoScreen>()) {
+        p_busy = true;
+        return video->ended() ? FindButton(video->m_collectButton.Get(), "Collect") : nullptr;
+    }
+    if (AdSystem::IsWatching()) {
+        p_busy = true; // the answer comes on a later frame
+        return nullptr;
+    }
+    for (AdRewardController* reward : Engine::FindObjectsOfType<AdRewardController>()) {
+        if (!reward->m_animator || !reward->isActiveAndEnabled()) continue;
+        p_busy = true;
+        return FindButton(reward->gameObject(), "Close");
+    }
+    if (!AdSystem::IsReadyAdVideo()) return nullptr;
+    for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
+        if (!offer->paid())
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+    for (AdRewardController* card : Engine::FindObjectsOfType<AdRewardController>())
+        if (!card->m_animator)
+            if (Engine::Button* watch = FindButton(card->gameObject(), "Watch")) return watch;
+    return nullptr;
+}
+
+// A reward popup's offer to double it, when a video can be had for it.
+Engine::Button* DoubleOfferButton() {
+    if (AdSystem::IsWatching() || !AdSystem::IsReadyAdVideo()) return nullptr;
+    for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
+        if (!offer->paid())
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+    return nullptr;
+}
+
+// The share button of a game-over screen that shows a new best, every third such screen.
+Engine::Button* ShareButton(int& p_bestScreens) {
+    if (!GameController::IsBestScore() || GameController::Score() <= 0) return nullptr;
+    if (p_bestScreens++ % 3 != 0) return nullptr;
+    for (Engine::Button* button : Engine::FindObjectsOfType<Engine::Button>())
+        for (const Engine::MethodCall& call : button->onClick)
+            if (call.method == "ShareScore" && button->isActiveAndEnabled() && button->IsInteractable())
+                return button;
+    return nullptr;
+}
+
 // ---- after a run: the mission card and its reward popup -----------------------------------------
 // The autopilot watches the game-over card fill up; when it shows the mission reached it waits for
 // the reward popup, claims the reward and goes on, tapping the popup's buttons where they are.
@@ -358,6 +417,7 @@ public:
             _sceneFrames = 0;
             _resultShown = false;
             _resultFrames = 0;
+            _shareLooked = false;
             _missionFrames = 0;
         }
         ++_sceneFrames;
@@ -365,6 +425,12 @@ public:
         if (!GameController::IsStarted()) {
             if (_sceneFrames < kWaitFrames || !canTap) return;
             bool busy = false;
+            if (Engine::Button* reward = RewardButton(busy)) {
+                TapAt(ReferencePoint(reward));
+                _sceneFrames = kWaitFrames / 2;
+                return;
+            }
+            if (busy) return;
             if (Engine::Button* button = MenuButton(busy)) {
                 TapAt(ReferencePoint(button));
                 _sceneFrames = kWaitFrames / 2; // let the screen answer before looking again
@@ -375,14 +441,19 @@ public:
         }
         if (GameController::IsGameOver()) {
             if (!_resultShown) return;
-            if (MissionsBetweenRuns(canTap)) return;
-            // Once the result is out, the hook minigame when the screen offers it, else the next run.
-            if (++_resultFrames >= kWaitFrames && canTap) {
-                if (auto entry = MinigamePilot::Entry())
-                    TapAt(*entry);
-                else
-                    Tap();
+            if (Engine::Button* offer = canTap ? DoubleOfferButton() : nullptr) {
+                TapAt(ReferencePoint(offer)); // double the mission's reward first
+                return;
             }
+            if (MissionsBetweenRuns(canTap)) return;
+            // Once the result is out: what the game-over screen offers between runs, the hook
+            // minigame when it is offered, else the next run.
+            if (++_resultFrames < kWaitFrames || !canTap) return;
+            if (BetweenRunsOnGameOver()) return;
+            if (auto entry = MinigamePilot::Entry())
+                TapAt(*entry);
+            else
+                Tap();
             return;
         }
         if (GameController::IsPaused() || GameController::IsResuming()) return;
@@ -393,6 +464,29 @@ public:
 private:
     MinigamePilot _minigame;
     static constexpr int kWaitFrames = 30;
+
+    // Videos, rewards and a share on the game-over screen; true while something there was tapped
+    // or is still going.
+    bool BetweenRunsOnGameOver() {
+        bool busy = false;
+        if (Engine::Button* reward = RewardButton(busy)) {
+            TapAt(ReferencePoint(reward));
+            _resultFrames = kWaitFrames / 2;
+            return true;
+        }
+        if (busy || ScreenshotSystem::Busy()) return true;
+        if (!_shareLooked) {
+            _shareLooked = true;
+            if (Engine::Button* share = ShareButton(_bestScreens)) {
+                TapAt(ReferencePoint(share));
+                _resultFrames = 0; // the preview comes up and the picture is written first
+                return true;
+            }
+        }
+        return false;
+    }
+    bool _shareLooked = false;
+    int _bestScreens = 0;
     static constexpr int kMissionPatienceFrames = 600; // a card that promises more, but too long
 
     // The mission card and popup after a run; true while they keep the autopilot on this screen.

@@ -12,6 +12,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/ShareSheet.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
@@ -81,6 +82,17 @@ public:
         if (GameController::IsStarted()) current.maxFlock = std::max(current.maxFlock, GameplayController::BirdCount());
     }
 
+    // ---- videos and shares: watched to the end, and pictures the share sheet took ----
+    int videos = 0;
+    int sharesAtOpen = Engine::ShareSheet::SharesMade();
+    void HandleEvent(const VideoAdCompleteEvent& p_event) {
+        if (p_event.m_complete) ++videos;
+    }
+    void AddVideoAndShareCounts(RunReport::Counts& p_counts) const {
+        p_counts.emplace_back("videos", videos);
+        p_counts.emplace_back("shares", Engine::ShareSheet::SharesMade() - sharesAtOpen);
+    }
+
     RunResult Finish(const std::string& p_end) {
         RunResult result = current;
         result.end = p_end;
@@ -137,6 +149,7 @@ RunReport::Counts SessionCounts(const Watcher& p_watcher) {
         owned += skin.IsOwned() ? 1 : 0;
     counts.emplace_back("skins", owned);
     counts.emplace_back("minigames", p_watcher.minigames);
+    p_watcher.AddVideoAndShareCounts(counts);
     return counts;
 }
 

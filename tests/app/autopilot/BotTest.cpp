@@ -184,7 +184,8 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
                           ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
                           "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
                           ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
-                          ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + ",\"minigames\":0}\n");
+                          ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) +
+                          ",\"minigames\":0,\"videos\":0,\"shares\":0}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -247,7 +248,7 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
     const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-                             R"re("missions":\d+,"gifts":0,"skins":\d+,"minigames":\d+\})re");
+                             R"re("missions":\d+,"gifts":0,"skins":\d+,"minigames":\d+,"videos":\d+,"shares":\d+\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;
@@ -289,7 +290,7 @@ TEST_F(BotGame, FromASaveWithCoinsItPlaysTheMinigameBetweenRunsAndWinsASkin) {
 
     const std::string report = PlayGame(folder / "coins", "--bot --runs 3 --seed 8");
     ASSERT_FALSE(report.empty());
-    const std::regex played(R"re("minigames":([1-9]\d*)\})re");
+    const std::regex played(R"re("minigames":([1-9]\d*),)re");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(report, m, played)) << report;
 

@@ -10,6 +10,7 @@
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/PlayerController.h"
+#include "skins/RandomSkin.h"
 #include "skins/SkinDisplay.h"
 
 namespace Tavvik {
@@ -94,6 +95,15 @@ void Bird::OnEnable() {
     }
     _defaultPosSet = false;
     _currentIdle = Engine::Random::Range(0.f, 1.f);
+    // Nobody's bird yet: it sleeps until the flock launches it or takes it in.
+    if (SkinDisplay* display = m_skinDisplay.Get())
+        display->SetSleep(true);
+}
+
+void Bird::Start() {
+    if (m_randomSkin && !_skin)
+        if (const SkinSetting* skin = RandomSkin::GetRandom(false, false))
+            SetSkin(skin);
 }
 
 void Bird::Update() {
@@ -112,6 +122,8 @@ void Bird::Update() {
         _commands[i].m_current += step;
         if (_commands[i].m_current >= m_delay) {
             _orientation = FlapOrientation;
+            if (SkinDisplay* display = m_skinDisplay.Get())
+                display->BeatWings();
             if (body)
                 body->SetVelocity(_flap * GameplayController::CoefSpeed());
             _commands.erase(_commands.begin() + static_cast<std::ptrdiff_t>(i));
@@ -165,7 +177,8 @@ void Bird::Reflect(Engine::TypeBuilder<Bird>& t) {
         .Field("m_physicsBody", &Bird::m_physicsBody)
         .Field("m_particle", &Bird::m_particle)
         .Field("m_skinDisplay", &Bird::m_skinDisplay)
-        .Field("m_animationIdle", &Bird::m_animationIdle);
+        .Field("m_animationIdle", &Bird::m_animationIdle)
+        .Field("m_randomSkin", &Bird::m_randomSkin);
 }
 
 ENGINE_REGISTER(Bird)

@@ -20,6 +20,7 @@
 #include "platform/math/Random.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/DesktopShareSheet.h"
 #include "presentation/LanguageManager.h"
 #include "run/Bot.h"
 #include "run/RunReport.h"
@@ -93,6 +94,7 @@ int RunApp(const AppConfig& c) {
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
         if (!c.script.empty()) Input::LoadScript(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        DesktopShareSheet::SetFolderOverride(c.shareDir);
         if (c.headless)
             AudioDevice::OpenSilent();
         else

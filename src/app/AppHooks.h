@@ -10,7 +10,7 @@ struct AppConfig {
     long frames = 0;     // 0: no frame limit
     double seconds = 0;  // 0: no time limit
     std::optional<unsigned> seed;
-    std::string dataDir, lang, script, screenshot, report, scene, contentDir;
+    std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
     bool bot = false;
     int runs = 0;
     int width = 540, height = 960;

@@ -31,6 +31,7 @@ struct Options {
     std::string scene;
     std::string safeArea;
     std::string contentDir;
+    std::string shareDir;
 };
 
 int Fail(const std::string& p_message) {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     cli.add_option("--safe-area", o.safeArea, "simulate a phone's cut-out: T,B,L,R in reference pixels");
     cli.add_option("--content-dir", o.contentDir, "read content from DIR instead of the built-in folder")
         ->check(CLI::ExistingDirectory);
+    cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -98,5 +100,6 @@ int main(int argc, char** argv) {
     config.report = o.report;
     config.scene = o.scene;
     config.contentDir = o.contentDir;
+    config.shareDir = o.shareDir;
     return Tavvik::RunApp(config);
 }

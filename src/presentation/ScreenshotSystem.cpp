@@ -1,0 +1,252 @@
+#include "presentation/ScreenshotSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/NotificationSystem.h"
+#include "platform/data/Layers.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Texture.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/runtime/Time.h"
+#include "run/GameController.h"
+#include "run/GameplayController.h"
+
+namespace Tavvik {
+
+namespace {
+constexpr int TallScreen = 2000;
+
+// The pixels of a texture, rows from the top.
+std::vector<std::uint8_t> PixelsOf(const Engine::Texture& p_texture) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(p_texture.width()) * p_texture.height() * 4);
+    for (int y = 0; y < p_texture.height(); ++y)
+        for (int x = 0; x < p_texture.width(); ++x) {
+            std::uint32_t p = p_texture.GetPixelRGBA(x, y);
+            std::uint8_t* out = &rgba[(static_cast<size_t>(y) * p_texture.width() + x) * 4];
+            out[0] = std::uint8_t(p >> 24);
+            out[1] = std::uint8_t(p >> 16);
+            out[2] = std::uint8_t(p >> 8);
+            out[3] = std::uint8_t(p);
+        }
+    return rgba;
+}
+} // namespace
+
+std::string ScreenshotSystem::FilePath() {
+    return Engine::Application::persistentDataPath() + "/screenshot.png";
+}
+
+void ScreenshotSystem::Start() {
+    if (!_instance)
+        _instance.Reset(this);
+    _width = Engine::Screen::width();
+    _height = Engine::Screen::height();
+    if (_height > TallScreen) {
+        _width /= 2;
+        _height /= 2;
+    }
+    _width = std::max(_width, 1);
+    _height = std::max(_height, 1);
+    // The narrower side: a landscape window still gives a square inside the picture.
+    _side = std::min(_width, _height);
+    _rect = {0, 0, float(_side), float(_side)};
+    _renderTexture = Engine::RenderTexture::Create(_width, _height);
+    _texture = Engine::Texture::FromPixels(_side, _side, nullptr);
+    _textureShare = Engine::Texture::FromPixels(_side, _side, nullptr);
+    NotificationSystem::Subscribe(this);
+}
+
+void ScreenshotSystem::OnDestroy() {
+    if (_instance.Get() == this)
+        _instance.Reset(nullptr);
+}
+
+std::shared_ptr<Engine::Sprite> ScreenshotSystem::GetSprite() {
+    ScreenshotSystem* self = _instance.Get();
+    if (!self || !self->_captured)
+        return nullptr;
+    if (self->_dirty) {
+        self->_dirty = false;
+        self->_sprite = Engine::Sprite::Create(self->_texture, self->_rect, {0.f, 0.f});
+    }
+    return self->_sprite;
+}
+
+void ScreenshotSystem::CaptureScreenshot() {
+    if (ScreenshotSystem* self = _instance.Get())
+        self->CaptureRunView();
+}
+
+Engine::Vector2 ScreenshotSystem::CaptureOrigin(int p_width, int p_height, Engine::Vector2 p_flock) {
+    const int side = std::min(p_width, p_height);
+    const int half = side / 2;
+    const float y = p_flock.y;
+    int y0;
+    if (float(p_height) - y < float(half))
+        y0 = p_height - side; // the flock near the top: the topmost square
+    else if (y < float(half))
+        y0 = 0; // near the bottom: the bottommost
+    else
+        y0 = static_cast<int>(y) - half;
+    // Around the flock across a landscape picture too, and never outside the picture.
+    int x0 = p_width > side ? static_cast<int>(p_flock.x) - half : 0;
+    x0 = std::clamp(x0, 0, p_width - side);
+    y0 = std::clamp(y0, 0, p_height - side);
+    return {float(x0), float(y0)};
+}
+
+Engine::Vector2 ScreenshotSystem::CompositionOrigin(int p_width, int p_height) {
+    const int side = std::min(p_width, p_height);
+    return {float((p_width - side) / 2), float((p_height - side) / 2)};
+}
+
+bool ScreenshotSystem::ReadSquare(Engine::Vector2 p_origin, Engine::Texture& p_texture) {
+    std::vector<std::uint8_t> all;
+    if (!_renderTexture || !_renderTexture->ReadPixels(all))
+        return false;
+    const int x0 = static_cast<int>(p_origin.x);
+    // Rows of the read-back run down from the top; the origin is measured from the bottom.
+    const int top = _height - static_cast<int>(p_origin.y) - _side;
+    std::vector<std::uint8_t> square(static_cast<size_t>(_side) * _side * 4);
+    for (int row = 0; row < _side; ++row) {
+        const std::uint8_t* from = &all[(static_cast<size_t>(top + row) * _width + x0) * 4];
+        std::uint8_t* to = &square[static_cast<size_t>(row) * _side * 4];
+        std::copy(from, from + static_cast<size_t>(_side) * 4, to);
+        for (int x = 0; x < _side; ++x)
+            to[x * 4 + 3] = 255; // the picture has no transparency
+    }
+    p_texture.SetPixels(square.data());
+    return true;
+}
+
+void ScreenshotSystem::CaptureRunView() {
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera || !_renderTexture)
+        return;
+    const Engine::LayerMask mask = camera->cullingMask;
+    Engine::Vector3 point = camera->WorldToScreenPoint(GameplayController::PlayerPosition());
+    if (Engine::Screen::height() > TallScreen) {
+        point.x /= 2.f;
+        point.y /= 2.f;
+    }
+    const int ui = Engine::Layers::NameToLayer("UI");
+    if (ui >= 0)
+        camera->cullingMask = Engine::LayerMask{mask.value & ~(1 << ui)};
+    const std::shared_ptr<Engine::RenderTexture> previous = camera->targetTexture;
+    camera->targetTexture = _renderTexture;
+    camera->Render();
+    const Engine::Vector2 origin = CaptureOrigin(_width, _height, {point.x, point.y});
+    if (ReadSquare(origin, *_texture)) {
+        _dirty = true;
+        _captured = true;
+    }
+    camera->cullingMask = mask;
+    camera->targetTexture = previous;
+}
+
+void ScreenshotSystem::HandleEvent(const StartGameEvent& p_event) {
+    if (!p_event.m_delay)
+        return;
+    _timer = 0.f;
+    _dirty = false;
+    CaptureRunView();
+}
+
+void ScreenshotSystem::LateUpdate() {
+    if (!GameController::IsStarted() || GameController::IsGameOver() || GameController::IsPaused() ||
+        GameController::IsResuming())
+        return;
+    _timer += Engine::Time::deltaTime;
+    if (_timer > m_frequency) {
+        _timer = 0.f;
+        CaptureRunView();
+    }
+}
+
+bool ScreenshotSystem::WritePng(Engine::Texture& p_texture, const std::string& p_path) {
+    // Written beside the share file and moved over it, so a half-written picture is never shared.
+    const std::string partial = p_path + ".part";
+    std::error_code ec;
+    if (!Engine::SavePNG(partial, p_texture.width(), p_texture.height(), PixelsOf(p_texture))) {
+        std::filesystem::remove(partial, ec);
+        Engine::Log::Error("The share picture could not be written to " + p_path);
+        return false;
+    }
+    std::filesystem::rename(partial, p_path, ec);
+    if (ec) {
+        std::filesystem::remove(partial, ec);
+        Engine::Log::Error("The share picture could not be written to " + p_path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool ScreenshotSystem::WriteRunView() {
+    ScreenshotSystem* self = _instance.Get();
+    if (!self || !self->_captured)
+        return false;
+    return WritePng(*self->_texture, FilePath());
+}
+
+bool ScreenshotSystem::Busy() {
+    ScreenshotSystem* self = _instance.Get();
+    return self && self->_composing > 0;
+}
+
+void ScreenshotSystem::CaptureScreenshot(Engine::GameObject* p_composition, Done p_done) {
+    ScreenshotSystem* self = _instance.Get();
+    if (!self) {
+        if (p_composition)
+            Engine::Destroy(p_composition);
+        if (p_done)
+            p_done(false);
+        return;
+    }
+    // The composition draws into the capture from its first frame, never onto the screen.
+    if (p_composition)
+        if (auto* camera = p_composition->GetComponentInChildren<Engine::Camera>(true))
+            camera->targetTexture = self->_renderTexture;
+    ++self->_composing;
+    self->StartCoroutine(self->Compose(Engine::Ref<Engine::GameObject>(p_composition), std::move(p_done)));
+}
+
+Engine::Routine ScreenshotSystem::Compose(Engine::Ref<Engine::GameObject> p_composition, Done p_done) {
+    co_await Engine::EndOfFrame{};
+    co_await Engine::EndOfFrame{};
+    bool written = false;
+    Engine::GameObject* composition = p_composition.Get();
+    Engine::Camera* camera =
+        composition ? composition->GetComponentInChildren<Engine::Camera>(true) : nullptr;
+    if (camera) {
+        camera->targetTexture = _renderTexture;
+        camera->Render();
+        if (ReadSquare(CompositionOrigin(_width, _height), *_textureShare))
+            written = WritePng(*_textureShare, FilePath());
+        camera->targetTexture.reset();
+    } else if (composition) {
+        Engine::Log::Warning("A share composition without a camera draws no picture");
+    }
+    if (composition)
+        Engine::Destroy(composition);
+    --_composing;
+    if (p_done)
+        p_done(written);
+}
+
+void ScreenshotSystem::Reflect(Engine::TypeBuilder<ScreenshotSystem>& p_type) {
+    p_type.Field("m_frequency", &ScreenshotSystem::m_frequency);
+}
+
+ENGINE_REGISTER(ScreenshotSystem)
+
+} // namespace Tavvik

@@ -1,0 +1,92 @@
+#pragma once
+// The pictures for sharing. During a run it keeps a fresh square capture of the run view around
+// the flock (the game-over screen previews it), and it renders share compositions, scene objects
+// with a camera of their own that lay out a picture, into "screenshot.png" in the data folder.
+//
+// Captures are squares as wide as the narrower side of the screen, kept inside the picture on
+// every window shape. Screens taller than 2000 pixels are captured at half size.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Events.h"
+#include "platform/data/Data.h"
+#include "platform/math/Math.h"
+#include "platform/runtime/Component.h"
+#include "platform/runtime/Coroutine.h"
+
+namespace Engine {
+class RenderTexture;
+class Sprite;
+class Texture;
+class GameObject;
+} // namespace Engine
+
+namespace Tavvik {
+
+class ScreenshotSystem : public Engine::Component {
+public:
+    float m_frequency = 1.f; // seconds between the captures of a run
+
+    // Told whether the share picture was written.
+    using Done = std::function<void(bool p_written)>;
+
+    static ScreenshotSystem* Instance() { return _instance.Get(); }
+    // The share picture: the data folder followed by "/screenshot.png".
+    static std::string FilePath();
+    // The last run-view capture as a sprite (pivot at its bottom left); nullptr before the first.
+    static std::shared_ptr<Engine::Sprite> GetSprite();
+    // Captures the run view now.
+    static void CaptureScreenshot();
+    // Renders p_composition (a copy already filled in; its camera's picture is the share) into
+    // FilePath() two frames from now, then destroys it. p_done hears whether the file was written;
+    // it is called also when there is no instance to do the work (with false).
+    static void CaptureScreenshot(Engine::GameObject* p_composition, Done p_done = {});
+    // Writes the run-view capture as the share picture (a share without a composition).
+    static bool WriteRunView();
+
+    // Capture size in pixels (half the screen's on tall screens) and the square's side.
+    static int Width() { return _width; }
+    static int Height() { return _height; }
+    static int Side() { return _side; }
+    // The square of a run-view capture: its bottom-left corner in the capture (origin at the
+    // bottom left), for a flock seen at p_flock (capture pixels).
+    static Engine::Vector2 CaptureOrigin(int p_width, int p_height, Engine::Vector2 p_flock);
+    // The square of a composition capture: the middle of the picture.
+    static Engine::Vector2 CompositionOrigin(int p_width, int p_height);
+
+    // A composition capture is under way.
+    static bool Busy();
+
+    void HandleEvent(const StartGameEvent& p_event);
+
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+    static void Reflect(Engine::TypeBuilder<ScreenshotSystem>& p_type);
+
+private:
+    void CaptureRunView();
+    Engine::Routine Compose(Engine::Ref<Engine::GameObject> p_composition, Done p_done);
+    // Copies a side x side square of _renderTexture, from p_origin (bottom left), into p_texture.
+    bool ReadSquare(Engine::Vector2 p_origin, Engine::Texture& p_texture);
+    static bool WritePng(Engine::Texture& p_texture, const std::string& p_path);
+
+    std::shared_ptr<Engine::RenderTexture> _renderTexture;
+    std::shared_ptr<Engine::Texture> _texture;
+    std::shared_ptr<Engine::Texture> _textureShare;
+    std::shared_ptr<Engine::Sprite> _sprite;
+    Engine::Rect _rect;
+    bool _dirty = false;
+    bool _captured = false;
+    float _timer = 0.f;
+    int _composing = 0;
+
+    static inline int _width = 0;
+    static inline int _height = 0;
+    static inline int _side = 0;
+    static inline Engine::Ref<ScreenshotSystem> _instance;
+};
+
+} // namespace Tavvik

@@ -1,0 +1,53 @@
+#include "presentation/ShareComposition.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "presentation/ScreenshotSystem.h"
+#include "skins/SkinDisplay.h"
+#include "skins/SkinSetting.h"
+
+namespace Tavvik {
+
+void ShareComposition::SetScore(int p_score) {
+    if (Engine::TextMesh* score = m_score.Get())
+        score->text = std::to_string(p_score);
+    Engine::SpriteRenderer* picture = m_screenshot.Get();
+    if (!picture)
+        return;
+    std::shared_ptr<Engine::Sprite> sprite = ScreenshotSystem::GetSprite();
+    picture->sprite = sprite;
+    if (sprite && sprite->size().x > 0.f) {
+        // The capture's pivot is its bottom left: centre it on the renderer's own place.
+        const float scale = m_screenshotSize / sprite->size().x;
+        picture->transform()->SetLocalScale({scale, scale, 1.f});
+        Engine::Vector3 at = picture->transform()->localPosition();
+        picture->transform()->SetLocalPosition({-m_screenshotSize * 0.5f, at.y, at.z});
+    }
+}
+
+void ShareComposition::SetSkin(const SkinSetting* p_skin) {
+    if (!p_skin)
+        return;
+    if (SkinDisplay* display = m_skinDisplay.Get())
+        display->SetSkin(p_skin);
+    if (Engine::TextMesh* name = m_skinName.Get())
+        name->text = p_skin->m_name;
+    if (Engine::TextMesh* rarity = m_skinRarity.Get())
+        rarity->text = p_skin->LocalizedRarity();
+}
+
+void ShareComposition::Reflect(Engine::TypeBuilder<ShareComposition>& p_type) {
+    p_type.Field("m_camera", &ShareComposition::m_camera)
+        .Field("m_screenshot", &ShareComposition::m_screenshot)
+        .Field("m_screenshotSize", &ShareComposition::m_screenshotSize)
+        .Field("m_score", &ShareComposition::m_score)
+        .Field("m_skinDisplay", &ShareComposition::m_skinDisplay)
+        .Field("m_skinName", &ShareComposition::m_skinName)
+        .Field("m_skinRarity", &ShareComposition::m_skinRarity);
+}
+
+ENGINE_REGISTER(ShareComposition)
+
+} // namespace Tavvik

@@ -10,7 +10,7 @@ deps:
 run: deps
 	@cmake --preset release >/dev/null
 	@mkdir -p build
-	@cmake --build --preset release -j $(JOBS) >build/release-build.log 2>&1 || { cat build/release-build.log; exit 1; }
+	@scripts/build-progress.sh release $(JOBS) build/release-build.log
 	@scripts/run-game.sh build/release/tavvik $(ARGS)
 
 test: deps

@@ -95,15 +95,17 @@ void Bird::OnEnable() {
     }
     _defaultPosSet = false;
     _currentIdle = Engine::Random::Range(0.f, 1.f);
-    // Nobody's bird yet: it sleeps until the flock launches it or takes it in.
-    if (SkinDisplay* display = m_skinDisplay.Get())
-        display->SetSleep(true);
 }
 
 void Bird::Start() {
-    if (m_randomSkin && !_skin)
+    if (!m_randomSkin)
+        return;
+    if (!_skin)
         if (const SkinSetting* skin = RandomSkin::GetRandom(false, false))
             SetSkin(skin);
+    // Nobody's bird yet: it sleeps until the flock takes it in.
+    if (SkinDisplay* display = m_skinDisplay.Get())
+        display->SetSleep(true);
 }
 
 void Bird::Update() {

@@ -15,6 +15,7 @@
 #include "run/Move.h"
 #include "run/PlayerController.h"
 #include "skins/RandomSkin.h"
+#include "skins/SkinDisplay.h"
 
 namespace Tavvik {
 
@@ -177,8 +178,11 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
             Engine::GameObject* copy = m_levelObjectdata ? ObjectPool::Spawn(m_levelObjectdata->m_character, at, 0.f)
                                                          : nullptr;
             if (!copy) break;
-            if (Bird* bird = copy->GetComponent<Bird>())
+            if (Bird* bird = copy->GetComponent<Bird>()) {
                 if (const SkinSetting* skin = RandomSkin::GetRandom(false, false)) bird->SetSkin(skin);
+                // Nobody's bird yet: it sleeps until the flock takes it in.
+                if (SkinDisplay* display = bird->m_skinDisplay.Get()) display->SetSleep(true);
+            }
             break;
         }
         case LevelElementType::Collectable:

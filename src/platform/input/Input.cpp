@@ -256,8 +256,7 @@ void RunScript(double p_seconds) {
     const ScriptLine& line = g.script[g.next++];
     switch (line.kind) {
     case ScriptLine::Kind::Tap: {
-        Vector2 screen{line.reference.x / ReferenceWidth * float(Graphics::width()),
-                       (1.f - line.reference.y / ReferenceHeight) * float(Graphics::height())};
+        Vector2 screen = Graphics::ReferenceToScreen(line.reference);
         Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, screen));
         Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, screen));
         g.releaseNextFrame.push_back(MouseEvent(SDL_MOUSEBUTTONUP, screen));
@@ -265,10 +264,7 @@ void RunScript(double p_seconds) {
     }
     case ScriptLine::Kind::Swipe: {
         // A press, moves spread over the swipe's frames, and the release at its end.
-        auto screen = [](Vector2 p_reference) {
-            return Vector2{p_reference.x / ReferenceWidth * float(Graphics::width()),
-                           (1.f - p_reference.y / ReferenceHeight) * float(Graphics::height())};
-        };
+        auto screen = [](Vector2 p_reference) { return Graphics::ReferenceToScreen(p_reference); };
         Vector2 from = screen(line.reference), to = screen(line.to);
         Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, from));
         Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, from));

@@ -25,6 +25,15 @@ DrawList& SharedList() {
     return list;
 }
 
+// A picture belongs to the layers of its object and of the objects it hangs from (a bird's body
+// is drawn by a child of the bird).
+bool InLayers(const GameObject& p_object, LayerMask p_mask) {
+    for (const Transform* t = p_object.transform(); t; t = t->parent())
+        if (p_mask.Contains(t->gameObject()->layer))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void DrawAllCameras() {
@@ -146,11 +155,20 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
     }
     View v = view();
     v.pixelRect = p_pixelRect;
+    const bool limited = &p_target == Graphics::frame() && gameAreaMask != LayerMask::Nothing;
+    if (limited) {
+        const Rect area = Graphics::gameArea();
+        v.gameArea = {area.x, float(p_target.height()) - area.yMax(), area.width, area.height};
+    }
     DrawList& list = SharedList();
     list.Clear();
-    for (Renderer* r : Renderer::all())
-        if (cullingMask.Contains(r->gameObject()->layer))
-            r->Draw(list, *this);
+    for (Renderer* r : Renderer::all()) {
+        const int layer = r->gameObject()->layer;
+        if (!cullingMask.Contains(layer))
+            continue;
+        list.SetInGameArea(limited && InLayers(*r->gameObject(), gameAreaMask));
+        r->Draw(list, *this);
+    }
     Graphics::AddDrawCalls(list.Draw(renderer, v));
     list.Clear();
 }
@@ -191,7 +209,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depth", &Camera::depth)
         .Field("targetTexture", &Camera::targetTexture)
-        .Field("rect", &Camera::rect);
+        .Field("rect", &Camera::rect)
+        .Field("gameAreaMask", &Camera::gameAreaMask);
 }
 
 ENGINE_REGISTER(Camera)

@@ -30,7 +30,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/runtime/Time.h"
 #include "run/Bird.h"
-#include "run/Bot.h"
+#include "app/autopilot/Bot.h"
 #include "run/GameplayController.h"
 #include "run/JoinGroup.h"
 #include "run/Kill.h"

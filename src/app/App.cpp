@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AppHooks.h"
+#include "app/CalendarClock.h"
 #include "core/CryptoSystem.h"
 #include "platform/runtime/Application.h"
 #include "platform/data/Data.h"
@@ -21,9 +22,11 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/DesktopShareSheet.h"
+#include "platform/services/DesktopVideoAds.h"
 #include "presentation/LanguageManager.h"
-#include "run/Bot.h"
-#include "run/RunReport.h"
+#include "app/autopilot/Bot.h"
+#include "app/autopilot/InputScript.h"
+#include "app/autopilot/RunReport.h"
 
 namespace Tavvik {
 
@@ -37,6 +40,9 @@ public:
     }
 };
 
+// How long a headless script plays on after its last line (ten seconds of frames).
+constexpr long kScriptTailFrames = 600;
+
 int Loop(const AppConfig& c, Engine::Runtime& runtime) {
     using namespace Engine;
     const bool limited = c.frames > 0 || c.seconds > 0;
@@ -45,10 +51,19 @@ int Loop(const AppConfig& c, Engine::Runtime& runtime) {
                             : c.seconds > 0 ? static_cast<long>(c.seconds * 60.0 + 0.5)
                             : (c.headless && c.script.empty() && !c.bot) ? 600
                             : c.headless ? 60L * 60 * 60 : 0;
-    (void)limited;
     if (c.headless) {
-        for (long frame = 0; (frameLimit == 0 || frame < frameLimit) && !Application::quitRequested(); ++frame)
+        // A script without a limit or a quit of its own ends ten seconds after its last line.
+        const bool scriptEnds = !limited && !c.script.empty() && !c.bot;
+        long scriptEnd = -1;
+        for (long frame = 0; (frameLimit == 0 || frame < frameLimit) && !Application::quitRequested(); ++frame) {
             runtime.Frame(1.f / 60.f);
+            if (scriptEnds && scriptEnd < 0 && InputScript::finished()) scriptEnd = frame + kScriptTailFrames;
+            if (scriptEnd >= 0 && frame >= scriptEnd) {
+                std::fprintf(stderr, "tavvik: the script has no quit: stopping %.1f s after its last line, at %.1f s\n",
+                             kScriptTailFrames / 60.0, Time::realtimeSinceStartup);
+                break;
+            }
+        }
         return 0;
     }
     RealClock clock;
@@ -91,10 +106,14 @@ int RunApp(const AppConfig& c) {
             }
             LanguageManager::SetDeviceLanguageOverride(*language);
         }
+        // Before the first scene: the new record's first gift is timed by this clock.
+        CalendarClock::Install(c.headless, c.epoch);
         Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
-        if (!c.script.empty()) Input::LoadScript(c.script);
+        if (!c.script.empty()) InputScript::Load(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
         DesktopShareSheet::SetFolderOverride(c.shareDir);
+        VideoAdService::Install(std::make_unique<DesktopVideoAds>(
+            DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));
         if (c.headless)
             AudioDevice::OpenSilent();
         else
@@ -132,8 +151,10 @@ int RunApp(const AppConfig& c) {
         runtime.Clear();
         runtime.RemoveSystem(&drawer);
         runtime.RemoveSystem(Input::system());
+        VideoAdService::Install(nullptr);
         Graphics::Shutdown();
         AudioDevice::Close();
+        CalendarClock::Uninstall();
         return code;
     } catch (const ContentError& e) {
         std::fprintf(stderr, "tavvik: bad content: %s\n", e.what());

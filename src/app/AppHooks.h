@@ -10,7 +10,9 @@ struct AppConfig {
     long frames = 0;     // 0: no frame limit
     double seconds = 0;  // 0: no time limit
     std::optional<unsigned> seed;
+    std::optional<long long> epoch; // Unix seconds the calendar starts at
     std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
+    std::string videos = "ready"; // what the video service reports: ready, none or fail
     bool bot = false;
     int runs = 0;
     int width = 540, height = 960;

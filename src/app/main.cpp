@@ -20,6 +20,7 @@ struct Options {
     std::optional<long> frames;
     std::optional<double> seconds;
     std::optional<unsigned> seed;
+    std::optional<long long> epoch;
     std::string dataDir;
     std::string lang;
     bool bot = false;
@@ -32,6 +33,7 @@ struct Options {
     std::string safeArea;
     std::string contentDir;
     std::string shareDir;
+    std::string videos = "ready";
 };
 
 int Fail(const std::string& p_message) {
@@ -48,11 +50,13 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::PositiveNumber);
     cli.add_option("--seconds", o.seconds, "stop after S seconds of play")->check(CLI::PositiveNumber);
     cli.add_option("--seed", o.seed, "seed of the random source (same seed and inputs, same play)");
+    cli.add_option("--epoch", o.epoch, "Unix seconds the calendar starts at (gift timers, days of play)")
+        ->check(CLI::Range(0LL, 253402300799LL));
     cli.add_option("--data-dir", o.dataDir, "folder of the save file (default: the per-user data folder)");
     cli.add_option("--lang", o.lang, "language of the texts, e.g. English or French");
     cli.add_flag("--bot", o.bot, "an autopilot plays the runs and taps through the screens");
     cli.add_option("--runs", o.runs, "stop after N ended runs")->check(CLI::PositiveNumber);
-    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit")
+    cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit; headless without --frames or --seconds, play ends 10 s after the last line")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "write the last frame to FILE (PNG)");
     cli.add_option("--report", o.report, "one JSON line per ended run and a summary (FILE or - for stdout)");
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
     cli.add_option("--content-dir", o.contentDir, "read content from DIR instead of the built-in folder")
         ->check(CLI::ExistingDirectory);
     cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
+    cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
     config.frames = o.frames.value_or(0);
     config.seconds = o.seconds.value_or(0);
     config.seed = o.seed;
+    config.epoch = o.epoch;
     config.dataDir = o.dataDir;
     config.lang = o.lang;
     config.bot = o.bot;
@@ -101,5 +107,8 @@ int main(int argc, char** argv) {
     config.scene = o.scene;
     config.contentDir = o.contentDir;
     config.shareDir = o.shareDir;
+    if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
+        return Fail("--videos: expected ready, none or fail, got \"" + o.videos + "\"");
+    config.videos = o.videos;
     return Tavvik::RunApp(config);
 }

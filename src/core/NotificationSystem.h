@@ -35,6 +35,28 @@ concept HasHandlerFor = requires {
     static_cast<void (T::*)(const E&)>(&T::HandleEvent);
 };
 
+namespace BusDetail {
+// Whether T has any member named HandleEvent, whatever its access or where it is declared (its own
+// class or a base, public or not): name lookup in Probe is ambiguous exactly when T has one.
+struct Fallback {
+    void HandleEvent();
+};
+template <class T> struct Probe : T, Fallback {};
+template <class T>
+concept NoHandleEventName = requires { &Probe<T>::HandleEvent; };
+template <class T> constexpr bool NamesHandleEvent() {
+    if constexpr (std::is_class_v<T> && !std::is_final_v<T>)
+        return !NoHandleEventName<T>;
+    else
+        return false;
+}
+// A handler the game can call with E but that is not `void HandleEvent(const E&)` (by value, by
+// non-const reference, returning something): the bus would never call it.
+template <class T, class E>
+concept CallableButNotAHandler =
+    requires(T& t, const E& e) { t.HandleEvent(e); } && !HasHandlerFor<T, E>;
+} // namespace BusDetail
+
 // One subscription: a weak view of the subscriber and its handler for one event type.
 template <class E> class WeakNotificationHandler {
 public:
@@ -69,11 +91,13 @@ public:
         if (!p_subscriber)
             throw std::invalid_argument("subscriber");
         std::lock_guard lock(Lock());
-        // A lone HandleEvent that matches no event would silently never be called.
-        if constexpr (requires { &T::HandleEvent; })
-            static_assert(
-                CountHandlers<T>(AllEvents{}) > 0,
-                "HandleEvent must be void HandleEvent(const SomeEvent&) for an event of AllEvents");
+        // A HandleEvent the bus cannot see would silently never be called: one that is private or
+        // protected, on a private base, or with the wrong signature stops the build instead.
+        static_assert(!BusDetail::NamesHandleEvent<T>() || CountHandlers<T>(AllEvents{}) > 0,
+                      "HandleEvent must be a public void HandleEvent(const SomeEvent&) for an event "
+                      "of AllEvents (Events.h)");
+        static_assert(CountMisdeclared<T>(AllEvents{}) == 0,
+                      "HandleEvent must take its event as const SomeEvent& and return void");
         SubscribeAll<T>(p_subscriber, AllEvents{});
     }
 
@@ -156,6 +180,9 @@ private:
     }
     template <class T, class... E> static constexpr int CountHandlers(EventList<E...>) {
         return (int(HasHandlerFor<T, E>) + ... + 0);
+    }
+    template <class T, class... E> static constexpr int CountMisdeclared(EventList<E...>) {
+        return (int(BusDetail::CallableButNotAHandler<T, E>) + ... + 0);
     }
     template <class T, class... E> static int SubscribeAll(T* p_subscriber, EventList<E...>) {
         return (SubscribeOne<T, E>(p_subscriber) + ... + 0);

@@ -1,7 +1,10 @@
 #include "core/SceneSystem.h"
 
+#include "platform/runtime/Log.h"
+
 #include "platform/data/ObjectPool.h"
 #include "platform/runtime/Time.h"
+#include "skins/MenuController.h"
 
 namespace Tavvik {
 
@@ -30,12 +33,28 @@ void SceneSystem::OnDestroy() {
         _instance.Reset(nullptr);
 }
 
+namespace {
+// A scene asked for during play that cannot be loaded: one error, and the player stays where they
+// are (no fade, the pools kept).
+bool CanLoad(const std::string& p_sceneName) {
+    if (Runtime::SceneExists(p_sceneName))
+        return true;
+    Log::Error("There is no scene \"" + p_sceneName + "\" to load: staying in " +
+               Runtime::Get().sceneName() + ".");
+    return false;
+}
+} // namespace
+
 void SceneSystem::SwitchTo(const std::string& p_sceneName) {
+    if (!CanLoad(p_sceneName))
+        return;
     ObjectPool::Clear();
     Runtime::Get().LoadScene(p_sceneName);
 }
 
 void SceneSystem::Load(const std::string& p_sceneName) {
+    if (!CanLoad(p_sceneName))
+        return;
     StartFadeInOut([p_sceneName] { SwitchTo(p_sceneName); });
 }
 
@@ -87,6 +106,15 @@ void SceneSystem::FlashEffect(float p_duration) {
     SceneSystem* self = Instance();
     if (!self)
         return;
+    if (!(p_duration > 0.f)) {
+        // Nothing to show: end at once rather than leave the overlay on.
+        self->_timeFlash = self->_currentFlashTime = 0.f;
+        if (self->m_canvasGroupFlash)
+            self->m_canvasGroupFlash->alpha = 0.f;
+        if (self->m_rootFlash)
+            self->m_rootFlash->SetActive(false);
+        return;
+    }
     self->_timeFlash = p_duration;
     if (self->m_rootFlash)
         self->m_rootFlash->SetActive(true);
@@ -94,7 +122,9 @@ void SceneSystem::FlashEffect(float p_duration) {
 }
 
 void SceneSystem::Update() {
-    const float step = Time::smoothDeltaTime;
+    // Real time, smoothed: a fade or a load asked while game time stands still (the resume
+    // countdown) must still finish.
+    const float step = Time::smoothUnscaledDeltaTime;
     if (_currentFlashTime > 0) {
         _currentFlashTime = std::max(_currentFlashTime - step, 0.f);
         const float half = _timeFlash * 0.5f;
@@ -141,7 +171,11 @@ void LoadScene::Start() {
 }
 
 void LoadScene::Load() {
+    // The next game scene opens on the mission panel instead of the title when asked to.
+    MenuController::Disabled = m_disableMenu;
     std::string name = m_sceneName;
+    if (!CanLoad(name))
+        return;
     SceneSystem::StartFadeInOut([name] { SceneSystem::SwitchTo(name); });
 }
 

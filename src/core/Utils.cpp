@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 namespace Tavvik {
 
@@ -61,6 +62,15 @@ int Utils::ModPositive(int p_a, int p_b) {
     std::int64_t a = p_a, b = p_b;
     std::int64_t product = a * b;
     return static_cast<int>((a + (product < 0 ? -product : product)) % b);
+}
+
+int Utils::DayOfYear() {
+    // The same clock as the gift timers, read in the local time zone.
+    std::time_t now = static_cast<std::time_t>(Timestamp());
+    std::tm local{};
+    if (!::localtime_r(&now, &local))
+        return 1;
+    return local.tm_yday + 1;
 }
 
 } // namespace Tavvik

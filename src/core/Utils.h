@@ -19,6 +19,8 @@ public:
     static std::string FormatTime(int p_seconds);
     // (a + |a * b|) remainder b: for b > 0 the result is a modulo b in 0..b-1. b == 0 gives 0.
     static int ModPositive(int p_a, int p_b);
+    // Today's day of the year, 1..366, on the local calendar at Timestamp().
+    static int DayOfYear();
 
     // Replaces the wall clock (tests); an empty function restores the system clock.
     static void SetClock(Clock p_clock);

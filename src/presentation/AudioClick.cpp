@@ -6,7 +6,7 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AudioClick)
 
-void AudioClick::OnPointerDown() {
+void AudioClick::OnPointerDown(Engine::PointerEventData&) {
     AudioSystem::PlaySFX(m_negative ? "UIBack" : "UIOk");
 }
 

@@ -86,7 +86,8 @@ void BlurSystem::DestroyImage() {
 void BlurSystem::RefreshOtherCamera() {
     BlurBrightness* blur = _blur.Get();
     if (blur && blur->enabled()) {
-        _otherCameras.clear();
+        // Cameras switched off by an earlier mode stay on the list: only enabled cameras are
+        // listed by the engine, so a new mode must add to the list, never start it again.
         Engine::Camera* main = blur->GetComponent<Engine::Camera>();
         for (Engine::Camera* camera : Engine::Camera::allCameras()) {
             if (camera == main)
@@ -98,6 +99,7 @@ void BlurSystem::RefreshOtherCamera() {
         for (const auto& ref : _otherCameras)
             if (Engine::Camera* camera = ref.Get())
                 camera->SetEnabled(true);
+        _otherCameras.clear();
     }
 }
 

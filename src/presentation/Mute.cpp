@@ -14,7 +14,7 @@ void Mute::Start() {
 }
 
 void Mute::UpdateDisplay() {
-    if (Engine::SpriteRenderer* image = m_image.Get())
+    if (Engine::Image* image = m_image.Get())
         image->sprite = _mute ? m_off : m_on;
 }
 

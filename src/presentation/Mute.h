@@ -6,8 +6,9 @@
 
 #include "platform/runtime/Component.h"
 #include "platform/data/Data.h"
+#include "platform/render/DrawingData.h"
 #include "platform/render/Sprite.h"
-#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Image.h"
 
 namespace Tavvik {
 
@@ -16,8 +17,9 @@ enum class MuteType : std::int32_t { SFX = 0, Music = 1 };
 class Mute : public Engine::Component {
 public:
     MuteType m_type = MuteType::SFX;
-    // Where the picture is drawn, and the two pictures: sound on, sound off.
-    Engine::Ref<Engine::SpriteRenderer> m_image;
+    // The interface image that shows the picture (the toggle sits on a canvas), and the two
+    // pictures: sound on, sound off.
+    Engine::Ref<Engine::Image> m_image;
     std::shared_ptr<Engine::Sprite> m_on;
     std::shared_ptr<Engine::Sprite> m_off;
 

@@ -10,6 +10,17 @@
 
 namespace Tavvik {
 
+void ShareComposition::Awake() {
+    // The capture is the middle square of a picture the shape of the screen: size the view so
+    // that square always holds the same layout.
+    Engine::Camera* camera = m_camera.Get();
+    const int width = ScreenshotSystem::Width(), height = ScreenshotSystem::Height();
+    if (!camera || width <= 0 || height <= 0)
+        return;
+    const float aspect = float(width) / float(height);
+    camera->orthographicSize = aspect >= 1.f ? m_size * 0.5f : m_size * 0.5f / aspect;
+}
+
 void ShareComposition::SetScore(int p_score) {
     if (Engine::TextMesh* score = m_score.Get())
         score->text = std::to_string(p_score);
@@ -40,6 +51,7 @@ void ShareComposition::SetSkin(const SkinSetting* p_skin) {
 
 void ShareComposition::Reflect(Engine::TypeBuilder<ShareComposition>& p_type) {
     p_type.Field("m_camera", &ShareComposition::m_camera)
+        .Field("m_size", &ShareComposition::m_size)
         .Field("m_screenshot", &ShareComposition::m_screenshot)
         .Field("m_screenshotSize", &ShareComposition::m_screenshotSize)
         .Field("m_score", &ShareComposition::m_score)

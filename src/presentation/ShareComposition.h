@@ -19,6 +19,7 @@ class SkinSetting;
 class ShareComposition : public Engine::Component {
 public:
     Engine::Ref<Engine::Camera> m_camera;
+    float m_size = 10.f; // the side of the shared square in world units, on every screen shape
     Engine::Ref<Engine::SpriteRenderer> m_screenshot; // optional: the run's capture
     float m_screenshotSize = 4.f;                     // its side in world units
     Engine::Ref<Engine::TextMesh> m_score;            // optional
@@ -30,6 +31,8 @@ public:
     void SetScore(int p_score);
     // Fills the layout with a skin: the bird, its name and its rarity.
     void SetSkin(const SkinSetting* p_skin);
+
+    void Awake() override;
 
     static void Reflect(Engine::TypeBuilder<ShareComposition>& p_type);
 };

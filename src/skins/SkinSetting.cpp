@@ -9,6 +9,8 @@
 #include "core/GameData.h"
 #include "core/UserData.h"
 #include "presentation/LanguageManager.h"
+#include "presentation/UISettings.h"
+#include "presentation/UISystem.h"
 
 namespace Tavvik {
 
@@ -155,5 +157,16 @@ void SkinSetting::Reflect(Engine::TypeBuilder<SkinSetting>& t) {
 }
 
 ENGINE_REGISTER(SkinSetting)
+
+Engine::Color SkinSetting::ColorRarity(float p_value) const {
+    const UISettings* settings = UISystem::Settings();
+    if (m_rarity == Rarity::Common || !settings)
+        return Engine::Color::white();
+    if (m_rarity == Rarity::Rare)
+        return settings->m_colorRare;
+    if (m_rarity == Rarity::Legendary)
+        return settings->m_gradientLegendary.Evaluate(p_value);
+    return settings->m_gradientSpecial.Evaluate(p_value);
+}
 
 } // namespace Tavvik

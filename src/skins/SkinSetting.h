@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/data/Data.h"
+#include "platform/math/Math.h"
 
 namespace Tavvik {
 
@@ -86,6 +87,9 @@ public:
     std::int32_t SpecialSkinProgression(const UserData& p_user) const;
     // "" for common skins, else the text of rarity.rare / rarity.legendary / rarity.special.
     std::string LocalizedRarity() const;
+    // The colour of the rarity label at a point p_value (0..1) of its shimmer: white for common
+    // skins, the interface settings' rare colour, or their legendary or special gradient.
+    Engine::Color ColorRarity(float p_value) const;
 
     // The ownership rule: the id is in the player's list, or the skin is given to everyone.
     bool IsOwnedBy(const UserData& p_user) const;

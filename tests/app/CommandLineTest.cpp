@@ -48,6 +48,7 @@ TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
         {"--size 540", "--size"},
         {"--size 10x10000000", "--size"},
         {"--safe-area 1,2,3", "--safe-area"},
+        {"--videos maybe", "--videos"},
         {"--lang Klingon", "Klingon"},
         {"--script /nonexistent/script.txt", "--script"},
         {"--no-such-option", "no-such-option"},
@@ -93,6 +94,16 @@ TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dir / "mid.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "last.png"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineTest, AHeadlessScriptWithoutQuitEndsTenSecondsAfterItsLastLine) {
+    auto dir = TempDir("tail");
+    std::ofstream(dir / "s.txt") << "0.3 tap\n2.0 key x\n";
+    Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("stopping 10.0 s after its last line, at 12.0 s"), std::string::npos) << r.output;
+    EXPECT_NE(RunTavvik("--help").output.find("ends 10 s after the last line"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/SceneSystem.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/runtime/Log.h"
 
 using namespace Engine;
 using namespace Tavvik;
@@ -12,6 +14,7 @@ protected:
     void SetUp() override {
         Time::Reset();
         Runtime::sceneBuilder = [this](const std::string& p_name) { loads.push_back(p_name); };
+        Runtime::sceneExists = [](const std::string& p_name) { return p_name != "NoSuchScene"; };
         GameObject* go = GameObject::Create("SceneSystem");
         GameObject* root = GameObject::Create("Fade", go->transform());
         GameObject* flash = GameObject::Create("Flash", go->transform());
@@ -25,7 +28,7 @@ protected:
         system->m_rootFlash.Reset(flash);
         system->m_canvasGroupFlash.Reset(flash->AddComponent<CanvasGroup>());
     }
-    void TearDown() override { Runtime::sceneBuilder = nullptr; }
+    void TearDown() override { SceneLoader::Install(); }
 
     // Steady frames: the smoothed frame time settles on the frame time itself.
     void Run(float p_seconds) { runtime.Frames(static_cast<int>(p_seconds * 100 + 0.5f), 0.01f); }
@@ -71,6 +74,52 @@ TEST_F(SceneSystemTest, FlashRisesForHalfItsTimeThenFallsAndHides) {
     EXPECT_TRUE(system->m_rootFlash->activeSelf());
     Run(0.3f);
     EXPECT_FALSE(system->m_rootFlash->activeSelf());
+}
+
+// The resume countdown holds game time at 0: a load asked then still fades out, loads and fades in.
+TEST_F(SceneSystemTest, FadesAndLoadsFinishWhileGameTimeStandsStill) {
+    Run(0.2f);
+    Time::timeScale = 0.f;
+    SceneSystem::Load("SceneGame");
+    Run(0.6f);
+    EXPECT_EQ(loads, std::vector<std::string>{"SceneGame"});
+    Run(0.6f);
+    EXPECT_FALSE(system->m_root->activeSelf());
+    Time::timeScale = 1.f;
+}
+
+TEST_F(SceneSystemTest, AFlashOfNoTimeEndsAtOnce) {
+    for (float duration : {0.f, -1.f}) {
+        SceneSystem::FlashEffect(0.4f);
+        Run(0.1f);
+        SceneSystem::FlashEffect(duration);
+        EXPECT_FALSE(system->m_rootFlash->activeSelf()) << duration;
+        Run(0.1f);
+        EXPECT_FALSE(system->m_rootFlash->activeSelf()) << duration;
+        EXPECT_EQ(system->m_canvasGroupFlash->alpha, 0.f) << duration;
+    }
+}
+
+// A button or a developer tool asking for a scene that is not there: one error, no fade, the
+// player stays in the scene they are in.
+TEST_F(SceneSystemTest, AMissingSceneDuringPlayLogsOnceAndKeepsThePlayerWhereTheyAre) {
+    GameObject* button = GameObject::Create("Button");
+    auto* load = button->AddComponent<LoadScene>();
+    load->m_sceneName = "NoSuchScene";
+    LogCapture log;
+    for (auto ask : std::vector<std::function<void()>>{[] { SceneSystem::Load("NoSuchScene"); },
+                                                        [load] { load->Load(); },
+                                                        [] { SceneSystem::SwitchTo("NoSuchScene"); },
+                                                        [] { Runtime::Get().LoadScene("NoSuchScene"); }}) {
+        log.lines.clear();
+        ask();
+        Run(1.5f);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains("NoSuchScene"));
+        EXPECT_FALSE(system->m_root->activeSelf());
+        EXPECT_TRUE(loads.empty());
+        EXPECT_TRUE(button->IsAlive());
+    }
 }
 
 TEST_F(SceneSystemTest, AutoLoadSwitchesAfterItsDelayAndALaterSwitcherStaysIdle) {

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "../platform/AudioSignal.h"
+#include "support/AudioSignal.h"
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "platform/audio/AudioDevice.h"

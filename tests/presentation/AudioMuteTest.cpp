@@ -15,8 +15,8 @@ class AudioToggles : public AudioWorld {
 protected:
     void SetUp() override {
         AudioWorld::SetUp();
-        WriteTemplate("Toggle", R"({"name":"Toggle","components":[{"type":"SpriteRenderer"},
-            {"type":"Mute","m_type":"Music","m_image":"#SpriteRenderer"}]})");
+        WriteTemplate("Toggle", R"({"name":"Toggle","components":[{"type":"RectTransform"},
+            {"type":"Image"},{"type":"Mute","m_type":"Music","m_image":"#Image"}]})");
         system = MakeSystem();
     }
     void WriteTemplate(const std::string& p_name, const std::string& p_json) {

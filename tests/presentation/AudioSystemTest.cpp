@@ -3,7 +3,17 @@
 #include "AudioFixture.h"
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/input/Input.h"
+#include "platform/render/Graphics.h"
+#include "platform/runtime/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/AudioClick.h"
+
+#include <SDL2/SDL.h>
 
 using namespace Engine;
 using namespace Tavvik;
@@ -263,20 +273,60 @@ TEST_F(AudioRules, TheGameIsNotHeardInTheBackground) {
     EXPECT_TRUE(Hears(Hear(), "MusicGame"));
 }
 
-TEST_F(AudioRules, ButtonsClickOkOrBack) {
+// Buttons click when a finger goes down on them, through the event system as in play.
+TEST_F(AudioRules, ButtonsClickOkOrBackWhenTapped) {
+    ASSERT_TRUE(Graphics::Init(true, 540, 960));
     MakeSystem();
-    auto* ok = GameObject::Create("Ok")->AddComponent<AudioClick>();
-    auto* back = GameObject::Create("Back")->AddComponent<AudioClick>();
-    back->m_negative = true;
-    ok->OnPointerDown();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    auto button = [&](const std::string& p_name, float p_y, bool p_negative) {
+        GameObject* go = GameObject::Create(p_name, canvas->transform());
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchoredPosition = {0, p_y};
+        rt->sizeDelta = {400, 200};
+        go->AddComponent<Image>();
+        go->AddComponent<Button>();
+        go->AddComponent<AudioClick>()->m_negative = p_negative;
+        return go;
+    };
+    GameObject* ok = button("Ok", 400, false);
+    GameObject* back = button("Back", -400, true);
+    auto frame = [&](std::vector<SDL_Event> p_events) {
+        Input::Poll(Time::unscaledTime);
+        for (const auto& e : p_events)
+            Input::HandleEvent(e);
+        runtime.Frame(1.f / 60.f);
+    };
+    auto tap = [&](GameObject* p_button) {
+        Canvas::ForceUpdateCanvases();
+        Vector2 c[4];
+        p_button->GetComponent<RectTransform>()->GetWorldCorners(c);
+        const Vector2 w = Graphics::ScreenToWindow((c[0] + c[2]) * 0.5f);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = int(w.x);
+        e.button.y = int(w.y);
+        frame({e});
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        frame({e});
+    };
+    frame({}); // the event system comes with the canvas
+
+    tap(ok);
     auto heard = Hear();
     EXPECT_TRUE(Hears(heard, "UIOk"));
     EXPECT_FALSE(Hears(heard, "UIBack"));
     Hear(4410, 44100 * 2); // the first click is over
-    back->OnPointerDown();
+    tap(back);
     heard = Hear();
     EXPECT_TRUE(Hears(heard, "UIBack"));
     EXPECT_FALSE(Hears(heard, "UIOk"));
+    runtime.Clear();
+    Graphics::Shutdown();
 }
 
 } // namespace

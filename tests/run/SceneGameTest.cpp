@@ -3,8 +3,10 @@
 // and the app root counts the run; a tap then starts the next run.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "RunFixture.h"
+#include "app/autopilot/InputScript.h"
 #include "run/JoinGroup.h"
 #include "skins/SkinDisplay.h"
 
@@ -18,7 +20,7 @@ protected:
         Log();
         Frames(1);
     }
-    void Script(const std::string& p_text) { Engine::Input::LoadScriptText(p_text, "taps.txt"); }
+    void Script(const std::string& p_text) { Tavvik::InputScript::LoadText(p_text, "taps.txt"); }
     std::vector<Bird*> Flock() const {
         std::vector<Bird*> out;
         if (const auto* birds = GameplayController::Birds())
@@ -124,6 +126,38 @@ TEST_F(SceneGameTest, ATapAfterTheResultStartsTheNextRunAndTheBestScoreStays) {
     ASSERT_TRUE(RunUntil([] { return Game::User().m_gameCounter == 2; }, 6.f));
     EXPECT_EQ(Game::User().m_bestScore, std::max(best, GameController::Score()));
     EXPECT_EQ(GameController::PreviousBestScore(), best);
+}
+
+// A second play of the scene in one process is the same play as the first: nothing of the first
+// (bodies, contacts, pairs remembered by address) is left in the physics world to change it.
+TEST_F(SceneGameTest, TwoPlaysWithOneSeedInOneProcessAreTheSamePlay) {
+    std::string taps;
+    for (int i = 0; i < 400; ++i)
+        taps += std::to_string(0.3 + i * 0.33) + " tap\n";
+    auto play = [&] {
+        Game::User() = UserData();
+        GameController::SetPreviousBestScore(0);
+        Engine::ObjectPool::Clear();
+        Engine::Input::Reset();
+        Engine::Time::Reset();
+        Engine::Random::InitState(77);
+        Script(taps);
+        Load();
+        int frames = 0;
+        while (Game::User().m_gameCounter < 1 && frames < 60 * 60) {
+            Frames(1);
+            ++frames;
+        }
+        std::ostringstream out;
+        out << "score " << GameController::Score() << " frames " << frames << " currency "
+            << Game::User().m_currency;
+        return out.str();
+    };
+    const std::string first = play();
+    const std::string second = play();
+    const std::string third = play();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(second, third);
 }
 
 TEST_F(SceneGameTest, ATendedFlockTakesInFreeBirdsAndCoins) {

@@ -32,6 +32,7 @@ struct LoaderEntry {
 struct State {
     fs::path contentRoot = TAVVIK_CONTENT_DIR;
     fs::path generatedRoot = TAVVIK_GENERATED_DIR;
+    fs::path overlayRoot; // searched after the content folder; empty: none
     std::map<std::string, Json> json;
     std::map<std::string, std::unique_ptr<Object>> assets;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Object>> loaded;
@@ -112,6 +113,13 @@ void Resources::SetGeneratedRoot(const fs::path& p_root) {
 const fs::path& Resources::GeneratedRoot() {
     return S().generatedRoot;
 }
+void Resources::SetOverlayRoot(const fs::path& p_root) {
+    UnloadAll();
+    S().overlayRoot = p_root;
+}
+const fs::path& Resources::OverlayRoot() {
+    return S().overlayRoot;
+}
 
 bool Resources::IsSafeName(const std::string& p_name) {
     if (p_name.empty() || p_name.find('\0') != std::string::npos)
@@ -135,7 +143,7 @@ bool Resources::IsSafeName(const std::string& p_name) {
 
 std::optional<fs::path> Resources::Find(const std::string& p_name) {
     RequireSafe(p_name);
-    for (const fs::path* root : {&S().contentRoot, &S().generatedRoot}) {
+    for (const fs::path* root : {&S().contentRoot, &S().overlayRoot, &S().generatedRoot}) {
         if (root->empty())
             continue;
         fs::path p = *root / p_name;

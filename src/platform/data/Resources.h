@@ -28,6 +28,11 @@ public:
     static const std::filesystem::path& ContentRoot();
     static void SetGeneratedRoot(const std::filesystem::path& p_root);
     static const std::filesystem::path& GeneratedRoot();
+    // A second content folder, searched after the content folder and before the generated one;
+    // empty (the default) for none. Tests keep their fixture scenes, templates and materials there,
+    // so the game never ships them.
+    static void SetOverlayRoot(const std::filesystem::path& p_root);
+    static const std::filesystem::path& OverlayRoot();
 
     // True when p_name is a relative name that stays inside the content folder.
     static bool IsSafeName(const std::string& p_name);

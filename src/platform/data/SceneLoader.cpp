@@ -9,10 +9,11 @@ namespace Engine {
 
 void SceneLoader::Install() {
     Runtime::sceneBuilder = [](const std::string& p_name) { Build(p_name); };
+    Runtime::sceneExists = [](const std::string& p_name) { return Exists(p_name); };
 }
 
 bool SceneLoader::Exists(const std::string& p_name) {
-    return Resources::Exists(Resources::SceneFile(p_name));
+    return Resources::IsSafeName(p_name) && Resources::Exists(Resources::SceneFile(p_name));
 }
 
 std::vector<GameObject*> SceneLoader::Build(const std::string& p_name) {

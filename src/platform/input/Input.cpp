@@ -6,9 +6,6 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 #include "platform/runtime/Application.h"
 #include "platform/render/Camera.h"
@@ -21,20 +18,8 @@ namespace Engine {
 
 namespace {
 
-constexpr float ReferenceWidth = 1080.f;
-constexpr float ReferenceHeight = 1920.f;
 constexpr int KeyCount = static_cast<int>(KeyCode::Count);
 constexpr int ButtonCount = 3;
-
-struct ScriptLine {
-    enum class Kind { Tap, Swipe, Key, Screenshot, Quit } kind;
-    double seconds = 0;
-    Vector2 reference{ReferenceWidth / 2, ReferenceHeight / 2};
-    Vector2 to{ReferenceWidth / 2, ReferenceHeight / 2}; // where a swipe ends
-    double duration = 0.25;                              // a swipe's length in seconds
-    KeyCode key = KeyCode::None;
-    std::string file;
-};
 
 struct State {
     std::array<bool, KeyCount> held{}, down{}, up{};
@@ -45,14 +30,7 @@ struct State {
     // Pause: any of these sends the game to the background.
     bool minimized = false, unfocused = false, background = false, paused = false;
     std::function<void(bool)> pauseHandler;
-    // Script
-    std::vector<ScriptLine> script;
-    size_t next = 0;
-    bool loaded = false;
-    std::vector<SDL_Event> releaseNextFrame;
-    // A swipe's moves, one batch a frame.
-    std::vector<std::vector<SDL_Event>> gesture;
-    size_t gestureNext = 0;
+    InputFeed* feed = nullptr;
 };
 
 State g;
@@ -209,86 +187,6 @@ int ButtonIndex(Uint8 p_sdlButton) {
     }
 }
 
-SDL_Event MouseEvent(Uint32 p_type, Vector2 p_screen) {
-    Vector2 window = Graphics::ScreenToWindow(p_screen);
-    SDL_Event e{};
-    e.type = p_type;
-    if (p_type == SDL_MOUSEMOTION) {
-        e.motion.x = int(std::lround(window.x));
-        e.motion.y = int(std::lround(window.y));
-    } else {
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = p_type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = int(std::lround(window.x));
-        e.button.y = int(std::lround(window.y));
-    }
-    return e;
-}
-
-SDL_Event KeyEvent(Uint32 p_type, KeyCode p_key) {
-    SDL_Event e{};
-    e.type = p_type;
-    e.key.state = p_type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = ToSDL(p_key);
-    return e;
-}
-
-// Runs due script actions; one action a frame.
-void RunScript(double p_seconds) {
-    if (!g.releaseNextFrame.empty()) {
-        for (const auto& e : g.releaseNextFrame)
-            Input::HandleEvent(e);
-        g.releaseNextFrame.clear();
-        return;
-    }
-    if (g.gestureNext < g.gesture.size()) {
-        for (const auto& e : g.gesture[g.gestureNext++])
-            Input::HandleEvent(e);
-        if (g.gestureNext == g.gesture.size()) {
-            g.gesture.clear();
-            g.gestureNext = 0;
-        }
-        return;
-    }
-    if (g.next >= g.script.size() || g.script[g.next].seconds > p_seconds + 1e-9)
-        return;
-    const ScriptLine& line = g.script[g.next++];
-    switch (line.kind) {
-    case ScriptLine::Kind::Tap: {
-        Vector2 screen = Graphics::ReferenceToScreen(line.reference);
-        Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, screen));
-        Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, screen));
-        g.releaseNextFrame.push_back(MouseEvent(SDL_MOUSEBUTTONUP, screen));
-        break;
-    }
-    case ScriptLine::Kind::Swipe: {
-        // A press, moves spread over the swipe's frames, and the release at its end.
-        auto screen = [](Vector2 p_reference) { return Graphics::ReferenceToScreen(p_reference); };
-        Vector2 from = screen(line.reference), to = screen(line.to);
-        Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, from));
-        Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, from));
-        int frames = std::max(2, int(std::lround(line.duration * 60.0)));
-        g.gesture.clear();
-        g.gestureNext = 0;
-        for (int i = 1; i <= frames; ++i)
-            g.gesture.push_back({MouseEvent(SDL_MOUSEMOTION, from + (to - from) * (float(i) / float(frames)))});
-        g.gesture.back().push_back(MouseEvent(SDL_MOUSEBUTTONUP, to));
-        break;
-    }
-    case ScriptLine::Kind::Key:
-        Input::HandleEvent(KeyEvent(SDL_KEYDOWN, line.key));
-        g.releaseNextFrame.push_back(KeyEvent(SDL_KEYUP, line.key));
-        break;
-    case ScriptLine::Kind::Screenshot:
-        Graphics::RequestScreenshot(line.file);
-        break;
-    case ScriptLine::Kind::Quit:
-        RequestQuit();
-        break;
-    }
-}
-
 class InputSystem final : public RuntimeSystem {
 public:
     void BeginFrame() override {
@@ -316,6 +214,10 @@ KeyCode KeyCodeFromName(const std::string& p_name) {
         if (Lower(entry.name) == name)
             return entry.key;
     return KeyCode::None;
+}
+
+int KeyCodeToSDL(KeyCode p_key) {
+    return ToSDL(p_key);
 }
 
 std::string KeyCodeName(KeyCode p_key) {
@@ -483,147 +385,13 @@ bool Input::Poll(double p_seconds) {
         while (SDL_PollEvent(&e))
             HandleEvent(e);
     }
-    RunScript(p_seconds);
+    if (g.feed)
+        g.feed->Feed(p_seconds);
     return g.quit;
 }
 
 bool Input::Poll() {
     return Poll(Time::unscaledTime);
-}
-
-void Input::LoadScriptText(const std::string& p_text, const std::string& p_name) {
-    std::vector<ScriptLine> lines;
-    std::istringstream in(p_text);
-    std::string text;
-    int number = 0;
-    double last = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        auto fail = [&](const std::string& p_what) {
-            throw InputScriptError(p_name + ":" + std::to_string(number) + ": " + p_what +
-                                   " in \"" + text + "\"");
-        };
-        std::istringstream words(text);
-        std::string first;
-        if (!(words >> first) || first[0] == '#')
-            continue;
-        ScriptLine line{};
-        line.reference = {ReferenceWidth / 2, ReferenceHeight / 2};
-        try {
-            size_t used = 0;
-            line.seconds = std::stod(first, &used);
-            if (used != first.size())
-                throw std::invalid_argument(first);
-        } catch (const std::exception&) {
-            fail("expected a time in seconds first");
-        }
-        if (!std::isfinite(line.seconds) || line.seconds < 0)
-            fail("expected a time of 0 seconds or more");
-        if (line.seconds < last)
-            fail("expected times in order (this one is before the line above)");
-        last = line.seconds;
-        std::string verb;
-        if (!(words >> verb))
-            fail("expected an action (tap, swipe, key, screenshot or quit) after the time");
-        verb = Lower(verb);
-        std::string extra;
-        if (verb == "tap") {
-            line.kind = ScriptLine::Kind::Tap;
-            std::vector<std::string> args;
-            for (std::string a; words >> a;)
-                args.push_back(a);
-            if (args.size() == 2) {
-                try {
-                    size_t ux = 0, uy = 0;
-                    line.reference = {std::stof(args[0], &ux), std::stof(args[1], &uy)};
-                    if (ux != args[0].size() || uy != args[1].size())
-                        throw std::invalid_argument("xy");
-                } catch (const std::exception&) {
-                    fail("expected tap x y as numbers");
-                }
-                if (!(line.reference.x >= 0 && line.reference.x <= ReferenceWidth &&
-                      line.reference.y >= 0 && line.reference.y <= ReferenceHeight))
-                    fail("expected tap x from 0 to 1080 and y from 0 to 1920");
-            } else if (!args.empty()) {
-                fail("expected \"tap\" alone or \"tap x y\"");
-            }
-        } else if (verb == "swipe") {
-            // swipe x0 y0 x1 y1 [seconds]: a finger drawn across the screen.
-            line.kind = ScriptLine::Kind::Swipe;
-            std::vector<std::string> args;
-            for (std::string a; words >> a;)
-                args.push_back(a);
-            if (args.size() != 4 && args.size() != 5)
-                fail("expected \"swipe x0 y0 x1 y1\" or \"swipe x0 y0 x1 y1 seconds\"");
-            float v[5] = {0, 0, 0, 0, 0.25f};
-            for (size_t i = 0; i < args.size(); ++i) {
-                try {
-                    size_t used = 0;
-                    v[i] = std::stof(args[i], &used);
-                    if (used != args[i].size())
-                        throw std::invalid_argument(args[i]);
-                } catch (const std::exception&) {
-                    fail("expected swipe numbers, not \"" + args[i] + "\"");
-                }
-            }
-            for (int i = 0; i < 4; i += 2)
-                if (!(v[i] >= 0 && v[i] <= ReferenceWidth && v[i + 1] >= 0 && v[i + 1] <= ReferenceHeight))
-                    fail("expected swipe points with x from 0 to 1080 and y from 0 to 1920");
-            if (!(v[4] > 0 && v[4] <= 10))
-                fail("expected a swipe of more than 0 and at most 10 seconds");
-            line.reference = {v[0], v[1]};
-            line.to = {v[2], v[3]};
-            line.duration = v[4];
-        } else if (verb == "key") {
-            line.kind = ScriptLine::Kind::Key;
-            std::string name;
-            if (!(words >> name))
-                fail("expected a key name after \"key\"");
-            line.key = KeyCodeFromName(name);
-            if (line.key == KeyCode::None)
-                fail("unknown key \"" + name + "\"");
-            if (words >> extra)
-                fail("expected one key name");
-        } else if (verb == "screenshot") {
-            line.kind = ScriptLine::Kind::Screenshot;
-            std::getline(words, line.file);
-            line.file.erase(0, line.file.find_first_not_of(" \t"));
-            line.file.erase(line.file.find_last_not_of(" \t") + 1);
-            if (line.file.empty())
-                fail("expected a file name after \"screenshot\"");
-        } else if (verb == "quit") {
-            line.kind = ScriptLine::Kind::Quit;
-            if (words >> extra)
-                fail("expected nothing after \"quit\"");
-        } else {
-            fail("unknown action \"" + verb + "\" (expected tap, swipe, key, screenshot or quit)");
-        }
-        lines.push_back(line);
-    }
-    g.script = std::move(lines);
-    g.next = 0;
-    g.loaded = true;
-    g.releaseNextFrame.clear();
-    g.gesture.clear();
-    g.gestureNext = 0;
-}
-
-void Input::LoadScript(const std::string& p_path) {
-    std::ifstream in(p_path, std::ios::binary);
-    if (!in)
-        throw InputScriptError(p_path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    LoadScriptText(text.str(), p_path);
-}
-
-bool Input::hasScript() {
-    return g.loaded;
-}
-bool Input::scriptFinished() {
-    return g.loaded && g.next >= g.script.size() && g.releaseNextFrame.empty() && g.gesture.empty();
 }
 
 void Input::SetPauseHandler(std::function<void(bool)> p_handler) {
@@ -638,7 +406,13 @@ RuntimeSystem* Input::system() {
     return &system;
 }
 
+void Input::SetFeed(InputFeed* p_feed) {
+    g.feed = p_feed;
+}
+
 void Input::Reset() {
+    if (g.feed)
+        g.feed->Reset();
     g = State{};
 }
 

@@ -1,23 +1,10 @@
 #pragma once
-// Pointer, touch and keyboard polling, the window's pause and quit signals, and scripted input.
+// Pointer, touch and keyboard polling, the window's pause and quit signals, and a feed of
+// synthetic input (the program's --script player) that goes through the same event path.
 //
 // Screen points are pixels of the game area with the origin at the bottom left. Touches also move
 // the mouse (SDL's touch-to-mouse events), so mouse button 0 is "the pointer" on every device.
-//
-// A script (--script FILE) is one action a line, at seconds of unscaled time since start:
-//   <seconds> tap [x y]          a press and, one frame later, a release; x, y in reference pixels
-//                                of a 1080 x 1920 screen from its top left (default: the centre)
-//   <seconds> swipe x0 y0 x1 y1 [s]  a press at the first point, moves over s seconds (0.25 by
-//                                default) and the release at the second point; reference pixels
-//   <seconds> key NAME           a key press and, one frame later, its release (space, escape, p,
-//                                f11, left, right, up, down, return, a..z, 0..9, f1..f12)
-//   <seconds> screenshot FILE    saves the frame drawn at that time as PNG
-//   <seconds> quit               ends the game as closing the window does
-// Blank lines and lines starting with # are skipped. Each action takes a frame of its own, so
-// actions due at the same time happen on consecutive frames, in file order. Scripted taps and keys
-// go through the same event path as real ones.
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,6 +89,8 @@ enum class KeyCode {
 // unknown.
 KeyCode KeyCodeFromName(const std::string& p_name);
 std::string KeyCodeName(KeyCode p_key);
+// The SDL key code of a key (SDLK_UNKNOWN for None).
+int KeyCodeToSDL(KeyCode p_key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -112,10 +101,13 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-// A bad script line: names the file and the line.
-class InputScriptError : public std::runtime_error {
+// Synthetic input: Poll calls Feed after the window's events, and the feed hands its events to
+// Input::HandleEvent. Input::Reset resets the feed and forgets it.
+class InputFeed {
 public:
-    using std::runtime_error::runtime_error;
+    virtual ~InputFeed() = default;
+    virtual void Feed(double p_seconds) = 0;
+    virtual void Reset() {}
 };
 
 class Input {
@@ -139,21 +131,16 @@ public:
     static Touch GetTouch(int p_index);
     static const std::vector<Touch>& touches();
 
-    // Starts a frame: forgets last frame's presses, reads the window's events, applies the script
-    // actions due by p_seconds of unscaled time. True when the game should quit.
+    // Starts a frame: forgets last frame's presses, reads the window's events, then the feed's
+    // input due by p_seconds of unscaled time. True when the game should quit.
     static bool Poll(double p_seconds);
     // The same at Time::unscaledTime.
     static bool Poll();
     // Feeds one SDL event, as Poll does with the window's (tests inject events here).
     static void HandleEvent(const SDL_Event& p_event);
 
-    // Reads a script; throws InputScriptError ("FILE:LINE: what is wrong") on a bad line or file.
-    static void LoadScript(const std::string& p_path);
-    // Parses script text (p_name is the file named in messages).
-    static void LoadScriptText(const std::string& p_text, const std::string& p_name);
-    static bool hasScript();
-    // True once every line of the script has run.
-    static bool scriptFinished();
+    // The one feed of synthetic input (nullptr: none).
+    static void SetFeed(InputFeed* p_feed);
 
     // Told when the game goes to the background (minimised, focus lost, mobile background) and
     // comes back. Without a handler the runtime's OnApplicationPause is called. A close sends
@@ -164,7 +151,7 @@ public:
     // Poll as a step of the runtime's frame (its input phase): quitting calls Application::Quit.
     static RuntimeSystem* system();
 
-    // Back to nothing pressed, no script, not paused, no pause handler (tests).
+    // Back to nothing pressed, no feed, not paused, no pause handler (tests).
     static void Reset();
 };
 

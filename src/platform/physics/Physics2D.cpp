@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -106,10 +107,28 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<b2Body*> deadBodies;
     std::vector<std::pair<b2Body*, b2Fixture*>> deadFixtures;
 
-    Impl() {
+    Impl() { Configure(); }
+
+    void Configure() {
         world.SetAllowSleeping(false);
         world.SetContactListener(this);
         world.SetContactFilter(this);
+    }
+
+    // Forgets what the old scene left: contacts and pairs remembered by address (an address may
+    // come back as another collider), queued events, and, once no body is left, the world's own
+    // pair tree and proxies, which would otherwise order the next scene's contacts differently.
+    void ForgetScene() {
+        FlushDead();
+        touching.clear();
+        grace.clear();
+        events.clear();
+        if (world.GetBodyCount() == 0 && !world.IsLocked()) {
+            const b2Vec2 g = world.GetGravity();
+            world.~b2World();
+            new (&world) b2World(g);
+            Configure();
+        }
     }
 
     bool Ignored(int p_a, int p_b) const { return (ignore[static_cast<size_t>(p_a)] >> p_b) & 1u; }
@@ -388,6 +407,10 @@ int Physics2D::bodyCount() {
 }
 int Physics2D::contactCount() {
     return Get()._impl->world.GetContactCount();
+}
+
+void Physics2D::AfterSceneUnload() {
+    _impl->ForgetScene();
 }
 
 void Physics2D::SyncTransforms() {

@@ -69,6 +69,9 @@ public:
     static int contactCount();
 
     void FixedStep(float p_dt) override;
+    // A scene load leaves nothing of the old scene in the world, so a scene plays the same the
+    // second time as the first.
+    void AfterSceneUnload() override;
 
     struct Impl;
 

@@ -273,6 +273,9 @@ std::shared_ptr<Material> Material::LoadOrThrow(const std::string& p_name) {
         throw std::runtime_error("the material name \"" + p_name +
                                  "\" leaves the materials folder");
     std::string path = Folder() + "/" + p_name + ".json";
+    if (FolderOverride().empty())
+        if (auto found = Resources::Find("materials/" + p_name + ".json"))
+            path = found->string();
     if (!std::filesystem::exists(path))
         throw std::runtime_error("no material named \"" + p_name + "\" (" + path + ")");
     auto material = LoadFile(path);

@@ -288,6 +288,11 @@ void Runtime::Frame(float p_unscaledDelta) {
     Time::deltaTime = dt;
     Time::time += dt;
     Time::smoothDeltaTime = Time::frameCount == 0 ? dt : Time::smoothDeltaTime + (dt - Time::smoothDeltaTime) * 0.2f;
+    const float clamped = std::min(udt, Time::maximumDeltaTime);
+    Time::smoothUnscaledDeltaTime =
+        Time::frameCount == 0
+            ? clamped
+            : Time::smoothUnscaledDeltaTime + (clamped - Time::smoothUnscaledDeltaTime) * 0.2f;
     ++Time::frameCount;
 
     for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->BeginFrame();
@@ -331,7 +336,10 @@ void Runtime::Frame(float p_unscaledDelta) {
     if (!_pendingScene.empty()) {
         std::string name = std::move(_pendingScene);
         _pendingScene.clear();
-        DoSceneLoad(name);
+        if (SceneExists(name))
+            DoSceneLoad(name);
+        else
+            Log::Error("There is no scene \"" + name + "\" to load: staying in " + _sceneName + ".");
     }
     for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->EndFrame();
     CollectGarbage();
@@ -507,6 +515,7 @@ void Runtime::DoSceneLoad(const std::string& p_name) {
     _pendingDestroys.erase(std::remove_if(_pendingDestroys.begin(), _pendingDestroys.end(),
                                           [](const PendingDestroy& p) { return p.life.expired(); }),
                            _pendingDestroys.end());
+    for (RuntimeSystem* s : std::vector<RuntimeSystem*>(_systems)) s->AfterSceneUnload();
     ++_sceneId;
     _sceneName = p_name;
     try {

@@ -26,6 +26,9 @@ public:
     virtual void EndFrame() {}
     // Called before the objects of the old scene are destroyed on a scene load.
     virtual void BeforeSceneUnload() {}
+    // Called once they are gone, before the new scene is built: what a system kept of the old
+    // scene must not reach into the new one.
+    virtual void AfterSceneUnload() {}
 };
 
 class Runtime {
@@ -57,6 +60,10 @@ public:
     std::function<void(const std::string&)> onSceneLoaded;
     // Loads a scene file into the current scene (set by the data layer).
     static inline std::function<void(const std::string&)> sceneBuilder;
+    // Whether a scene of that name can be loaded (installed with the scene loader). A load asked
+    // during play for a scene that cannot be is refused with one error: the player stays.
+    static inline std::function<bool(const std::string&)> sceneExists;
+    static bool SceneExists(const std::string& p_name) { return !sceneExists || sceneExists(p_name); }
 
     void SendApplicationPause(bool p_paused);
 

@@ -9,6 +9,9 @@ struct Time {
     static inline float deltaTime = 0.f;          // game seconds of this frame (fixed step inside FixedUpdate)
     static inline float unscaledDeltaTime = 0.f;  // real seconds of this frame
     static inline float smoothDeltaTime = 0.f;    // deltaTime smoothed over recent frames
+    // unscaledDeltaTime smoothed the same way: for what must go on while game time stands still
+    // (fades, flashes), at most maximumDeltaTime a frame.
+    static inline float smoothUnscaledDeltaTime = 0.f;
     static inline double time = 0.0;              // game seconds since start-up
     static inline double unscaledTime = 0.0;
     static inline double realtimeSinceStartup = 0.0;
@@ -21,7 +24,7 @@ struct Time {
     // Back to the state of a fresh start (tests).
     static void Reset() {
         timeScale = 1.f;
-        deltaTime = unscaledDeltaTime = smoothDeltaTime = 0.f;
+        deltaTime = unscaledDeltaTime = smoothDeltaTime = smoothUnscaledDeltaTime = 0.f;
         time = unscaledTime = realtimeSinceStartup = fixedTime = 0.0;
         fixedDeltaTime = 0.02f;
         frameCount = 0;

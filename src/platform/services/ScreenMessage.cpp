@@ -33,7 +33,7 @@ void ScreenMessage::Show(const std::string& p_text) {
         auto* bandRect = band->AddComponent<RectTransform>();
         bandRect->SetAnchors({0.f, 0.f}, {1.f, 0.f});
         bandRect->pivot = {0.5f, 0.f};
-        bandRect->anchoredPosition = {0.f, 40.f};
+        bandRect->anchoredPosition = {0.f, 250.f};
         bandRect->sizeDelta = {-80.f, 120.f};
         auto* shade = band->AddComponent<Image>();
         shade->color = Color{0.106f, 0.063f, 0.188f, 0.85f};

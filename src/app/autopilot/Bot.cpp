@@ -1,0 +1,587 @@
+#include "app/autopilot/Bot.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "core/NotificationSystem.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/render/Graphics.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/PolygonCollider2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "platform/runtime/Runtime.h"
+#include "run/AutoRotate.h"
+#include "run/AutoShake.h"
+#include "run/Bird.h"
+#include "run/Collectable.h"
+#include "run/GameController.h"
+#include "run/GameplayController.h"
+#include "run/JoinGroup.h"
+#include "run/Kill.h"
+#include "run/Move.h"
+#include "run/PlayerController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "rewards/GiftController.h"
+#include "rewards/GiftSystem.h"
+#include "skins/MenuController.h"
+
+namespace Tavvik {
+
+using Engine::Vector2;
+using Engine::Vector3;
+
+namespace {
+constexpr float kPi = 3.1415927f;
+
+Vector2 Rotate(Vector2 p_v, float p_degrees) {
+    float r = p_degrees * kPi / 180.f;
+    float c = std::cos(r), s = std::sin(r);
+    return {c * p_v.x - s * p_v.y, s * p_v.x + c * p_v.y};
+}
+} // namespace
+
+// ---- the planner --------------------------------------------------------------------------------
+
+Vector2 BotPlanner::Shape::CentreAt(float p_t) const {
+    Vector2 shift = velocity * p_t;
+    if (waveMagnitude > 0.f) shift.y += waveMagnitude * (std::sin(wavePhase + waveRate * p_t) - std::sin(wavePhase));
+    if (spin == 0.f) return centre + shift;
+    return pivot + shift + Rotate(centre - pivot, spin * p_t);
+}
+
+bool BotPlanner::Shape::Hits(Vector2 p_point, float p_radius, float p_t) const {
+    Vector2 c = CentreAt(p_t);
+    float reach = p_radius + inflate;
+    if (!box) {
+        float r = half.x + reach;
+        return (p_point - c).sqrMagnitude() < r * r;
+    }
+    Vector2 local = Rotate(p_point - c, -(angle + spin * p_t));
+    Vector2 nearest{std::clamp(local.x, -half.x, half.x), std::clamp(local.y, -half.y, half.y)};
+    return (local - nearest).sqrMagnitude() < reach * reach;
+}
+
+bool BotPlanner::Clear(const Flyer& p_flyer, int p_frame, float p_y, float p_margin) const {
+    if (p_y < settings.floor) return false;
+    const float t = static_cast<float>(p_frame) * settings.dt;
+    const Vector2 at{p_flyer.position.x + p_flyer.vx * t, p_y};
+    const float radius = p_flyer.radius + p_margin;
+    for (const Shape& shape : shapes)
+        if (shape.Hits(at, radius, t)) return false;
+    return true;
+}
+
+void BotPlanner::Advance(const Flyer& p_flyer, State& p_state, bool p_flap) const {
+    if (p_flap) p_state.vy = p_flyer.flapSpeed;
+    p_state.vy = std::max(p_state.vy, settings.minFallSpeed);
+    p_state.vy += p_flyer.gravity * settings.dt;
+    p_state.y = std::min(p_state.y + p_state.vy * settings.dt, settings.ceiling);
+}
+
+bool BotPlanner::Flaps(const Flyer& p_flyer, int p_frame, const std::vector<int>& p_taps) {
+    if (std::find(p_flyer.pending.begin(), p_flyer.pending.end(), p_frame) != p_flyer.pending.end()) return true;
+    const int asked = p_frame - p_flyer.delay; // the tap this frame's flap answers
+    return asked >= 0 && std::find(p_taps.begin(), p_taps.end(), asked) != p_taps.end();
+}
+
+bool BotPlanner::Segment(Search& p_search, int p_from, int p_frames, bool p_tap, State& p_leader,
+                         std::vector<State>& p_others, int& p_survived) const {
+    const Flyer& leader = *p_search.leader;
+    if (p_tap) p_search.taps.push_back(p_from);
+    bool clear = true;
+    int frame = p_from;
+    for (; frame < p_from + p_frames && clear; ++frame) {
+        Advance(leader, p_leader, Flaps(leader, frame, p_search.taps));
+        if (!Clear(leader, frame + 1, p_leader.y, settings.margin)) {
+            clear = false;
+            break;
+        }
+        for (size_t i = 0; i < p_search.flock && clear; ++i) {
+            Advance(followers[i], p_others[i], Flaps(followers[i], frame, p_search.taps));
+            clear = Clear(followers[i], frame + 1, p_others[i].y, settings.flockMargin);
+        }
+        if (!clear) break;
+    }
+    if (p_tap) p_search.taps.pop_back();
+    p_survived = frame;
+    return clear;
+}
+
+int BotPlanner::Explore(Search& p_search, int p_frame, State p_leader, std::vector<State> p_others) {
+    if (p_frame >= settings.horizon) return settings.horizon;
+    if (++_nodes > p_search.budget) return p_frame;
+    const int frames = std::min(settings.step, settings.horizon - p_frame);
+    // Try first whichever keeps the leader nearer the height it aims for.
+    State tapped = p_leader, waited = p_leader;
+    {
+        std::vector<int> taps = p_search.taps;
+        std::vector<int> withTap = taps;
+        withTap.push_back(p_frame);
+        for (int f = p_frame; f < p_frame + frames + p_search.leader->delay; ++f) {
+            Advance(*p_search.leader, tapped, Flaps(*p_search.leader, f, withTap));
+            Advance(*p_search.leader, waited, Flaps(*p_search.leader, f, taps));
+        }
+    }
+    const bool tapFirst = std::fabs(tapped.y - targetY) < std::fabs(waited.y - targetY);
+    int best = p_frame;
+    for (int i = 0; i < 2; ++i) {
+        const bool tap = (i == 0) == tapFirst;
+        State leader = p_leader;
+        std::vector<State> others = p_others;
+        int survived = 0;
+        int reached;
+        if (Segment(p_search, p_frame, frames, tap, leader, others, survived)) {
+            if (tap) p_search.taps.push_back(p_frame);
+            reached = Explore(p_search, p_frame + frames, leader, std::move(others));
+            if (tap) p_search.taps.pop_back();
+        } else {
+            reached = survived;
+        }
+        if (reached >= settings.horizon) return settings.horizon;
+        best = std::max(best, reached);
+    }
+    return best;
+}
+
+bool BotPlanner::Choose(Search& p_search, bool p_canTap, int& p_reach) {
+    _nodes = 0;
+    const Flyer& flyer = *p_search.leader;
+    std::vector<State> others;
+    for (const Flyer& f : followers) others.push_back({f.position.y, f.vy});
+    const State start{flyer.position.y, flyer.vy};
+    // The first decision is made frame by frame: tap now, or not this frame.
+    int reach[2] = {-1, -1}; // wait, tap
+    for (int tap = 0; tap < 2; ++tap) {
+        if (tap && !p_canTap) continue;
+        State leader = start;
+        std::vector<State> birds = others;
+        int survived = 0;
+        if (Segment(p_search, 0, 1, tap, leader, birds, survived)) {
+            if (tap) p_search.taps.push_back(0);
+            reach[tap] = Explore(p_search, 1, leader, birds);
+            if (tap) p_search.taps.pop_back();
+        } else {
+            reach[tap] = survived;
+        }
+    }
+    bool tap;
+    if (reach[0] >= settings.horizon && reach[1] >= settings.horizon) {
+        // Both are safe: steer for the target, and flap only when it helps.
+        State t = start, w = start;
+        const std::vector<int> none, now{0};
+        for (int f = 0; f < settings.step + flyer.delay; ++f) {
+            Advance(flyer, t, Flaps(flyer, f, now));
+            Advance(flyer, w, Flaps(flyer, f, none));
+        }
+        tap = std::fabs(t.y - targetY) < std::fabs(w.y - targetY);
+    } else {
+        tap = reach[1] > reach[0];
+    }
+    p_reach = reach[tap ? 1 : 0];
+    return tap;
+}
+
+bool BotPlanner::Decide(const Flyer& p_leader, bool p_canTap) {
+    int reach = 0;
+    // A way that keeps the whole flock clear; else one for the birds nearest the leader.
+    for (size_t count = followers.size(); count > 0; count /= 2) {
+        Search flock{&p_leader, count, settings.flockBudget, {}};
+        bool tap = Choose(flock, p_canTap, reach);
+        if (reach >= settings.horizon) {
+            _plannedFrames = reach;
+            _flockSafe = count == followers.size();
+            return tap;
+        }
+    }
+    // Nobody else can be saved: the leader, with less room to spare if need be.
+    const float margin = settings.margin;
+    bool tap = false;
+    int best = -1;
+    for (float room : {margin, margin * 0.5f, 0.02f}) {
+        settings.margin = room;
+        Search alone{&p_leader, 0, settings.budget, {}};
+        bool choice = Choose(alone, p_canTap, reach);
+        if (reach > best) {
+            best = reach;
+            tap = choice;
+        }
+        if (reach >= settings.horizon) break;
+    }
+    settings.margin = margin;
+    _plannedFrames = best;
+    _flockSafe = followers.empty() && best >= settings.horizon;
+    return tap;
+}
+
+// ---- the autopilot in the game ------------------------------------------------------------------
+
+namespace {
+
+// ---- between runs: the menu's popups ------------------------------------------------------------
+// On the title the autopilot opens a ready gift and claims it, and closes the popup of a skin
+// that was just unlocked (flying with it), tapping the buttons where they are on screen.
+
+// A shown, tappable button under p_root whose click calls p_method.
+Engine::Button* FindButton(Engine::GameObject* p_root, const std::string& p_method) {
+    if (!p_root || !p_root->activeInHierarchy()) return nullptr;
+    for (Engine::Button* button : p_root->GetComponentsInChildren<Engine::Button>()) {
+        if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+        for (const Engine::MethodCall& call : button->onClick)
+            if (call.method == p_method) return button;
+    }
+    return nullptr;
+}
+
+// Where a button is, in reference pixels (1080 x 1920 from the top left).
+Vector2 ReferencePoint(Engine::Button* p_button) {
+    Engine::Canvas::ForceUpdateCanvases();
+    Vector2 c[4];
+    p_button->gameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners(c);
+    const Vector2 centre = (c[0] + c[2]) * 0.5f;
+    const Engine::Rect area = Engine::Graphics::gameArea();
+    return {(centre.x - area.x) / area.width * 1080.f,
+            (1.f - (centre.y - area.y) / area.height) * 1920.f};
+}
+
+// The button the autopilot taps next on the title, or nullptr when the way to play is clear.
+// p_busy is set while a popup is up but has nothing to tap yet (its claim sequence runs).
+Engine::Button* MenuButton(bool& p_busy) {
+    p_busy = false;
+    for (GiftController* gift : Engine::FindObjectsOfType<GiftController>()) {
+        if (!gift->m_animator || !gift->isActiveAndEnabled()) continue;
+        p_busy = true;
+        if (!gift->claimUsed()) return FindButton(gift->m_rootClaim.Get(), "Claim");
+        if (Engine::Button* next = FindButton(gift->m_buttonContinue.Get(), "Close")) return next;
+        return nullptr;
+    }
+    MenuController* menu = MenuController::Instance();
+    if (!menu) return nullptr;
+    if (Engine::GameObject* unlocked = menu->SkinUnlocked()) {
+        p_busy = true;
+        if (Engine::Button* select = FindButton(unlocked, "Select")) return select;
+        return FindButton(unlocked, "Close");
+    }
+    // A gift that became ready while the title was up: open it from its button.
+    if (GiftSystem::IsReady())
+        for (GiftController* gift : Engine::FindObjectsOfType<GiftController>())
+            if (!gift->m_animator && gift->m_popup)
+                if (Engine::Button* open = FindButton(gift->gameObject(), "OpenPopup")) return open;
+    return nullptr;
+}
+
+class BotSystem final : public Engine::Object, public Engine::RuntimeSystem {
+public:
+    BotPlanner planner;
+    int taps = 0;
+
+    void HandleEvent(const GameOverEvent&) { _resultShown = true; }
+
+    void BeginFrame() override {
+        ++_frame;
+        if (_releaseDue) {
+            Press(false);
+            _releaseDue = false;
+        }
+        GameController* controller = GameController::Instance();
+        if (!controller) {
+            _controller.Reset(nullptr);
+            return;
+        }
+        if (_controller.Get() != controller) {
+            // A fresh game scene: a new run waits on the branch.
+            _controller.Reset(controller);
+            _sceneFrames = 0;
+            _resultShown = false;
+            _resultFrames = 0;
+        }
+        ++_sceneFrames;
+        const bool canTap = _frame - _lastTap >= 2;
+        if (!GameController::IsStarted()) {
+            if (_sceneFrames < kWaitFrames || !canTap) return;
+            bool busy = false;
+            if (Engine::Button* button = MenuButton(busy)) {
+                TapAt(ReferencePoint(button));
+                _sceneFrames = kWaitFrames / 2; // let the screen answer before looking again
+            } else if (!busy) {
+                Tap();
+            }
+            return;
+        }
+        if (GameController::IsGameOver()) {
+            // Once the result is out, tap through to the next run.
+            if (_resultShown && ++_resultFrames >= kWaitFrames && canTap) Tap();
+            return;
+        }
+        if (GameController::IsPaused() || GameController::IsResuming()) return;
+        Learn();
+        if (Fly(canTap)) Tap();
+    }
+
+private:
+    static constexpr int kWaitFrames = 30;
+    static constexpr size_t kPlannedFollowers = 8;
+
+    // Watches the leader after a tap: the frame its speed jumps up tells how late taps arrive.
+    void Learn() {
+        Bird* bird = _measuring.Get();
+        if (!bird || !bird->m_physicsBody || bird != GameplayController::BirdLeader()) {
+            _measuring.Reset(nullptr);
+            return;
+        }
+        const long since = _frame - _lastTap;
+        const float vy = bird->m_physicsBody->velocity().y;
+        if (vy - _measureVy > 2.f) {
+            _latency = static_cast<int>(std::clamp<long>(since, 1, 4));
+            _measuring.Reset(nullptr);
+        } else if (since > 4) {
+            _measuring.Reset(nullptr);
+        }
+        _measureVy = vy;
+    }
+
+    bool Fly(bool p_canTap) {
+        Bird* leader = GameplayController::BirdLeader();
+        PlayerController* player = PlayerController::Instance();
+        if (!leader || !player) return false;
+        BotPlanner::Flyer flyer = Flyer(*leader, *player);
+        planner.followers.clear();
+        if (const auto* birds = GameplayController::Birds()) {
+            // The birds nearest the leader meet what it meets first; a few are enough to plan for.
+            std::vector<Bird*> others;
+            for (const Engine::Ref<Bird>& ref : *birds)
+                if (Bird* bird = ref.Get(); bird && bird != leader) others.push_back(bird);
+            const float x = leader->transform()->position().x;
+            std::stable_sort(others.begin(), others.end(), [x](Bird* a, Bird* b) {
+                return std::fabs(a->transform()->position().x - x) < std::fabs(b->transform()->position().x - x);
+            });
+            if (others.size() > kPlannedFollowers) others.resize(kPlannedFollowers);
+            for (Bird* bird : others) planner.followers.push_back(Flyer(*bird, *player));
+        }
+        Look(flyer);
+        return planner.Decide(flyer, p_canTap);
+    }
+
+    // A bird as the planner sees it: where it is, how it falls, how its next flap will lift it
+    // (corrected against the flock as a tap now would be) and the flaps it still has to make.
+    BotPlanner::Flyer Flyer(const Bird& p_bird, const PlayerController& p_player) const {
+        BotPlanner::Flyer flyer;
+        const float coef = GameplayController::CoefSpeed();
+        const float dt = planner.settings.dt;
+        Engine::Rigidbody2D* body = p_bird.m_physicsBody.Get();
+        const Vector3 position = p_bird.transform()->position();
+        const Vector3 leader = GameplayController::PlayerPosition();
+        flyer.position = {position.x, position.y};
+        const Vector2 velocity = body ? body->velocity() : Vector2{};
+        flyer.vy = velocity.y;
+        flyer.vx = velocity.x + p_player.m_flapCoef.x * coef;
+        flyer.gravity = Engine::Physics2D::gravity().y * (body ? body->gravityScale() : 0.f);
+        const Vector2 correction = Bird::Correction(flyer.position, GameplayController::Separation(p_bird),
+                                                    {leader.x, leader.y}, GameplayController::BirdCount());
+        flyer.flapSpeed = (p_player.m_flapCoef.y + correction.y) * coef;
+        // A tap reaches the birds _latency frames after the bot makes it; each bird flaps its own
+        // delay later, and its flap moves it from the frame after.
+        // A queued flap is counted from the frame of the tap itself.
+        const int delay = std::max(0, static_cast<int>(std::ceil(p_bird.m_delay / dt - 1e-3f)) - 1);
+        flyer.delay = _latency + delay;
+        for (const CommandFlap& command : p_bird.Commands())
+            flyer.pending.push_back(
+                std::max(1, static_cast<int>(std::ceil((p_bird.m_delay - command.m_current) / dt - 1e-3f))));
+        for (long tap : _recentTaps)
+            if (_frame - tap < _latency) flyer.pending.push_back(static_cast<int>(tap + _latency + delay - _frame));
+        for (Engine::CircleCollider2D* circle : p_bird.gameObject()->GetComponents<Engine::CircleCollider2D>())
+            if (!circle->isTrigger()) flyer.radius = circle->radius();
+        return flyer;
+    }
+
+    // Fills the planner with the obstacles in reach and picks the height to aim for.
+    void Look(const BotPlanner::Flyer& p_flyer) {
+        using namespace Engine;
+        planner.shapes.clear();
+        const float seconds = static_cast<float>(planner.settings.horizon) * planner.settings.dt;
+        const float minX = p_flyer.position.x - 3.f;
+        const float maxX = p_flyer.position.x + p_flyer.vx * seconds + 4.f;
+        const bool moving = GameController::IsStarted() && !GameController::IsPaused();
+        const float coef = GameplayController::CoefSpeed();
+        for (Kill* kill : FindObjectsOfType<Kill>()) {
+            if (!kill->isActiveAndEnabled()) continue;
+            GameObject* object = kill->gameObject();
+            Transform* t = object->transform();
+            Vector3 origin = t->position();
+            if (origin.x < minX - 6.f || origin.x > maxX + 6.f) continue;
+            Move* move = object->GetComponentInParent<Move>();
+            AutoRotate* rotate = object->GetComponentInParent<AutoRotate>();
+            AutoShake* shake = object->GetComponentInParent<AutoShake>();
+            for (Collider2D* collider : object->GetComponents<Collider2D>()) {
+                if (!collider->isActiveAndEnabled()) continue;
+                BotPlanner::Shape shape;
+                Vector2 offset = collider->offset();
+                Vector3 centre = t->TransformPoint({offset.x, offset.y, 0});
+                Vector3 scale = t->lossyScale();
+                const float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+                shape.centre = {centre.x, centre.y};
+                if (auto* circle = dynamic_cast<CircleCollider2D*>(collider)) {
+                    shape.half = {circle->radius() * std::max(sx, sy), 0};
+                } else if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) {
+                    shape.box = true;
+                    shape.half = {box->size().x * 0.5f * sx, box->size().y * 0.5f * sy};
+                    shape.angle = t->rotation();
+                } else if (auto* polygon = dynamic_cast<PolygonCollider2D*>(collider)) {
+                    float r = 0.f;
+                    for (Vector2 p : polygon->points()) {
+                        Vector3 w = t->TransformPoint({p.x + offset.x, p.y + offset.y, 0});
+                        r = std::max(r, Vector2::Distance({w.x, w.y}, shape.centre));
+                    }
+                    shape.half = {r, 0};
+                } else {
+                    continue;
+                }
+                if (move && move->isActiveAndEnabled() && (moving || move->m_alwaysMove)) {
+                    shape.velocity = Vector2{move->m_speed.x, move->m_speed.y} * coef;
+                    if (move->m_sinusoidMagnitude > 0.f) {
+                        shape.waveMagnitude = move->m_sinusoidMagnitude;
+                        shape.wavePhase = move->phase();
+                        shape.waveRate = coef * move->m_sinusoidFrequency * kPi;
+                    }
+                }
+                if (rotate && rotate->isActiveAndEnabled()) {
+                    shape.spin = rotate->m_speed;
+                    Vector3 pivot = rotate->transform()->position();
+                    shape.pivot = {pivot.x, pivot.y};
+                }
+                if (shake && shake->isActiveAndEnabled())
+                    shape.inflate = std::max({std::fabs(shake->m_maxShakeX), std::fabs(shake->m_maxShakeY),
+                                              std::fabs(shake->m_minShakeX), std::fabs(shake->m_minShakeY)});
+                // Far shapes cannot be met within the second looked at.
+                Vector2 end = shape.CentreAt(seconds);
+                float reach = std::max(shape.half.x, shape.half.y) + 1.f;
+                if (std::max(shape.centre.x, end.x) + reach < minX || std::min(shape.centre.x, end.x) - reach > maxX)
+                    continue;
+                planner.shapes.push_back(shape);
+            }
+        }
+        planner.targetY = Target(p_flyer);
+    }
+
+    // The nearest free bird or coin ahead, else a comfortable cruising height.
+    float Target(const BotPlanner::Flyer& p_flyer) const {
+        using namespace Engine;
+        float best = 1e9f, target = kCruise;
+        auto consider = [&](Vector3 p_at, float p_bonus) {
+            float ahead = p_at.x - p_flyer.position.x;
+            if (ahead < 0.2f || ahead > 5.f) return;
+            float cost = ahead - p_bonus;
+            if (cost < best) {
+                best = cost;
+                target = p_at.y;
+            }
+        };
+        for (JoinGroup* join : FindObjectsOfType<JoinGroup>()) {
+            Bird* bird = join->m_bird.Get();
+            if (bird && !GameplayController::BirdContains(bird)) consider(bird->transform()->position(), 2.f);
+        }
+        for (Collectable* coin : FindObjectsOfType<Collectable>()) consider(coin->transform()->position(), 0.f);
+        return std::clamp(target, -3.f, 4.f);
+    }
+
+    void Tap() {
+        _lastTap = _frame;
+        _recentTaps.push_back(_frame);
+        if (_recentTaps.size() > 8) _recentTaps.erase(_recentTaps.begin());
+        if (Bird* leader = GameplayController::BirdLeader()) {
+            _measuring.Reset(leader);
+            _measureVy = leader->m_physicsBody ? leader->m_physicsBody->velocity().y : 0.f;
+        }
+        ++taps;
+        _pressPoint = Bot::tapPoint;
+        Press(true);
+        _releaseDue = true;
+    }
+
+    // A tap on a point of the screen other than the play area (a button of a popup).
+    void TapAt(Vector2 p_reference) {
+        _lastTap = _frame;
+        ++taps;
+        _pressPoint = p_reference;
+        Press(true);
+        _releaseDue = true;
+    }
+
+    void Press(bool p_down) {
+        using Engine::Graphics;
+        const Vector2 point = _pressPoint; // the release goes where the press went
+        Vector2 screen = Graphics::ReferenceToScreen(point);
+        Vector2 window = Graphics::ScreenToWindow(screen);
+        SDL_Event e{};
+        if (p_down) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = static_cast<int>(std::lround(window.x));
+            e.motion.y = static_cast<int>(std::lround(window.y));
+            Engine::Input::HandleEvent(e);
+            e = SDL_Event{};
+        }
+        e.type = p_down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = p_down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(std::lround(window.x));
+        e.button.y = static_cast<int>(std::lround(window.y));
+        Engine::Input::HandleEvent(e);
+    }
+
+    static constexpr float kCruise = 0.5f;
+    long _frame = 0;
+    long _lastTap = -100;
+    // Frames between a tap and the first physics step that moves the leader with it: how the
+    // game orders its input and its birds, learnt from the last tap.
+    int _latency = 1;
+    std::vector<long> _recentTaps;
+    Engine::Ref<Bird> _measuring;
+    float _measureVy = 0.f;
+    bool _releaseDue = false;
+    Vector2 _pressPoint = Bot::tapPoint; // where the held press is, in reference pixels
+    Engine::Ref<GameController> _controller;
+    int _sceneFrames = 0;
+    bool _resultShown = false;
+    int _resultFrames = 0;
+};
+
+std::unique_ptr<BotSystem>& TheBot() {
+    static std::unique_ptr<BotSystem> bot;
+    return bot;
+}
+
+} // namespace
+
+void Bot::Install() {
+    Uninstall();
+    auto bot = std::make_unique<BotSystem>();
+    NotificationSystem::Subscribe(bot.get());
+    if (Engine::Runtime::Exists()) {
+        // After the input step, so that its presses count in the frame they are made.
+        Engine::Runtime::Get().AddSystem(Engine::Input::system());
+        Engine::Runtime::Get().AddSystem(bot.get());
+    }
+    TheBot() = std::move(bot);
+}
+
+void Bot::Uninstall() {
+    std::unique_ptr<BotSystem>& bot = TheBot();
+    if (!bot) return;
+    if (Engine::Runtime::Exists()) Engine::Runtime::Get().RemoveSystem(bot.get());
+    bot.reset();
+}
+
+bool Bot::Installed() { return TheBot() != nullptr; }
+
+int Bot::Taps() { return TheBot() ? TheBot()->taps : 0; }
+
+int Bot::PlannedFrames() { return TheBot() ? TheBot()->planner.plannedFrames() : 0; }
+
+} // namespace Tavvik

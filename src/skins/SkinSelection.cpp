@@ -1,0 +1,20 @@
+#include "skins/SkinSelection.h"
+
+#include "core/Game.h"
+#include "core/NotificationSystem.h"
+#include "skins/SkinSetting.h"
+
+namespace Tavvik {
+
+ENGINE_REGISTER(SkinSelection)
+
+void SkinSelection::Select() {
+    if (!_setting || !_setting->IsOwned())
+        return;
+    UserData& user = Game::User();
+    user.m_randomSelection = false;
+    user.m_skinSelected = _setting->m_id;
+    NotificationSystem::Publish(SkinSelectionEvent());
+}
+
+} // namespace Tavvik

@@ -1,0 +1,107 @@
+#include "skins/SkinSettingDisplay.h"
+
+#include <cmath>
+
+#include "platform/animation/Animation.h"
+#include "platform/data/Instantiate.h"
+#include "platform/runtime/GameObject.h"
+#include "platform/runtime/Time.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "skins/SkinDisplay.h"
+#include "skins/SkinSetting.h"
+
+namespace Tavvik {
+
+void SkinSettingDisplay::Reflect(Engine::TypeBuilder<SkinSettingDisplay>& p_type) {
+    p_type.Field("m_animation", &SkinSettingDisplay::m_animation)
+        .Field("m_name", &SkinSettingDisplay::m_name)
+        .Field("m_rarity", &SkinSettingDisplay::m_rarity)
+        .Field("m_specialHint", &SkinSettingDisplay::m_specialHint)
+        .Field("m_new", &SkinSettingDisplay::m_new)
+        .Field("m_displayUnknownState", &SkinSettingDisplay::m_displayUnknownState)
+        .Field("m_image", &SkinSettingDisplay::m_image)
+        .Field("m_colorUnknownState", &SkinSettingDisplay::m_colorUnknownState)
+        .Field("m_colorTextUnknownState", &SkinSettingDisplay::m_colorTextUnknownState)
+        .Field("m_skinDisplayRoot", &SkinSettingDisplay::m_skinDisplayRoot);
+}
+
+ENGINE_REGISTER(SkinSettingDisplay)
+
+void SkinSettingDisplay::SetSetting(const SkinSetting* p_setting) {
+    if (Engine::Animation* animation = m_animation.Get())
+        animation->PlayFromStart();
+    if (p_setting == _setting)
+        return;
+    _setting = p_setting;
+    const bool owned = p_setting && p_setting->IsOwned();
+    _newSkin = !owned;
+    _unknownState = m_displayUnknownState && !owned;
+    if (!_skinDisplayComponent && m_skinDisplayRoot) {
+        if (!_skinDisplayLayout)
+            _skinDisplayLayout = Engine::TemplateRef{"SkinDisplay"};
+        if (Engine::GameObject* bird = Engine::Instantiate(_skinDisplayLayout, m_skinDisplayRoot.Get())) {
+            if (auto* display = bird->GetComponentInChildren<SkinDisplay>(true)) {
+                _skinDisplay = display;
+                _skinDisplayComponent.Reset(display);
+            }
+        }
+    }
+    if (!_skinDisplayComponent)
+        _skinDisplay = nullptr;
+    if (_skinDisplay)
+        _skinDisplay->SetSkin(p_setting);
+    UpdateDisplay();
+}
+
+void SkinSettingDisplay::Hide(bool p_hide) {
+    if (_skinDisplayComponent && _skinDisplay)
+        _skinDisplay->SetActive(!p_hide);
+    if (Engine::Image* image = m_image.Get())
+        image->SetEnabled(!p_hide);
+}
+
+bool SkinSettingDisplay::Shimmers() const {
+    return _setting && m_rarity &&
+           (_setting->m_rarity == Rarity::Legendary || _setting->m_rarity == Rarity::Special);
+}
+
+void SkinSettingDisplay::UpdateDisplay() {
+    const SkinSetting* skin = _setting;
+    if (Engine::GameObject* badge = m_new.Get())
+        badge->SetActive(_newSkin);
+    if (!skin)
+        return;
+    const bool special = skin->m_availability == Availability::Special;
+    if (Engine::Text* name = m_name.Get()) {
+        name->text = _unknownState && special ? "???" : skin->m_name;
+        name->color = _unknownState ? m_colorTextUnknownState : Engine::Color::white();
+    }
+    if (Engine::Text* rarity = m_rarity.Get()) {
+        rarity->text = skin->LocalizedRarity();
+        rarity->gameObject()->SetActive(skin->m_rarity != Rarity::Common);
+        rarity->color = skin->ColorRarity(_dt);
+    }
+    if (Engine::Text* hint = m_specialHint.Get())
+        hint->text = skin->Hint();
+    Engine::Color tint = Engine::Color::white();
+    if (_unknownState)
+        tint = special ? Engine::Color(0.f, 0.f, 0.f, 1.f) : m_colorUnknownState;
+    if (Engine::Image* image = m_image.Get()) {
+        image->SetEnabled(true);
+        image->color = tint;
+    }
+    if (_skinDisplayComponent && _skinDisplay)
+        _skinDisplay->SetTintColor(tint);
+}
+
+void SkinSettingDisplay::Update() {
+    if (!Shimmers())
+        return;
+    _dt = std::fmod(_dt + Engine::Time::deltaTime * ShimmerRate, 1.f);
+    if (_dt < 0.f)
+        _dt += 1.f;
+    m_rarity->color = _setting->ColorRarity(_dt);
+}
+
+} // namespace Tavvik

@@ -14,7 +14,7 @@
 #include "rewards/AdRewardSystem.h"
 #include "rewards/AdSystem.h"
 #include "run/GameOver.h"
-#include "screens/ScreensFixture.h"
+#include "support/ScreensFixture.h"
 
 namespace ScreensTest {
 namespace {

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps run test bench format asan clean
+.PHONY: deps run test bench bench-fairness format asan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -27,6 +27,12 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@set -e; for b in build/release/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$b; done
+
+# The autopilot's mean run length over seeds 1 to 50: how fair the game is to a person.
+bench-fairness: deps
+	@cmake --preset release >/dev/null
+	@scripts/build-progress.sh release $(JOBS) build/release-build.log
+	@bench/autopilot-fairness.sh build/release/tavvik 1 50
 
 format:
 	@find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

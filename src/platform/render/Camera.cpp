@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/DrawList.h"
 #include "platform/runtime/GameObject.h"
@@ -155,7 +156,12 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
     }
     View v = view();
     v.pixelRect = p_pixelRect;
-    const bool limited = &p_target == Graphics::frame() && gameAreaMask != LayerMask::Nothing;
+    // The frame, or a picture of it (the blur behind a popup draws the cameras at the frame's size).
+    const RenderTexture* frame = Graphics::frame();
+    const bool frameSized = frame && p_target.width() == frame->width() &&
+                            p_target.height() == frame->height() &&
+                            int(std::lround(p_pixelRect.width)) == frame->width();
+    const bool limited = frameSized && gameAreaMask != LayerMask::Nothing;
     if (limited) {
         const Rect area = Graphics::gameArea();
         v.gameArea = {area.x, float(p_target.height()) - area.yMax(), area.width, area.height};

@@ -12,6 +12,8 @@
 #include "app/AppHooks.h"
 #include "app/CalendarClock.h"
 #include "core/CryptoSystem.h"
+#include "core/RequiredContent.h"
+#include "platform/data/ContentCheck.h"
 #include "platform/runtime/Application.h"
 #include "platform/data/Data.h"
 #include "platform/audio/AudioDevice.h"
@@ -43,27 +45,43 @@ public:
 // How long a headless script plays on after its last line (ten seconds of frames).
 constexpr long kScriptTailFrames = 600;
 
+// Headless play without a limit of frames or seconds would never end if nothing quits: the
+// autopilot or a script gets an hour of game time (the script ends sooner, ten seconds after its
+// last line), half an hour a run with --runs, anything else ten seconds. --help says the same.
+long HeadlessCap(const AppConfig& c) {
+    if (!c.script.empty() || c.bot)
+        return c.runs > 0 ? 60L * 60 * 30 * c.runs : 60L * 60 * 60;
+    return 600;
+}
+
 int Loop(const AppConfig& c, Engine::Runtime& runtime) {
     using namespace Engine;
-    const bool limited = c.frames > 0 || c.seconds > 0;
-    // Headless runs without a limit, a script or a bot would never end: ten seconds of play.
-    const long frameLimit = c.frames > 0 ? c.frames
+    const long frameLimit = c.frames > 0    ? c.frames
                             : c.seconds > 0 ? static_cast<long>(c.seconds * 60.0 + 0.5)
-                            : (c.headless && c.script.empty() && !c.bot) ? 600
-                            : c.headless ? 60L * 60 * 60 : 0;
+                            : c.headless    ? HeadlessCap(c)
+                                            : 0;
     if (c.headless) {
         // A script without a limit or a quit of its own ends ten seconds after its last line.
+        const bool limited = c.frames > 0 || c.seconds > 0;
         const bool scriptEnds = !limited && !c.script.empty() && !c.bot;
         long scriptEnd = -1;
-        for (long frame = 0; (frameLimit == 0 || frame < frameLimit) && !Application::quitRequested(); ++frame) {
+        long frame = 0;
+        for (; frame < frameLimit && !Application::quitRequested(); ++frame) {
             runtime.Frame(1.f / 60.f);
             if (scriptEnds && scriptEnd < 0 && InputScript::finished()) scriptEnd = frame + kScriptTailFrames;
             if (scriptEnd >= 0 && frame >= scriptEnd) {
                 std::fprintf(stderr, "tavvik: the script has no quit: stopping %.1f s after its last line, at %.1f s\n",
                              kScriptTailFrames / 60.0, Time::realtimeSinceStartup);
-                break;
+                return 0;
             }
         }
+        // A cap that cuts an autopilot or script session short says so: a report with fewer runs
+        // than asked must not look like a finished session.
+        if (frame >= frameLimit && !limited && (c.bot || !c.script.empty()))
+            std::fprintf(stderr,
+                         "tavvik: stopped after %.0f minutes of game time, the cap of headless "
+                         "play without --frames or --seconds\n",
+                         static_cast<double>(frameLimit) / 3600.0);
         return 0;
     }
     RealClock clock;
@@ -134,6 +152,26 @@ int RunApp(const AppConfig& c) {
             std::fprintf(stderr, "tavvik: cannot open a %s\n", c.headless ? "drawing surface" : "window");
             return 1;
         }
+        // Content the game cannot do without is checked every time; the dev build (and
+        // --check-content) loads every file, so a broken one is found before play reaches it.
+#ifdef TAVVIK_CHECK_CONTENT_AT_START
+        const bool checkAll = true;
+#else
+        const bool checkAll = c.checkContent;
+#endif
+        std::vector<std::string> broken = checkAll ? ContentCheck::All() : std::vector<std::string>{};
+        ContentCheck::AddNew(broken, RequiredContent::Missing());
+        if (!broken.empty() || c.checkContent) {
+            for (const std::string& e : broken)
+                std::fprintf(stderr, "tavvik: bad content: %s\n", e.c_str());
+            if (c.checkContent && broken.empty())
+                std::printf("tavvik: the content in %s is sound\n",
+                            Resources::ContentRoot().string().c_str());
+            runtime.Clear();
+            Graphics::Shutdown();
+            AudioDevice::Close();
+            return broken.empty() ? 0 : 2;
+        }
         FrameDrawer drawer;
         runtime.AddSystem(&drawer);
         // The first scene carries the app root and the services; --scene goes on from it to
@@ -147,7 +185,12 @@ int RunApp(const AppConfig& c) {
         // Closing counts as going to the background first, so nothing earned is lost (a window
         // close has already sent it through Input).
         if (!Input::paused()) runtime.SendApplicationPause(true);
-        if (!c.screenshot.empty() && !Graphics::SaveScreenshot(c.screenshot)) code = 1;
+        if (!c.screenshot.empty() && !Graphics::SaveScreenshot(c.screenshot)) {
+            std::fprintf(stderr, "tavvik: could not write the screenshot %s\n", c.screenshot.c_str());
+            code = 1;
+        }
+        // A script's screenshot that failed fails the run the same way (its error is logged).
+        if (Graphics::FailedScreenshots() > 0) code = 1;
         runtime.Clear();
         runtime.RemoveSystem(&drawer);
         runtime.RemoveSystem(Input::system());
@@ -165,8 +208,13 @@ int RunApp(const AppConfig& c) {
     } catch (const ConfigurationError& e) {
         std::fprintf(stderr, "tavvik: bad configuration: %s\n", e.what());
         return 2;
-    } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "tavvik: %s\n", e.what());
+    } catch (const std::exception& e) {
+        // Anything else thrown while loading (the JSON library, a conversion) is still one line
+        // and exit code 2, never an abort.
+        std::string what = e.what();
+        for (char& ch : what)
+            if (ch == '\n') ch = ' ';
+        std::fprintf(stderr, "tavvik: %s\n", what.c_str());
         return 2;
     }
 }

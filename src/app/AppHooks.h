@@ -14,8 +14,10 @@ struct AppConfig {
     std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
     std::string videos = "ready"; // what the video service reports: ready, none or fail
     bool bot = false;
+    bool checkContent = false; // load every content file, report the broken ones, play nothing
     int runs = 0;
     int width = 540, height = 960;
+    static constexpr int MinSize = 16, MaxSize = 8192;
     bool hasSafeArea = false;
     struct { float top, bottom, left, right; } safeArea{0, 0, 0, 0};
 };

@@ -1,10 +1,13 @@
 // Tavvik's entry point: the command line, then the window loop or the headless loop.
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "app/AppHooks.h"
@@ -32,6 +35,7 @@ struct Options {
     std::string scene;
     std::string safeArea;
     std::string contentDir;
+    bool checkContent = false;
     std::string shareDir;
     std::string videos = "ready";
 };
@@ -41,32 +45,77 @@ int Fail(const std::string& p_message) {
     return 2;
 }
 
+// A whole number from its decimal digits only (no sign, no spaces, no exponent); nullopt when it
+// is not one or does not fit.
+std::optional<long long> Digits(const std::string& p_text) {
+    if (p_text.empty() || p_text.size() > 12 ||
+        p_text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    long long value = 0;
+    auto [end, error] = std::from_chars(p_text.data(), p_text.data() + p_text.size(), value);
+    if (error != std::errc() || end != p_text.data() + p_text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Checks a number option's text before CLI11 converts it: a short message, never a huge number
+// spelt out in full. NaN and infinities are refused.
+CLI::Validator NumberIn(double p_low, double p_high, bool p_whole, const char* p_range) {
+    return CLI::Validator(
+        [=](std::string& p_text) -> std::string {
+            std::string expected = std::string("expected ") +
+                                   (p_whole ? "a whole number " : "a number ") + p_range;
+            const char* begin = p_text.c_str();
+            char* end = nullptr;
+            errno = 0;
+            double value = std::strtod(begin, &end);
+            if (p_text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value) ||
+                value < p_low || value > p_high || (p_whole && std::floor(value) != value))
+                return expected;
+            if (p_whole && p_text.find_first_not_of("0123456789") != std::string::npos)
+                return expected;
+            return {};
+        },
+        "", "NumberIn");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options o;
     CLI::App cli{"Tavvik: tap to flap, and the flock follows."};
     cli.add_flag("--headless", o.headless, "no window: offscreen drawing, a manual 60 fps clock, silent audio");
-    cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", o.seconds, "stop after S seconds of play")->check(CLI::PositiveNumber);
-    cli.add_option("--seed", o.seed, "seed of the random source (same seed and inputs, same play)");
+    cli.add_option("--frames", o.frames, "stop after N frames (1 to 1000000000)")
+        ->check(NumberIn(1, 1e9, true, "from 1 to 1000000000"));
+    cli.add_option("--seconds", o.seconds, "stop after S seconds of play (up to 1000000)")
+        ->check(NumberIn(1e-3, 1e6, false, "from 0.001 to 1000000"));
+    cli.add_option("--seed", o.seed, "seed of the random source (same seed and inputs, same play)")
+        ->check(NumberIn(0, 4294967295.0, true, "from 0 to 4294967295"));
     cli.add_option("--epoch", o.epoch, "Unix seconds the calendar starts at (gift timers, days of play)")
-        ->check(CLI::Range(0LL, 253402300799LL));
+        ->check(NumberIn(0, 253402300799.0, true, "from 0 to 253402300799"));
     cli.add_option("--data-dir", o.dataDir, "folder of the save file (default: the per-user data folder)");
     cli.add_option("--lang", o.lang, "language of the texts, e.g. English or French");
     cli.add_flag("--bot", o.bot, "an autopilot plays the runs and taps through the screens");
-    cli.add_option("--runs", o.runs, "stop after N ended runs")->check(CLI::PositiveNumber);
+    cli.add_option("--runs", o.runs,
+                   "stop after N ended runs (1 to 1000000); headless, a session of N runs may "
+                   "last up to N x 30 minutes of game time")
+        ->check(NumberIn(1, 1e6, true, "from 1 to 1000000"));
     cli.add_option("--script", o.script, "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key NAME | screenshot FILE | quit; headless without --frames or --seconds, play ends 10 s after the last line")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "write the last frame to FILE (PNG)");
     cli.add_option("--report", o.report, "one JSON line per ended run and a summary (FILE or - for stdout)");
-    cli.add_option("--size", o.size, "headless frame size WxH (default 540x960)");
+    cli.add_option("--size", o.size, "headless frame size WxH, 16 to 8192 a side (default 540x960)");
     cli.add_option("--scene", o.scene, "start in this scene instead of the first scene of the build");
     cli.add_option("--safe-area", o.safeArea, "simulate a phone's cut-out: T,B,L,R in reference pixels");
     cli.add_option("--content-dir", o.contentDir, "read content from DIR instead of the built-in folder")
         ->check(CLI::ExistingDirectory);
+    cli.add_flag("--check-content", o.checkContent,
+                 "load every content file without playing, report each broken one (exit 2 if any)");
     cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
     cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
+    cli.footer("Headless play without --frames or --seconds: the autopilot stops after one hour of "
+               "game time (N x 30 minutes with --runs N) and says so on stderr when that cap ends "
+               "the session; a script ends 10 s after its last line; anything else after 10 s.");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -80,19 +129,44 @@ int main(int argc, char** argv) {
     }
 
     Tavvik::AppConfig config;
-    std::smatch m;
-    static const std::regex sizeRe(R"(^(\d{2,5})x(\d{2,5})$)");
-    if (!std::regex_match(o.size, m, sizeRe)) return Fail("--size: expected WxH such as 540x960, got \"" + o.size + "\"");
-    config.width = std::stoi(m[1]);
-    config.height = std::stoi(m[2]);
+    // Sizes and insets are checked here, before anything opens, each against its range.
+    {
+        auto x = o.size.find('x');
+        std::optional<long long> w, h;
+        if (x != std::string::npos) {
+            w = Digits(o.size.substr(0, x));
+            h = Digits(o.size.substr(x + 1));
+        }
+        if (!w || !h)
+            return Fail("--size: expected WxH such as 540x960, got \"" + o.size.substr(0, 40) + "\"");
+        if (*w < Tavvik::AppConfig::MinSize || *w > Tavvik::AppConfig::MaxSize ||
+            *h < Tavvik::AppConfig::MinSize || *h > Tavvik::AppConfig::MaxSize)
+            return Fail("--size: expected each side from 16 to 8192 pixels, got \"" +
+                        o.size.substr(0, 40) + "\"");
+        config.width = static_cast<int>(*w);
+        config.height = static_cast<int>(*h);
+    }
     if (!o.safeArea.empty()) {
-        static const std::regex safeRe(R"(^(\d+),(\d+),(\d+),(\d+)$)");
-        if (!std::regex_match(o.safeArea, m, safeRe))
-            return Fail("--safe-area: expected T,B,L,R in reference pixels such as 90,60,0,0, got \"" + o.safeArea + "\"");
-        config.safeArea = {std::stof(m[1]), std::stof(m[2]), std::stof(m[3]), std::stof(m[4])};
+        const char* expected =
+            "--safe-area: expected T,B,L,R in reference pixels such as 90,60,0,0 (top and bottom "
+            "0 to 1920, left and right 0 to 1080)";
+        std::optional<long long> v[4];
+        std::size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::size_t comma = i < 3 ? o.safeArea.find(',', at) : o.safeArea.size();
+            if (comma == std::string::npos)
+                return Fail(expected);
+            v[i] = Digits(o.safeArea.substr(at, comma - at));
+            at = comma + 1;
+        }
+        if (at <= o.safeArea.size() || !v[0] || !v[1] || !v[2] || !v[3] || *v[0] + *v[1] > 1920 ||
+            *v[2] + *v[3] > 1080)
+            return Fail(expected);
+        config.safeArea = {static_cast<float>(*v[0]), static_cast<float>(*v[1]),
+                           static_cast<float>(*v[2]), static_cast<float>(*v[3])};
         config.hasSafeArea = true;
     }
-    config.headless = o.headless;
+    config.headless = o.headless || o.checkContent; // a check opens no window and plays no sound
     config.frames = o.frames.value_or(0);
     config.seconds = o.seconds.value_or(0);
     config.seed = o.seed;
@@ -106,9 +180,10 @@ int main(int argc, char** argv) {
     config.report = o.report;
     config.scene = o.scene;
     config.contentDir = o.contentDir;
+    config.checkContent = o.checkContent;
     config.shareDir = o.shareDir;
     if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
-        return Fail("--videos: expected ready, none or fail, got \"" + o.videos + "\"");
+        return Fail("--videos: expected ready, none or fail, got \"" + o.videos.substr(0, 40) + "\"");
     config.videos = o.videos;
     return Tavvik::RunApp(config);
 }

@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/data/ContentCheck.h"
 #include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
 #include "presentation/LanguageManager.h"
@@ -24,13 +25,22 @@ int LineAt(const std::string& p_text, std::ptrdiff_t p_offset) {
     return 1 + static_cast<int>(std::count(p_text.begin(), end, '\n'));
 }
 
-// The text of an element and all its descendants, in document order.
+// The text of an element and all its descendants, in document order. Walked with the tree's own
+// links rather than by recursion: a hostile file nests tens of thousands of elements deep.
 void AppendText(const pugi::xml_node& p_node, std::string& p_out) {
-    for (pugi::xml_node child : p_node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            p_out += child.value();
-        else if (child.type() == pugi::node_element)
-            AppendText(child, p_out);
+    pugi::xml_node node = p_node.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            p_out += node.value();
+        if (node.type() == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling() && node != p_node)
+            node = node.parent();
+        if (!node || node == p_node)
+            break;
+        node = node.next_sibling();
     }
 }
 
@@ -62,6 +72,20 @@ std::ptrdiff_t VisibleOffset(const pugi::xml_node& p_node) {
     return offset;
 }
 
+// Every language file of every set reads cleanly.
+const bool g_checked = Engine::ContentCheck::Add([](std::vector<std::string>& p_errors) {
+    for (const LanguageSettings* settings : Engine::Resources::LoadAll<LanguageSettings>()) {
+        const std::string folder = "lang/" + settings->name;
+        for (const std::string& language : Engine::ContentCheck::FileNames(folder, ".xml")) {
+            const std::string file = folder + "/" + language + ".xml";
+            Engine::ContentCheck::Try(p_errors, [&] {
+                LanguageSettings::ParseLanguageXML(Engine::Resources::ReadFile(file), file,
+                                                   &p_errors);
+            });
+        }
+    }
+});
+
 } // namespace
 
 void LanguageSettings::AddKey(const std::string& p_key) {
@@ -83,7 +107,14 @@ LanguageSettings::LoadLanguageXML(const std::string& p_language) const {
 }
 
 std::optional<LanguageSettings::Table>
-LanguageSettings::ParseLanguageXML(const std::string& p_text, const std::string& p_file) {
+LanguageSettings::ParseLanguageXML(const std::string& p_text, const std::string& p_file,
+                                   std::vector<std::string>* p_problems) {
+    auto WarnOnce = [&](const std::string& p_where, int p_line, const std::string& p_what) {
+        if (p_problems)
+            p_problems->push_back(p_where + ":" + std::to_string(p_line) + ": " + p_what);
+        else
+            Tavvik::WarnOnce(p_where, p_line, p_what);
+    };
     pugi::xml_document document;
     pugi::xml_parse_result parsed = document.load_buffer(p_text.data(), p_text.size());
     if (!parsed) {

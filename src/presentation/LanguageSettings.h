@@ -25,9 +25,11 @@ public:
     // warning; the rest of the file still loads.
     std::optional<Table> LoadLanguageXML(const std::string& p_language) const;
 
-    // Parses one file's text; p_file names it in warnings.
+    // Parses one file's text; p_file names it in warnings. With p_problems, each problem is added
+    // there ("file:line: what") instead of being logged (the content check).
     static std::optional<Table> ParseLanguageXML(const std::string& p_text,
-                                                 const std::string& p_file);
+                                                 const std::string& p_file,
+                                                 std::vector<std::string>* p_problems = nullptr);
 
     static void Reflect(Engine::TypeBuilder<LanguageSettings>& p_type) {
         p_type.Field("m_selectedLanguage", &LanguageSettings::m_selectedLanguage)

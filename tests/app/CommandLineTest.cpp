@@ -52,12 +52,31 @@ TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
         {"--lang Klingon", "Klingon"},
         {"--script /nonexistent/script.txt", "--script"},
         {"--no-such-option", "no-such-option"},
+        // Values the range check must catch before anything converts or opens them.
+        {"--safe-area 1e39,0,0,0", "--safe-area"},
+        {"--safe-area 99999999999999999999,0,0,0", "--safe-area"},
+        {"--safe-area 1500,1500,0,0", "--safe-area"},
+        {"--size 00x00", "--size"},
+        {"--size 15x960", "--size"},
+        {"--size 99999x99999", "--size"},
+        {"--size 540x8193", "--size"},
+        {"--seconds nan", "--seconds"},
+        {"--seconds inf", "--seconds"},
+        {"--seconds 1e308", "--seconds"},
+        {"--frames 99999999999999999999", "--frames"},
+        {"--frames 1.5", "--frames"},
+        {"--runs 1e9", "--runs"},
+        {"--seed -1", "--seed"},
+        {"--seed 4294967296", "--seed"},
     };
     for (const Case& c : cases) {
         Result r = RunTavvik(std::string("--headless ") + c.args);
         EXPECT_EQ(r.code, 2) << c.args << ": " << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
         EXPECT_LE(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+        // Short: no huge number spelt out in full.
+        EXPECT_EQ(r.output.find("0000000000000000000000"), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_LT(r.output.size(), 500u) << c.args << ": " << r.output;
     }
 }
 

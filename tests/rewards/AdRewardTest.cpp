@@ -14,7 +14,7 @@
 #include "rewards/AdRewardSystem.h"
 #include "rewards/AdSystem.h"
 #include "run/GameOver.h"
-#include "support/ScreensFixture.h"
+#include "support/GameOverFixture.h"
 
 namespace ScreensTest {
 namespace {
@@ -67,40 +67,17 @@ TEST(AdRewardSystemTest, AStoredSeriesIsPaidFirstThenANewOneStarts) {
                                                                       Game::User().m_adRewardStack.end(), 0));
 }
 
-class AdRewardCardTest : public Fixture {
+class AdRewardCardTest : public GameOverFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
-        Engine::VideoAdService::Install(std::make_unique<Engine::DesktopVideoAds>(Engine::DesktopVideoAds::Mode::Ready));
-        GameObject::Create("Game")->AddComponent<Game>();
-        GameObject::Create("AdSystem")->AddComponent<AdSystem>();
-        GameObject::Create("AdRewardSystem")->AddComponent<AdRewardSystem>();
+        GameOverFixture::SetUp();
         listener = GameObject::Create("Listener")->AddComponent<WatchListener>();
-        MakeRun();
-        Frames(1);
-        StartAndPlay(0.2f);
-        GameController::GameOver();
-        ASSERT_TRUE(RunUntil([] { return Engine::FindObjectOfType<GameOver>(true) != nullptr; }, 1.5f));
-        Frames(2);
-        GameObject* stack = Find("GameOver/Safe/Menu/InfoStack");
-        ASSERT_NE(stack, nullptr);
-        Engine::Transform* found = stack->transform()->Find("AdReward");
-        ASSERT_NE(found, nullptr);
-        card = found->gameObject();
+        ASSERT_NE(EndRun(), nullptr);
+        card = Card("AdReward");
+        ASSERT_NE(card, nullptr);
         card->SetActive(true); // the info stack's choice
         Frames(1);
     }
-    void TearDown() override {
-        Fixture::TearDown();
-        Engine::VideoAdService::Install(nullptr);
-    }
-    // An object below an active one, shown or not.
-    static GameObject* Below(const std::string& p_root, const std::string& p_path) {
-        GameObject* root = Find(p_root);
-        Engine::Transform* found = root ? root->transform()->Find(p_path) : nullptr;
-        return found ? found->gameObject() : nullptr;
-    }
-    Engine::VideoScreen* Video() const { return Engine::FindObjectOfType<Engine::VideoScreen>(true); }
 
     GameObject* card = nullptr;
     WatchListener* listener = nullptr;
@@ -113,9 +90,7 @@ TEST_F(AdRewardCardTest, AVideoWatchedToTheEndPaysTheNextAmountAndShowsItInThePo
               LanguageManager::GetStringForKey("info.morecurrency"));
     Tap(Find("GameOver/Safe/Menu/InfoStack/AdReward/Watch"));
     ASSERT_NE(Video(), nullptr);
-    Seconds(5.3f);
-    Tap(Video()->m_collectButton.Get());
-    Frames(2);
+    WatchToTheEnd();
     EXPECT_EQ(Game::User().m_currency, 680);
     EXPECT_EQ(Game::User().m_adRewardCounter, 1);
     EXPECT_EQ(Game::User().m_adRewardStack, std::vector<int>{150});

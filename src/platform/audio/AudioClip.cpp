@@ -200,7 +200,11 @@ void DataKind<std::shared_ptr<AudioClip>>::Read(const Json& p_json,
     }
     if (!p_json.is_string())
         p_ctx.Fail("expected the name of a sound");
-    p_value = AudioClip::Find(p_json.get<std::string>());
+    // Broken content says so once, in the content error, not in a warning as well.
+    const std::string& name = p_json.get_ref<const std::string&>();
+    if (!Resources::IsSafeName(name) || !Resources::Exists(FileOf(name)))
+        p_ctx.Fail("expected the name of a sound, but there is no sound \"" + name + "\"");
+    p_value = AudioClip::Find(name);
     if (!p_value)
         p_ctx.Fail("expected the name of a sound, but there is no sound \"" +
                    p_json.get<std::string>() + "\"");

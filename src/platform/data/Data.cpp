@@ -212,7 +212,15 @@ void Registry::ReadFields(const TypeInfo& p_type, void* p_instance, const Json& 
                 n = "\"" + n + "\"";
             p_ctx.Fail("expected a field of " + p_type.name + ": " + Detail::JoinNames(names));
         }
-        field->read(owner, value, p_ctx);
+        try {
+            field->read(owner, value, p_ctx);
+        } catch (const FatalError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // Whatever a reader trips over (the JSON library, a number conversion) is broken
+            // content at this field, reported like any other.
+            p_ctx.Fail(std::string("expected a readable value (") + e.what() + ")");
+        }
     }
 }
 
@@ -343,7 +351,11 @@ template <class I> void ReadInteger(const Json& j, I& v, LoadContext& c) {
 float Number(const Json& j, LoadContext& c, const char* p_what = "expected a number") {
     if (!j.is_number())
         c.Fail(p_what);
-    return j.get<float>();
+    // A double beyond the float range would turn into infinity: no position or size is that.
+    double value = j.get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+        c.Fail("expected a number within the range of a float (about 3.4e38)");
+    return static_cast<float>(value);
 }
 
 // Reads [a, b, ...] or {"x": a, ...} into p_out; p_min of the p_keys must be given.
@@ -409,6 +421,8 @@ void DataKind<double>::Read(const Json& j, double& v, LoadContext& c) {
     if (!j.is_number())
         c.Fail("expected a number");
     v = j.get<double>();
+    if (!std::isfinite(v))
+        c.Fail("expected a finite number");
 }
 void DataKind<std::string>::Read(const Json& j, std::string& v, LoadContext& c) {
     if (!j.is_string())

@@ -173,6 +173,21 @@ public:
              }});
         return *this;
     }
+    // A field whose value must also pass p_check (a function of the value giving nullptr when it
+    // is fine, or what was expected): a negative radius is broken content, not a small circle.
+    template <class C, class M, class Check>
+    TypeBuilder& Field(const std::string& p_key, M C::*p_member, Check p_check) {
+        static_assert(std::is_base_of_v<C, T>, "field must belong to the type or a base");
+        _info.fields.push_back(
+            {p_key, [p_member, p_check](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
+                 M value{};
+                 DataKind<M>::Read(p_json, value, p_ctx);
+                 if (const char* expected = p_check(value))
+                     p_ctx.Fail(expected);
+                 static_cast<T*>(p_obj)->*p_member = std::move(value);
+             }});
+        return *this;
+    }
     template <class C> TypeBuilder& Method(const std::string& p_name, void (C::*p_method)()) {
         static_assert(std::is_base_of_v<C, T>);
         _info.methods[p_name] = [p_method](void* p_obj) { (static_cast<T*>(p_obj)->*p_method)(); };
@@ -189,6 +204,11 @@ public:
 private:
     TypeInfo& _info;
 };
+
+// Checks for TypeBuilder::Field.
+inline const char* NotNegative(float p_value) {
+    return p_value >= 0 ? nullptr : "expected a number of 0 or more";
+}
 
 namespace Detail {
 template <class T> void ReflectIfAny(TypeBuilder<T>& b) {

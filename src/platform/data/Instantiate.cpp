@@ -228,7 +228,9 @@ private:
         if (auto it = j.find("rotation"); it != j.end()) {
             LoadContext::Segment seg(ctx, "rotation");
             if (it->is_number()) {
-                t->SetLocalRotation(it->get<float>());
+                float degrees = 0;
+                DataKind<float>::Read(*it, degrees, ctx);
+                t->SetLocalRotation(degrees);
             } else if (it->is_array() && it->size() == 3) {
                 Vector3 e;
                 DataKind<Vector3>::Read(*it, e, ctx);
@@ -240,7 +242,8 @@ private:
         if (auto it = j.find("scale"); it != j.end()) {
             LoadContext::Segment seg(ctx, "scale");
             if (it->is_number()) {
-                float s = it->get<float>();
+                float s = 1;
+                DataKind<float>::Read(*it, s, ctx);
                 t->SetLocalScale({s, s, s});
             } else {
                 Vector3 s{1, 1, 1};

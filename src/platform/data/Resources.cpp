@@ -92,6 +92,66 @@ std::string TidyParseError(const std::string& p_what) {
     return text;
 }
 
+// Where the parser is, kept from its events so that an error can name the JSON path.
+class ParsePath {
+public:
+    bool Step(int p_depth, Json::parse_event_t p_event, const Json& p_parsed,
+              const std::string& p_file) {
+        using Event = Json::parse_event_t;
+        switch (p_event) {
+        case Event::object_start:
+        case Event::array_start:
+            if (_frames.size() >= Resources::MaxJsonDepth)
+                throw ContentError(p_file, Pointer(),
+                                   "expected at most " + std::to_string(Resources::MaxJsonDepth) +
+                                       " levels of nesting");
+            _frames.push_back({p_event == Event::array_start, 0, {}});
+            break;
+        case Event::key:
+            if (!_frames.empty() && p_parsed.is_string())
+                _frames.back().key = p_parsed.get<std::string>();
+            break;
+        case Event::object_end:
+        case Event::array_end:
+            if (!_frames.empty())
+                _frames.pop_back();
+            Advance();
+            break;
+        case Event::value:
+            Advance();
+            break;
+        }
+        (void)p_depth;
+        return true;
+    }
+    // The JSON pointer of the value being read.
+    std::string Pointer() const {
+        std::string out;
+        for (const Frame& f : _frames) {
+            out += "/";
+            if (f.array) {
+                out += std::to_string(f.index);
+                continue;
+            }
+            for (char ch : f.key)
+                out += ch == '~' ? "~0" : ch == '/' ? "~1" : std::string(1, ch);
+        }
+        return out;
+    }
+
+private:
+    struct Frame {
+        bool array = false;
+        std::size_t index = 0;
+        std::string key;
+    };
+    void Advance() {
+        if (!_frames.empty() && _frames.back().array)
+            ++_frames.back().index;
+    }
+    std::vector<Frame> _frames;
+};
+
 void RequireSafe(const std::string& p_name) {
     if (!Resources::IsSafeName(p_name))
         throw ContentError(p_name, "", kUnsafeName);
@@ -171,20 +231,32 @@ std::string Resources::ReadFile(const std::string& p_name) {
     return text.str();
 }
 
+Json Resources::ParseJson(const std::string& p_text, const std::string& p_file) {
+    // Every error of the JSON library becomes broken content: syntax, a number too large for a
+    // double, and nesting deeper than anything the game would write (deep trees would overflow
+    // the stack of whoever walks them).
+    ParsePath where;
+    try {
+        return Json::parse(p_text, [&](int p_depth, Json::parse_event_t p_event, Json& p_parsed) {
+            return where.Step(p_depth, p_event, p_parsed, p_file);
+        });
+    } catch (const Json::parse_error& e) {
+        // The line and column say where; a path would half name a value not yet read.
+        throw ContentError(p_file, "",
+                           "expected valid JSON, but found a syntax error at " +
+                               TidyParseError(e.what()));
+    } catch (const Json::exception& e) {
+        throw ContentError(p_file, where.Pointer(),
+                           "expected valid JSON, but found " + TidyParseError(e.what()));
+    }
+}
+
 const Json& Resources::LoadJson(const std::string& p_name) {
     auto& cache = S().json;
     if (auto it = cache.find(p_name); it != cache.end())
         return it->second;
     std::string text = ReadFile(p_name);
-    Json parsed;
-    try {
-        parsed = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(p_name, "",
-                           "expected valid JSON, but found a syntax error at " +
-                               TidyParseError(e.what()));
-    }
-    return cache.emplace(p_name, std::move(parsed)).first->second;
+    return cache.emplace(p_name, ParseJson(text, p_name)).first->second;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& p_name) {

@@ -44,6 +44,10 @@ public:
     static std::string ReadFile(const std::string& p_name);
     // Parses a JSON file once and keeps it; throws ContentError naming the line and column.
     static const Json& LoadJson(const std::string& p_name);
+    // Parses JSON text of a content file; every error (syntax, a number out of range, nesting
+    // deeper than MaxJsonDepth) is a ContentError naming p_file and the JSON path.
+    static Json ParseJson(const std::string& p_text, const std::string& p_file);
+    static constexpr std::size_t MaxJsonDepth = 256;
 
     // Text files by name, with or without extension ("lang/English" finds lang/English.xml);
     // nullopt when missing.

@@ -7,7 +7,7 @@ namespace Engine {
 ENGINE_REGISTER(CircleCollider2D)
 
 void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
-    t.Base<Collider2D>().Field("radius", &CircleCollider2D::_radius);
+    t.Base<Collider2D>().Field("radius", &CircleCollider2D::_radius, NotNegative);
 }
 
 void CircleCollider2D::BuildShapes(const Detail::Affine2& p_toBody,

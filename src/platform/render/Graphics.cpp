@@ -56,6 +56,7 @@ struct State {
     Rect gameArea{0, 0, 0, 0};             // the game area inside the frame, from the bottom left
     std::shared_ptr<RenderTexture> frame;
     std::vector<std::string> pendingScreenshots;
+    int failedScreenshots = 0; // asked during play and not written
     std::function<void()> drawer;
     int drawCalls = 0, lastDrawCalls = 0;
     std::string rendererName;
@@ -251,7 +252,10 @@ void Graphics::EndFrame() {
     if (!g.renderer || !g.frame)
         return;
     for (const auto& path : g.pendingScreenshots)
-        SaveScreenshot(path);
+        if (!SaveScreenshot(path)) {
+            ++g.failedScreenshots;
+            Log::Error("could not write the screenshot " + path);
+        }
     g.pendingScreenshots.clear();
     if (g.headless)
         return; // nobody looks at an offscreen window
@@ -292,6 +296,10 @@ bool Graphics::SaveScreenshot(const std::string& p_path) {
     for (size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255;
     return SavePNG(p_path, w, h, pixels);
+}
+
+int Graphics::FailedScreenshots() {
+    return g.failedScreenshots;
 }
 
 void Graphics::RequestScreenshot(const std::string& p_path) {

@@ -51,6 +51,8 @@ public:
     static bool ReadFrame(std::vector<std::uint8_t>& p_rgba, int& p_width, int& p_height);
     // Saved at the end of the current frame, after drawing.
     static void RequestScreenshot(const std::string& p_path);
+    // How many screenshots asked with RequestScreenshot could not be written.
+    static int FailedScreenshots();
     // The game area's picture cameras draw into when they have no target texture.
     static RenderTexture* frame();
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/ContentCache.h"
+#include "platform/data/ContentCheck.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -90,6 +91,16 @@ Vector2 ParseVector2(const nlohmann::json& p_value, const std::string& p_path,
         Fail(p_path, p_where, "expected [x, y]");
     return {p_value[0].get<float>(), p_value[1].get<float>()};
 }
+
+// Every material of the content folder reads, for the content check.
+const bool g_checked = ContentCheck::Add([](std::vector<std::string>& p_errors) {
+    for (const std::string& name : ContentCheck::FileNames("materials", ".json")) {
+        ContentCheck::Try(p_errors, [&] {
+            const std::string file = "materials/" + name + ".json";
+            Material::FromJson(Resources::ReadFile(file), file);
+        });
+    }
+});
 
 } // namespace
 
@@ -225,7 +236,9 @@ std::shared_ptr<Material> Material::FromJson(const std::string& p_text, const st
         throw std::runtime_error(p_path + ": expected an object");
     auto material = std::make_shared<Material>();
     static const char* known[] = {"blend", "colors", "floats", "textures", "offsets", "scales"};
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& entry : json.items()) {
+        const std::string& key = entry.key();
+        const nlohmann::json& value = entry.value();
         if (std::find_if(std::begin(known), std::end(known),
                          [&](const char* k) { return key == k; }) == std::end(known))
             Fail(p_path, "/" + key,

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/ContentCache.h"
+#include "platform/data/ContentCheck.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -45,6 +46,15 @@ std::vector<std::string> ReadNames(const nlohmann::json& p_value, const std::str
         throw std::runtime_error(p_path + ": /" + p_key + ": expected a name or a list of names");
     return out;
 }
+
+// Every atlas of the content folder reads, for the content check.
+const bool g_checked = ContentCheck::Add([](std::vector<std::string>& p_errors) {
+    for (const std::string& name : ContentCheck::FileNames("atlases", ".json")) {
+        ContentCheck::Try(p_errors, [&] {
+            SpriteAtlas::LoadFile((Resources::ContentRoot() / "atlases" / (name + ".json")).string());
+        });
+    }
+});
 
 } // namespace
 

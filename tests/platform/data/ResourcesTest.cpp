@@ -134,14 +134,15 @@ TEST_F(ResourcesTest, CheckNamesEveryBrokenFile) {
     content.Write("templates/Bad.json", R"({"components": [{"type": "Nope"}]})");
     content.Write("scenes/Bad.json", R"({"objects": [{"template": "Bad"}]})");
     content.Write("assets/Bad.json", R"({"type": "TestConfig", "m_count": "x"})");
+    content.Write("scenes/Good.json", R"({"objects": [{"name": "fine"}]})");
+    content.Write("scenes/Worse.json", R"({"objects": [{"name": 3}]})");
     Resources::SetContentRoot(content.root());
+    // One message per broken file: the scene that copies the broken template says nothing new.
     auto errors = ContentCheck::All();
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0].rfind("assets/Bad.json: at /m_count:", 0), 0u) << errors[0];
     EXPECT_EQ(errors[1].rfind("templates/Bad.json: at /components/0/type:", 0), 0u) << errors[1];
-    EXPECT_EQ(errors[2].rfind("templates/Bad.json: at /components/0/type:", 0), 0u) << errors[2];
-    EXPECT_NE(errors[2].find("in the copy made at scenes/Bad.json /objects/0/template"),
-              std::string::npos);
+    EXPECT_EQ(errors[2].rfind("scenes/Worse.json: at /objects/0/name:", 0), 0u) << errors[2];
 }
 
 // The game's own content folder: every template, scene and asset loads with the game's types.

@@ -11,9 +11,13 @@ last=${3:-50}
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavvik-fairness-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 jobs=${JOBS:-$(nproc)}
-seq "$first" "$last" | xargs -P "$jobs" -I{} sh -c \
-  'SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$0" --headless --bot --runs 1 --seed {} --data-dir "$1/data-{}" --report "$1/run-{}.jsonl" >/dev/null 2>&1' \
-  "$bin" "$work"
+if ! seq "$first" "$last" | xargs -P "$jobs" -I{} sh -c \
+  'SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$0" --headless --bot --runs 1 --seed {} --data-dir "$1/data-{}" --report "$1/run-{}.jsonl" >"$1/log-{}.txt" 2>&1' \
+  "$bin" "$work"; then
+  echo "a game failed:" >&2
+  for log in "$work"/log-*.txt; do grep -h "^tavvik:" "$log" >&2 || true; done
+  exit 1
+fi
 python3 - "$work" "$first" "$last" <<'PY'
 import json, statistics, sys
 work, first, last = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])

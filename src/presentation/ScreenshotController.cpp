@@ -6,23 +6,13 @@
 #include "platform/render/Sprite.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
-#include "platform/services/ShareSheet.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "presentation/LanguageManager.h"
 #include "presentation/ShareComposition.h"
 #include "presentation/ScreenshotSystem.h"
 #include "run/GameController.h"
 
 namespace Tavvik {
-
-namespace {
-std::string Replace(std::string p_text, const std::string& p_what, const std::string& p_with) {
-    for (size_t at = p_text.find(p_what); at != std::string::npos; at = p_text.find(p_what, at + p_with.size()))
-        p_text.replace(at, p_what.size(), p_with);
-    return p_text;
-}
-} // namespace
 
 void ScreenshotController::OnEnable() {
     UpdateDisplay();
@@ -115,9 +105,8 @@ void ScreenshotController::Shared(bool p_written) {
     _sharing = false;
     if (!p_written)
         return; // logged where it failed; nothing shared, nothing counted
-    const std::string text = Replace(LanguageManager::GetStringForKey("share.score"), "[X]",
-                                     std::to_string(GameController::Score()));
-    if (!Engine::ShareSheet::ShareNow(text, ScreenshotSystem::FilePath()).shared)
+    const std::string text = ScreenshotSystem::ShareText("share.score", std::to_string(GameController::Score()));
+    if (!ScreenshotSystem::SharePicture(text))
         return;
     if (!_notificationSent) {
         _notificationSent = true;

@@ -18,6 +18,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
+#include "platform/services/ShareSheet.h"
+#include "presentation/LanguageManager.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 
@@ -196,6 +198,18 @@ bool ScreenshotSystem::WriteRunView() {
     if (!self || !self->_captured)
         return false;
     return WritePng(*self->_texture, FilePath());
+}
+
+std::string ScreenshotSystem::ShareText(const std::string& p_key, const std::string& p_value) {
+    std::string text = LanguageManager::GetStringForKey(p_key);
+    const std::string mark = "[X]";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + p_value.size()))
+        text.replace(at, mark.size(), p_value);
+    return text;
+}
+
+bool ScreenshotSystem::SharePicture(const std::string& p_text) {
+    return Engine::ShareSheet::ShareNow(p_text, FilePath()).shared;
 }
 
 bool ScreenshotSystem::Busy() {

@@ -44,6 +44,10 @@ public:
     static void CaptureScreenshot(Engine::GameObject* p_composition, Done p_done = {});
     // Writes the run-view capture as the share picture (a share without a composition).
     static bool WriteRunView();
+    // The localised text of p_key with every "[X]" replaced by p_value.
+    static std::string ShareText(const std::string& p_key, const std::string& p_value);
+    // Hands the share picture with p_text to the share sheet; true when it was shared.
+    static bool SharePicture(const std::string& p_text);
 
     // Capture size in pixels (half the screen's on tall screens) and the square's side.
     static int Width() { return _width; }

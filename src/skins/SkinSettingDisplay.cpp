@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "core/NotificationSystem.h"
 #include "platform/animation/Animation.h"
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "presentation/ScreenshotSystem.h"
+#include "presentation/ShareComposition.h"
+#include "presentation/UISettings.h"
+#include "presentation/UISystem.h"
 #include "skins/SkinDisplay.h"
 #include "skins/SkinSetting.h"
 
@@ -24,6 +29,27 @@ void SkinSettingDisplay::Reflect(Engine::TypeBuilder<SkinSettingDisplay>& p_type
         .Field("m_colorUnknownState", &SkinSettingDisplay::m_colorUnknownState)
         .Field("m_colorTextUnknownState", &SkinSettingDisplay::m_colorTextUnknownState)
         .Field("m_skinDisplayRoot", &SkinSettingDisplay::m_skinDisplayRoot);
+    p_type.Method("Share", &SkinSettingDisplay::Share);
+}
+
+void SkinSettingDisplay::Share() {
+    const SkinSetting* skin = _setting;
+    UISettings* settings = UISystem::Settings();
+    if (!skin || _sharing || !settings || !settings->m_shareSkin)
+        return;
+    // One copy of the card, filled with the skin, rendered and then destroyed by the capture.
+    Engine::GameObject* composition = Engine::Instantiate(settings->m_shareSkin);
+    if (auto* layout = composition ? composition->GetComponent<ShareComposition>() : nullptr)
+        layout->SetSkin(skin);
+    _sharing = true;
+    Engine::Ref<SkinSettingDisplay> self(this);
+    const std::string text = ScreenshotSystem::ShareText("share.skin", skin->m_name);
+    ScreenshotSystem::CaptureScreenshot(composition, [self, text](bool p_written) {
+        if (SkinSettingDisplay* display = self.Get())
+            display->_sharing = false;
+        if (p_written && ScreenshotSystem::SharePicture(text))
+            NotificationSystem::Publish(ShareSkinEvent{});
+    });
 }
 
 ENGINE_REGISTER(SkinSettingDisplay)

@@ -36,6 +36,11 @@ public:
     void SetSetting(const SkinSetting* p_setting);
     // Hides or shows the bird and the tinted image.
     void Hide(bool p_hide);
+    // Shares a picture of this card's skin: its share card is rendered, and the share sheet opens
+    // once the picture is written. Only a share that went through is counted.
+    void Share();
+    // A share waits for its picture.
+    bool sharing() const { return _sharing; }
 
     const SkinSetting* Setting() const { return _setting; }
     bool UnknownState() const { return _unknownState; }
@@ -53,6 +58,7 @@ private:
     bool Shimmers() const;
 
     const SkinSetting* _setting = nullptr;
+    bool _sharing = false;
     bool _newSkin = false;
     bool _unknownState = false;
     float _dt = 0.f;

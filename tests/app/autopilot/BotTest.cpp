@@ -10,6 +10,7 @@
 #include "support/LevelFixture.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
+#include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "platform/runtime/Application.h"
@@ -120,6 +121,14 @@ TEST(BotPlanner, DodgesAMoverByWhereItWillBe) {
 
 // ---- the report -----------------------------------------------------------------------------------
 
+// Skins owned by the ownership rule, as the summary counts them.
+int OwnedSkins() {
+    int owned = 0;
+    for (const SkinSetting& skin : Game::Data().m_skins)
+        owned += skin.IsOwned() ? 1 : 0;
+    return owned;
+}
+
 class RunReportTest : public LevelFixture {
 protected:
     void SetUp() override {
@@ -172,7 +181,8 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
     EXPECT_EQ(Text(), "{\"run\":1,\"score\":" + std::to_string(score) +
                           ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
                           "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
-                          ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0}\n");
+                          ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
+                          ",\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + "}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -239,7 +249,8 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
 
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
-    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d\})re");
+    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
+                             R"re("gifts":0,"skins":2\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;

@@ -80,7 +80,17 @@ void Bird::PlayFeathers() {
 void Bird::Awake() {
     _commands.clear();
     _transform = transform();
+    // Drawn while the scene loads, in the scene's order, so that one seed gives one course.
+    if (m_randomSkin) {
+        if (!_skin)
+            if (const SkinSetting* skin = RandomSkin::GetRandom(false, false))
+                SetSkin(skin);
+        // Nobody's bird yet: it sleeps until the flock takes it in.
+        if (SkinDisplay* display = m_skinDisplay.Get())
+            display->SetSleep(true);
+    }
 }
+
 
 void Bird::OnEnable() {
     _commands.clear();
@@ -95,17 +105,6 @@ void Bird::OnEnable() {
     }
     _defaultPosSet = false;
     _currentIdle = Engine::Random::Range(0.f, 1.f);
-}
-
-void Bird::Start() {
-    if (!m_randomSkin)
-        return;
-    if (!_skin)
-        if (const SkinSetting* skin = RandomSkin::GetRandom(false, false))
-            SetSkin(skin);
-    // Nobody's bird yet: it sleeps until the flock takes it in.
-    if (SkinDisplay* display = m_skinDisplay.Get())
-        display->SetSleep(true);
 }
 
 void Bird::Update() {

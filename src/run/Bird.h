@@ -29,8 +29,8 @@ public:
     Engine::Ref<Engine::ParticleSystem> m_particle;
     Engine::Ref<SkinDisplay> m_skinDisplay;
     Engine::AnimationCurve m_animationIdle;
-    // A bird placed by hand in a scene (the opening course) draws its skin from the owned skins when
-    // it starts, as the patterns' birds do when they are placed.
+    // A bird placed by hand in a scene (the opening course) draws its skin from the owned skins as
+    // the scene loads, as the patterns' birds do when they are placed.
     bool m_randomSkin = false;
 
     const SkinSetting* Skin() const { return _skin; }
@@ -56,7 +56,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void Start() override;
     void Update() override;
 
     static void Reflect(Engine::TypeBuilder<Bird>& t);

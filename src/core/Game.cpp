@@ -10,6 +10,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
+#include "missions/MissionSystem.h"
 #include "presentation/LanguageManager.h"
 
 namespace Tavvik {
@@ -36,6 +37,7 @@ void Game::Awake() {
     LoadUser();
     if (m_layoutAnalytics)
         Engine::Instantiate(m_layoutAnalytics);
+    MissionSystem::RefreshMission();
     LanguageManager::Init();
 }
 
@@ -72,6 +74,7 @@ void Game::SaveUser() {
 
 void Game::ResetUser() {
     _user = UserData();
+    MissionSystem::RefreshMission();
     SaveUser();
 }
 

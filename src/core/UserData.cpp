@@ -31,6 +31,14 @@ const SkinSetting* UserData::SkinSelected() const {
     return SkinSetting::Find(Game::Data().m_skins, m_skinSelected);
 }
 
+Mission* UserData::MissionCurrent() {
+    return m_mission && m_mission->Valid() ? &*m_mission : nullptr;
+}
+
+const Mission* UserData::MissionCurrent() const {
+    return m_mission && m_mission->Valid() ? &*m_mission : nullptr;
+}
+
 const std::string& UserData::Path() {
     if (_path.empty())
         SetDataFolder(Engine::Application::persistentDataPath());

@@ -59,6 +59,11 @@ public:
     // random, or the id is not in the catalogue.
     const SkinSetting* SkinSelected() const;
 
+    // The current mission when it can be played (its definition is known and has a target for
+    // its difficulty); nullptr otherwise, and then the next refresh draws a new one.
+    Mission* MissionCurrent();
+    const Mission* MissionCurrent() const;
+
     // The save file: the persistent data folder joined with "/user.dat", worked out once.
     static const std::string& Path();
     // Points the save at another folder (tests); by default it is the app's persistent data folder.

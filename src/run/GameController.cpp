@@ -13,6 +13,7 @@
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Tween.h"
+#include "missions/InfoBar.h"
 #include "presentation/AudioSystem.h"
 #include "run/PauseMenu.h"
 #include "skins/RandomSkin.h"
@@ -171,7 +172,7 @@ void GameController::HandleEvent(const CurrencyUpdateEvent&) {
 }
 
 void GameController::HandleEvent(const MissionSuccessEvent&) {
-    // The mission bar arrives with the mission screens.
+    InfoBar::DisplayMission(MissionBarSeconds);
 }
 
 void GameController::Awake() {

@@ -72,6 +72,7 @@ public:
     static constexpr float DisplayGameOverDelay = 1.f;
     static constexpr float ShakeAmplitude = 0.25f;
     static constexpr float ShakeDuration = 0.25f;
+    static constexpr float MissionBarSeconds = 3.f; // the mission bar after a mission is reached
 
 private:
     void DisplayGameOver();

@@ -1,6 +1,9 @@
 #include "run/GameOver.h"
 
+#include "core/Game.h"
 #include "core/NotificationSystem.h"
+#include "core/UserData.h"
+#include "missions/Mission.h"
 #include "platform/animation/Animation.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"
@@ -22,6 +25,9 @@ bool GameOver::ShowsBestScorePopup(bool p_isBestScore, int p_previousBest, int p
 
 void GameOver::Start() {
     BlurSystem::BlurScreen(BlurMode::Normal);
+    // Another run the open mission has seen (written with the next save).
+    if (Mission* mission = Game::User().MissionCurrent(); mission && !mission->Success())
+        ++mission->m_gameCount;
     AudioSystem::EnableMixer(true);
     NotificationSystem::Subscribe(this);
     if (ShowsBestScorePopup(GameController::IsBestScore(), GameController::PreviousBestScore(),
@@ -53,8 +59,9 @@ bool GameOver::popupShown() const {
 void GameOver::RefreshBottom() {
     if (!m_bottom)
         return;
-    // The bar makes way for the mission and minigame cards once those come to this screen.
-    Show(m_bottom, true);
+    // The bar makes way for a reached mission's reward (and, once it comes, the minigame card).
+    const Mission* mission = Game::User().MissionCurrent();
+    Show(m_bottom, !(mission && mission->Success()));
     if (Engine::Animation* animation = m_animation.Get())
         animation->Play();
 }

@@ -6,6 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "core/Game.h"
+#include "core/GameData.h"
+#include "core/UserData.h"
+#include "missions/Mission.h"
 #include "platform/runtime/Log.h"
 #include "platform/data/ObjectPool.h"
 #include "platform/math/Random.h"
@@ -16,6 +20,7 @@
 #include "run/PlayerController.h"
 #include "skins/RandomSkin.h"
 #include "skins/SkinDisplay.h"
+#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 
@@ -179,7 +184,13 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
                                                          : nullptr;
             if (!copy) break;
             if (Bird* bird = copy->GetComponent<Bird>()) {
-                if (const SkinSetting* skin = RandomSkin::GetRandom(false, false)) bird->SetSkin(skin);
+                const SkinSetting* skin = RandomSkin::GetRandom(false, false);
+                // A mission that asks for a skin brings birds of it half of the time.
+                const Mission* mission = Game::User().MissionCurrent();
+                if (mission && mission->Data()->m_conditionSkin && Engine::Random::Range(0, 2) == 0)
+                    if (const SkinSetting* wanted = SkinSetting::Find(Game::Data().m_skins, mission->m_conditionSkin))
+                        skin = wanted;
+                if (skin) bird->SetSkin(skin);
                 // Nobody's bird yet: it sleeps until the flock takes it in.
                 if (SkinDisplay* display = bird->m_skinDisplay.Get()) display->SetSleep(true);
             }

@@ -7,6 +7,9 @@
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/Utils.h"
+#include "missions/InfoBar.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/GameObject.h"
@@ -64,6 +67,7 @@ void MenuController::OnDestroy() {
 }
 
 void MenuController::Start() {
+    MissionSystem::RefreshMission();
     NotificationSystem::Subscribe(this);
     UpdateDisplay();
     CheckSpecialSkins();
@@ -171,7 +175,10 @@ void MenuController::HandleEvent(const StartGameEvent& p_event) {
 void MenuController::PlayPanelAppear() { AudioSystem::PlaySFX("PanelAppear"); }
 
 void MenuController::HandleEvent(const MissionResetEvent&) {
-    // The mission bar comes with the mission screens.
+    // The run starts: the mission bar says what to play for.
+    const Mission* mission = Game::User().MissionCurrent();
+    if (mission && !mission->Success() && isActiveAndEnabled())
+        InfoBar::DisplayMission(MissionBarSeconds);
 }
 
 void MenuController::HandleEvent(const GameOverEvent&) { UpdateDisplay(); }

@@ -77,12 +77,16 @@ TEST_F(GameTest, FirstStartWritesTheFileAtTheFirstSave) {
     EXPECT_EQ(Engine::Application::targetFrameRate, 60);
     EXPECT_TRUE(game->gameObject()->dontDestroyOnLoad());
     EXPECT_EQ(Game::User().m_skins, std::vector<int>{1});
-    EXPECT_FALSE(fs::exists(path));
+    // The first mission is drawn at start-up, and drawing a mission saves.
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(Saved().m_skins, std::vector<int>{1});
+    ASSERT_TRUE(Saved().m_mission.has_value());
+    EXPECT_EQ(Saved().m_mission->m_missionDataIndex, 1);
+    fs::remove(path);
     runtime->SendApplicationPause(false);
     EXPECT_FALSE(fs::exists(path));
     runtime->SendApplicationPause(true);
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_EQ(Saved().m_skins, std::vector<int>{1});
 }
 
 TEST_F(GameTest, StartUpLoadsTheSave) {
@@ -185,6 +189,7 @@ TEST_F(GameTest, CoinsDuringARunAreWrittenAtItsEnd) {
     static bool* s_over = nullptr;
     s_over = &over;
     Game::isGameOver = [] { return *s_over; };
+    fs::remove(path); // written at start-up with the first mission
     Game::User().m_currency = 5;
     NotificationSystem::Publish(CurrencyUpdateEvent{});
     EXPECT_FALSE(fs::exists(path));

@@ -30,7 +30,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "core/SceneSystem.h"
+#include "missions/MissionController.h"
+#include "missions/MissionDataDisplay.h"
+#include "platform/services/DesktopVideoAds.h"
+#include "platform/services/VideoScreen.h"
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "skins/MenuController.h"
@@ -257,11 +260,6 @@ Vector2 ReferencePoint(Engine::Button* p_button) {
 // p_busy is set while a popup is up but has nothing to tap yet (its claim sequence runs).
 Engine::Button* MenuButton(bool& p_busy) {
     p_busy = false;
-    // A scene switch is under way: what is on screen is about to go.
-    if (SceneSystem* scenes = SceneSystem::Instance(); scenes && scenes->fade() == FadeMode::Out) {
-        p_busy = true;
-        return nullptr;
-    }
     for (GiftController* gift : Engine::FindObjectsOfType<GiftController>()) {
         if (!gift->m_animator || !gift->isActiveAndEnabled()) continue;
         p_busy = true;
@@ -341,6 +339,40 @@ private:
     std::unordered_map<const Engine::Collider2D*, Track> _tracks;
 };
 
+// ---- after a run: the mission card and its reward popup -----------------------------------------
+// The autopilot watches the game-over card fill up; when it shows the mission reached it waits for
+// the reward popup, claims the reward and goes on, tapping the popup's buttons where they are.
+
+// The popup's next button, or nullptr. p_busy is set while the card or the popup still has
+// something coming (the card's progress animation, a reached mission's popup, the claim sequence).
+Engine::Button* MissionButton(bool& p_busy) {
+    p_busy = false;
+    for (MissionController* mission : Engine::FindObjectsOfType<MissionController>()) {
+        if (!mission->m_animator || !mission->isActiveAndEnabled()) continue;
+        p_busy = true;
+        if (!mission->claimUsed()) return FindButton(mission->m_rootClaim.Get(), "Claim");
+        return FindButton(mission->m_buttonContinue.Get(), "Close");
+    }
+    for (MissionController* card : Engine::FindObjectsOfType<MissionController>()) {
+        MissionDataDisplay* display = card->m_missionDisplay.Get();
+        if (card->m_animator || !display || !card->isActiveAndEnabled()) continue;
+        Engine::GameObject* reached = display->m_progressCompleted.Get();
+        if (display->m_animated || (card->m_popup && reached && reached->activeInHierarchy())) p_busy = true;
+    }
+    return nullptr;
+}
+
+// ---- the video screen ----------------------------------------------------------------------------
+// A video the autopilot asked for is watched to the end and collected.
+Engine::Button* VideoButton(bool& p_busy) {
+    p_busy = false;
+    for (Engine::VideoScreen* screen : Engine::FindObjectsOfType<Engine::VideoScreen>()) {
+        p_busy = true;
+        if (Engine::Button* collect = FindButton(screen->m_collectButton.Get(), "Collect")) return collect;
+    }
+    return nullptr;
+}
+
 class BotSystem final : public Engine::Object, public Engine::RuntimeSystem {
 public:
     BotPlanner planner;
@@ -353,6 +385,13 @@ public:
         if (_releaseDue) {
             Press(false);
             _releaseDue = false;
+        }
+        {
+            // A video on screen comes first, whatever scene is behind it.
+            bool watching = false;
+            Engine::Button* collect = VideoButton(watching);
+            if (collect && _frame - _lastTap >= 2) TapAt(ReferencePoint(collect));
+            if (watching) return;
         }
         GameController* controller = GameController::Instance();
         if (!controller) {
@@ -367,6 +406,7 @@ public:
             _sceneFrames = 0;
             _resultShown = false;
             _resultFrames = 0;
+            _missionFrames = 0;
         }
         ++_sceneFrames;
         const bool canTap = _frame - _lastTap >= 2;
@@ -383,8 +423,10 @@ public:
         }
         if (GameController::IsGameOver()) {
             _decided.clear();
+            if (!_resultShown) return;
+            if (MissionsBetweenRuns(canTap)) return;
             // Once the result is out, tap through to the next run.
-            if (_resultShown && ++_resultFrames >= kWaitFrames && canTap) Tap();
+            if (++_resultFrames >= kWaitFrames && canTap) Tap();
             return;
         }
         if (GameController::IsPaused() || GameController::IsResuming()) return;
@@ -401,6 +443,22 @@ public:
 
 private:
     static constexpr int kWaitFrames = 30;
+    static constexpr int kMissionPatienceFrames = 600; // a card that promises more, but too long
+
+    // The mission card and popup after a run; true while they keep the autopilot on this screen.
+    bool MissionsBetweenRuns(bool p_canTap) {
+        bool busy = false;
+        Engine::Button* button = MissionButton(busy);
+        if (!busy || ++_missionFrames > kMissionPatienceFrames) return false;
+        if (button && p_canTap && _missionFrames >= kWaitFrames) {
+            TapAt(ReferencePoint(button));
+            _missionFrames = kWaitFrames / 2; // let the popup answer before looking again
+        }
+        _resultFrames = 0;
+        return true;
+    }
+    int _missionFrames = 0;
+
     static constexpr size_t kPlannedFollowers = 8;
 
     // Watches the leader after a tap: the frame its speed jumps up tells how late taps arrive.

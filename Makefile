@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps run test bench bench-fairness format asan clean
+.PHONY: deps run test bench bench-fairness format check check-format asan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -35,7 +35,16 @@ bench-fairness: deps
 	@bench/autopilot-fairness.sh build/release/tavvik 1 50
 
 format:
-	@find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@find src tests bench tools \( -name '*.h' -o -name '*.cpp' \) -type f | xargs clang-format -i
+
+# The format check (as CI runs it), then clang-tidy over src from the dev build's compile database.
+check: deps
+	@scripts/check-format.sh
+	@cmake --preset dev >/dev/null
+	@scripts/check-tidy.sh
+
+check-format:
+	@scripts/check-format.sh
 
 clean:
 	rm -rf build

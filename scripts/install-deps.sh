@@ -13,6 +13,7 @@ PACKAGES=(
   libegl1 libgl1-mesa-dri libgles2 libegl-mesa0
   xvfb xauth
   clang-format clang-tidy
+  libhiredis-dev redis-server libnotify-dev
 )
 
 missing=()

@@ -11,6 +11,7 @@
 
 #include "app/AppHooks.h"
 #include "app/CalendarClock.h"
+#include "app/DeviceServices.h"
 #include "core/CryptoSystem.h"
 #include "core/RequiredContent.h"
 #include "platform/data/ContentCheck.h"
@@ -140,6 +141,7 @@ int RunApp(const AppConfig& c) {
             Screen::SetSafeAreaInsets(c.safeArea.top, c.safeArea.bottom, c.safeArea.left, c.safeArea.right);
         Runtime runtime;
         runtime.AddSystem(Input::system());
+        DeviceServices services(c);
         // Every run from the first scene on is reported; --runs ends the game after that many.
         std::string reportError;
         if (!RunReport::Open(c.report, &reportError)) {

@@ -13,6 +13,8 @@ struct AppConfig {
     std::optional<long long> epoch; // Unix seconds the calendar starts at
     std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
     std::string videos = "ready"; // what the video service reports: ready, none or fail
+    std::string leaderboard = "local"; // "local" or redis://HOST:PORT[/KEY]
+    bool analytics = true;            // analytics lines in the data folder (--no-analytics: none)
     bool bot = false;
     bool checkContent = false; // load every content file, report the broken ones, play nothing
     int runs = 0;

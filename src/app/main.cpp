@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/AppHooks.h"
+#include "app/DeviceServices.h"
 #include "platform/runtime/Application.h"
 #include "platform/data/Data.h"
 #include "platform/runtime/Log.h"
@@ -38,6 +39,8 @@ struct Options {
     bool checkContent = false;
     std::string shareDir;
     std::string videos = "ready";
+    std::string leaderboard = "local";
+    bool noAnalytics = false;
 };
 
 int Fail(const std::string& p_message) {
@@ -113,6 +116,10 @@ int main(int argc, char** argv) {
                  "load every content file without playing, report each broken one (exit 2 if any)");
     cli.add_option("--share-dir", o.shareDir, "copy shared pictures into DIR (default: the pictures folder's Tavvik folder)");
     cli.add_option("--videos", o.videos, "what the rewarded-video service reports: ready (default), none or fail");
+    cli.add_option("--leaderboard", o.leaderboard,
+                   "the leaderboard: local (default, a file in the data folder) or redis://HOST:PORT[/KEY], "
+                   "a board shared on a Redis server (password from TAVVIK_REDIS_PASSWORD)");
+    cli.add_flag("--no-analytics", o.noAnalytics, "keep no analytics lines (analytics.jsonl in the data folder)");
     cli.footer("Headless play without --frames or --seconds: the autopilot stops after one hour of "
                "game time (N x 30 minutes with --runs N) and says so on stderr when that cap ends "
                "the session; a script ends 10 s after its last line; anything else after 10 s.");
@@ -182,6 +189,10 @@ int main(int argc, char** argv) {
     config.contentDir = o.contentDir;
     config.checkContent = o.checkContent;
     config.shareDir = o.shareDir;
+    if (!Tavvik::DeviceServices::ValidLeaderboard(o.leaderboard))
+        return Fail("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" + o.leaderboard + "\"");
+    config.leaderboard = o.leaderboard;
+    config.analytics = !o.noAnalytics;
     if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
         return Fail("--videos: expected ready, none or fail, got \"" + o.videos.substr(0, 40) + "\"");
     config.videos = o.videos;

@@ -35,6 +35,8 @@ void Game::Awake() {
     CryptoSystem::CheckKey();
     _user = UserData();
     LoadUser();
+    // The social back end needs nothing more on the desktop; the sign-in is the leaderboard's.
+    Engine::Log::Message("Social services started");
     if (m_layoutAnalytics)
         Engine::Instantiate(m_layoutAnalytics);
     MissionSystem::RefreshMission();

@@ -121,7 +121,17 @@ void AudioSystem::MuteAll(bool p_mute) {
 void AudioSystem::HandleEvent(const PauseEvent& p_event) {
     if (Instance() != this || !m_sfx)
         return;
-    m_sfx->SetMute(p_event.m_state == PauseState::Pause || Game::User().m_sfxMute);
+    const bool paused = p_event.m_state == PauseState::Pause;
+    _pauseScene = paused ? Engine::Runtime::Get().sceneId() : -1;
+    m_sfx->SetMute(paused || Game::User().m_sfxMute);
+}
+
+void AudioSystem::Update() {
+    if (_pauseScene < 0 || Instance() != this || Engine::Runtime::Get().sceneId() == _pauseScene)
+        return;
+    _pauseScene = -1;
+    if (m_sfx)
+        m_sfx->SetMute(Game::User().m_sfxMute);
 }
 
 void AudioSystem::HandleEvent(const VideoAdDisplayEvent&) {

@@ -45,6 +45,8 @@ public:
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool p_paused) override;
+    // A scene load ends the pause's silence: the pause screen that would end it is gone.
+    void Update() override;
     void OnDestroy() override;
 
     static void Reflect(Engine::TypeBuilder<AudioSystem>& p_type) {
@@ -59,6 +61,7 @@ private:
 
     static inline Engine::Ref<AudioSystem> _instance;
     bool _muteAll = false;
+    int _pauseScene = -1; // the scene whose pause silenced the effects, -1 when none did
     std::string _currentMusic;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Time.h"
 
 namespace Tavvik {
 
@@ -15,8 +16,15 @@ void ButtonKey::Awake() {
 void ButtonKey::Update() {
     if (_key == Engine::KeyCode::None || !Engine::Input::GetKeyDown(_key))
         return;
-    if (auto* button = GetComponent<Engine::Button>(); button && button->IsInteractable())
+    if (auto* button = GetComponent<Engine::Button>(); button && button->IsInteractable()) {
+        _usedKey = _key;
+        _usedFrame = Engine::Time::frameCount;
         button->Click();
+    }
+}
+
+bool ButtonKey::UsedThisFrame(Engine::KeyCode p_key) {
+    return _usedKey == p_key && _usedFrame == Engine::Time::frameCount;
 }
 
 ENGINE_REGISTER(ButtonKey)

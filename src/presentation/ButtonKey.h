@@ -17,12 +17,18 @@ public:
     void Awake() override;
     void Update() override;
 
+    // Whether a shortcut clicked its button for a press of p_key in this frame (a screen that
+    // Escape closed has used that Escape).
+    static bool UsedThisFrame(Engine::KeyCode p_key);
+
     static void Reflect(Engine::TypeBuilder<ButtonKey>& p_type) {
         p_type.Field("m_key", &ButtonKey::m_key);
     }
 
 private:
     Engine::KeyCode _key = Engine::KeyCode::None;
+    static inline Engine::KeyCode _usedKey = Engine::KeyCode::None;
+    static inline long _usedFrame = -1;
 };
 
 } // namespace Tavvik

@@ -10,12 +10,14 @@ void TextOutline::LateUpdate() {
     if (!text)
         return;
     if (_rim.empty()) {
-        static const float kDirections[8][2] = {{1, 0},  {-1, 0}, {0, 1},      {0, -1},
-                                                {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+        static const float kDirections[8][2] = {{1, 0},        {-1, 0},       {0, 1},
+                                                {0, -1},       {0.7f, 0.7f},  {-0.7f, 0.7f},
+                                                {0.7f, -0.7f}, {-0.7f, -0.7f}};
         for (const auto& d : kDirections) {
             Engine::GameObject* copy = Engine::GameObject::Create("Rim", text->transform());
             copy->layer = text->gameObject()->layer;
-            copy->transform()->SetLocalPosition({d[0] * m_width, d[1] * m_width - m_width * 0.3f, 0.f});
+            copy->transform()->SetLocalPosition(
+                {d[0] * m_width, d[1] * m_width - m_width * 0.3f, 0.f});
             _rim.emplace_back(copy->AddComponent<Engine::TextMesh>());
         }
     }

@@ -53,6 +53,7 @@ int GiftSystem::Claim() {
     user.AddCurrency(reward);
     ++user.m_giftCounter;
     _lastReward = reward;
+    ++_claimCount;
     // A crash after the claim must not hand the same gift out again.
     Game::SaveUser();
     return reward;

@@ -37,6 +37,8 @@ public:
     static int Claim();
     // Coins paid by the latest claim; 0 before any and after a claim that paid nothing.
     static int LastReward() { return _lastReward; }
+    // Gifts paid since the program started (the session report counts them).
+    static int ClaimCount() { return _claimCount; }
     // The countdown text for a gift p_seconds away: "gift.next" with [T] filled in ("Next gift
     // in 2h59m"), or "gift.ready" once it can be claimed, never a negative time.
     static std::string CountdownText(int p_seconds);
@@ -55,6 +57,7 @@ private:
 
     static inline Engine::Ref<GiftSystem> _instance;
     static inline int _lastReward = 0;
+    static inline int _claimCount = 0;
 };
 
 } // namespace Tavvik

@@ -26,7 +26,8 @@ void CoverViewWidth::LateUpdate() {
 }
 
 void CoverViewWidth::Reflect(Engine::TypeBuilder<CoverViewWidth>& t) {
-    t.Field("m_halfWidth", &CoverViewWidth::m_halfWidth).Field("m_margin", &CoverViewWidth::m_margin);
+    t.Field("m_halfWidth", &CoverViewWidth::m_halfWidth)
+        .Field("m_margin", &CoverViewWidth::m_margin);
 }
 
 ENGINE_REGISTER(CoverViewWidth)

@@ -19,8 +19,9 @@ public:
     std::shared_ptr<Engine::Sprite> m_arrow;    // points up
     std::shared_ptr<Engine::Sprite> m_backdrop; // behind the arrow, tinted by m_backdropColor
     Engine::Color m_backdropColor{0.08f, 0.1f, 0.2f, 0.55f};
-    float m_size = 0.45f;   // world units across
-    float m_margin = 1.3f;  // from the top edge of the view to the marker's centre (below the panels)
+    float m_size = 0.45f; // world units across
+    float m_margin =
+        1.3f; // from the top edge of the view to the marker's centre (below the panels)
     int m_sortingOrder = 90;
 
     // Markers showing now (for tests and the autopilot's view of the screen).

@@ -1,6 +1,8 @@
 #include "run/GameOver.h"
 
 #include "core/Game.h"
+#include "presentation/SocialGameSystem.h"
+
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "missions/Mission.h"
@@ -28,6 +30,8 @@ void GameOver::Start() {
     // Another run the open mission has seen (written with the next save).
     if (Mission* mission = Game::User().MissionCurrent(); mission && !mission->Success())
         ++mission->m_gameCount;
+    // Every run's score goes to the leaderboard, best or not.
+    SocialGameSystem::ReportScore(GameController::Score(), "");
     AudioSystem::EnableMixer(true);
     NotificationSystem::Subscribe(this);
     if (ShowsBestScorePopup(GameController::IsBestScore(), GameController::PreviousBestScore(),

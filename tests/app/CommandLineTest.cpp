@@ -1,6 +1,8 @@
 // The program as a player or a script starts it: options, exit codes and what it leaves behind.
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -26,13 +28,6 @@ Result RunTavvik(const std::string& p_args) {
     while (fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-std::filesystem::path TempDir(const std::string& p_name) {
-    auto dir = std::filesystem::temp_directory_path() / ("tavvik-cli-" + p_name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 TEST(CommandLineTest, BadValuesGiveOneLineAndExitCodeTwo) {
@@ -88,7 +83,7 @@ TEST(CommandLineTest, HelpListsTheOptionsAndSucceeds) {
 }
 
 TEST(CommandLineTest, AHeadlessRunLeavesAReadableSave) {
-    auto dir = TempDir("save");
+    TestSupport::TempFolder dir("cli-save");
     Result r = RunTavvik("--headless --frames 120 --data-dir " + dir.string());
     EXPECT_EQ(r.code, 0) << r.output;
     ASSERT_TRUE(std::filesystem::exists(dir / "user.dat")) << r.output;
@@ -97,7 +92,7 @@ TEST(CommandLineTest, AHeadlessRunLeavesAReadableSave) {
 }
 
 TEST(CommandLineTest, ABadScriptLineNamesItsFileAndLine) {
-    auto dir = TempDir("script");
+    TestSupport::TempFolder dir("cli-script");
     std::ofstream(dir / "bad.txt") << "0.5 tap\nsoon tap\n";
     Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "bad.txt").string());
     EXPECT_EQ(r.code, 2) << r.output;
@@ -106,7 +101,7 @@ TEST(CommandLineTest, ABadScriptLineNamesItsFileAndLine) {
 }
 
 TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
-    auto dir = TempDir("shot");
+    TestSupport::TempFolder dir("cli-shot");
     std::ofstream(dir / "s.txt") << "0.2 tap\n0.5 screenshot " << (dir / "mid.png").string() << "\n0.6 quit\n";
     Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string() +
                    " --screenshot " + (dir / "last.png").string());
@@ -117,7 +112,7 @@ TEST(CommandLineTest, AScriptedScreenshotIsWrittenAndTheScriptQuits) {
 }
 
 TEST(CommandLineTest, AHeadlessScriptWithoutQuitEndsTenSecondsAfterItsLastLine) {
-    auto dir = TempDir("tail");
+    TestSupport::TempFolder dir("cli-tail");
     std::ofstream(dir / "s.txt") << "0.3 tap\n2.0 key x\n";
     Result r = RunTavvik("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string());
     EXPECT_EQ(r.code, 0) << r.output;

@@ -33,9 +33,10 @@ public:
             if (fs::exists(socket) || fs::exists(lock))
                 continue;
             const std::string display = ":" + std::to_string(n);
-            const char* args[] = {"Xvfb", display.c_str(), "-screen", "0", "1600x1200x24",
-                                  "-nolisten", "tcp", nullptr};
-            if (posix_spawnp(&_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
+            const char* args[] = {"Xvfb",         display.c_str(), "-screen", "0",
+                                  "1600x1200x24", "-nolisten",     "tcp",     nullptr};
+            if (posix_spawnp(&_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(args), environ) !=
+                0) {
                 _why = "Xvfb is not installed (scripts/install-deps.sh installs it)";
                 _pid = 0;
                 return;
@@ -126,7 +127,8 @@ TEST(WindowTest, ThePortraitAndALandscapeWindowPlayAndShowTheRun) {
         EXPECT_LT(same, samples / 2);
         if (const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOTS")) {
             fs::create_directories(keep);
-            fs::copy_file(shot, fs::path(keep) / shot.filename(), fs::copy_options::overwrite_existing);
+            fs::copy_file(shot, fs::path(keep) / shot.filename(),
+                          fs::copy_options::overwrite_existing);
         }
     }
 }

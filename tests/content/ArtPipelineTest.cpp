@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -105,14 +107,6 @@ RunResult RunShell(const std::string& p_command, const fs::path& p_scratch) {
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.output = ReadText(log);
     return result;
-}
-
-fs::path Scratch(const std::string& p_name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tavvik_art_" + p_name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
 }
 
 // The skin generator's command line over a given catalogue and the real bird drawing.
@@ -312,7 +306,7 @@ TEST(FontArt, LatoIsCopiedWithItsLicence) {
 // --- the tools themselves ----------------------------------------------------------------
 
 TEST(SkinGenerator, RejectsBrokenCataloguesNamingTheField) {
-    const fs::path dir = Scratch("broken");
+    const TestSupport::TempFolder dir("art-broken");
     const json good = ReadJson(kContent / "art" / "skins.json");
     struct Case {
         const char* what;
@@ -360,7 +354,7 @@ TEST(SkinGenerator, RejectsBrokenCataloguesNamingTheField) {
 
 TEST(SkinGenerator, SecondRunRewritesNothing) {
     // Unchanged drawings keep their times, so the build does not rasterise them again.
-    const fs::path dir = Scratch("rerun");
+    const TestSupport::TempFolder dir("art-rerun");
     const std::string command =
         GenSkins(kContent / "art" / "skins.json",
                  "--svg-dir \"" + (dir / "svg").string() + "\" --art-dir \"" +
@@ -374,7 +368,7 @@ TEST(SkinGenerator, SecondRunRewritesNothing) {
 }
 
 TEST(Rasteriser, BrokenDrawingFailsAndLeavesNoSprite) {
-    const fs::path dir = Scratch("raster");
+    const TestSupport::TempFolder dir("art-raster");
     std::ofstream(dir / "broken.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"";
     std::ofstream(dir / "good.svg")
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"12\">"

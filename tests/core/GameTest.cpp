@@ -26,6 +26,7 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "presentation/LanguageManager.h"
+#include "support/TempFolder.h"
 
 namespace Tavvik {
 namespace {
@@ -44,8 +45,6 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv(CryptoSystem::KeyVariable);
-        char pattern[] = "/tmp/tavvik-game-XXXXXX";
-        folder = ::mkdtemp(pattern);
         UserData::SetDataFolder(folder.string());
         path = folder / "user.dat";
         runtime = std::make_unique<Engine::Runtime>();
@@ -55,7 +54,6 @@ protected:
         runtime.reset();
         Game::isGameOver = nullptr;
         ::unsetenv(CryptoSystem::KeyVariable);
-        fs::remove_all(folder);
     }
     Game* StartGame(const std::string& p_key = kKey) {
         Engine::GameObject* object = Engine::GameObject::Create("Game");
@@ -67,7 +65,8 @@ protected:
         EXPECT_EQ(SaveFile::Load(u, path.string(), kKey), SaveFile::LoadResult::Loaded);
         return u;
     }
-    fs::path folder, path;
+    TestSupport::TempFolder folder{"game"};
+    fs::path path;
     std::unique_ptr<Engine::Runtime> runtime;
 };
 
@@ -289,8 +288,7 @@ std::string SceneKey() {
 }
 
 TEST(BuiltGame, HeadlessRunLeavesAValidSave) {
-    char pattern[] = "/tmp/tavvik-run-XXXXXX";
-    fs::path folder = ::mkdtemp(pattern);
+    TestSupport::TempFolder folder("run");
     int status = 0;
     // The graphics driver keeps a few strings to the end under the leak checker; not ours to judge
     // here.
@@ -304,12 +302,10 @@ TEST(BuiltGame, HeadlessRunLeavesAValidSave) {
     UserData u;
     EXPECT_EQ(SaveFile::Load(u, (folder / "user.dat").string(), key), SaveFile::LoadResult::Loaded);
     EXPECT_EQ(u.m_skins, std::vector<int>{1});
-    fs::remove_all(folder);
 }
 
 TEST(BuiltGame, BadKeyExitsWithCode2AndNeverShowsIt) {
-    char pattern[] = "/tmp/tavvik-run-XXXXXX";
-    fs::path folder = ::mkdtemp(pattern);
+    TestSupport::TempFolder folder("run");
     int status = 0;
     std::string out = RunProgram(std::string("TAVVIK_SAVE_KEY=SecretButShort ") + TAVVIK_BINARY +
                                      " --headless --frames 1 --data-dir " + folder.string(),
@@ -318,7 +314,6 @@ TEST(BuiltGame, BadKeyExitsWithCode2AndNeverShowsIt) {
     EXPECT_NE(out.find("32 bytes"), std::string::npos) << out;
     EXPECT_EQ(out.find("SecretButShort"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(folder / "user.dat"));
-    fs::remove_all(folder);
 }
 
 // ---- the configuration asset --------------------------------------------------------------------
@@ -326,8 +321,6 @@ TEST(BuiltGame, BadKeyExitsWithCode2AndNeverShowsIt) {
 class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavvik-data-XXXXXX";
-        root = ::mkdtemp(pattern);
         fs::create_directories(root / "assets");
         std::ofstream(root / "assets/GameData.json") << R"({"type": "GameData", "m_skins": [
             {"m_name": "Starter", "m_id": 1, "m_availability": "Pay"},
@@ -340,9 +333,8 @@ protected:
     }
     void TearDown() override {
         Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        fs::remove_all(root);
     }
-    fs::path root;
+    TestSupport::TempFolder root{"data"};
 };
 
 TEST_F(CatalogueTest, DataLoadsTheConfigurationAsset) {

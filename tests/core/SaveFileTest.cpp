@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include "core/CryptoSystem.h"
 #include "core/KeychainWrapper.h"
 #include "core/SaveCodec.h"
@@ -106,14 +108,11 @@ protected:
     void SetUp() override {
         Utils::SetClock(
             [] { return std::chrono::system_clock::time_point(std::chrono::seconds(kNow)); });
-        char pattern[] = "/tmp/tavvik-save-XXXXXX";
-        folder = ::mkdtemp(pattern);
         path = (folder / "user.dat").string();
     }
     void TearDown() override {
         SaveFile::SetStepHook(nullptr);
         Utils::SetClock(nullptr);
-        fs::remove_all(folder);
     }
     std::vector<fs::path> BadFiles() const {
         std::vector<fs::path> out;
@@ -122,7 +121,7 @@ protected:
                 out.push_back(e.path());
         return out;
     }
-    fs::path folder;
+    TestSupport::TempFolder folder{"save"};
     std::string path;
 };
 

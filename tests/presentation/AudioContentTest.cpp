@@ -15,6 +15,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/data/Resources.h"
 #include "presentation/AudioDB.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 using namespace Tavvik;
@@ -121,10 +122,7 @@ protected:
         _tool = fs::path(TAVVIK_GENERATED_DIR).parent_path() / "sfxgen";
         if (!fs::exists(_tool))
             GTEST_SKIP() << "no sound tool at " << _tool;
-        _dir = fs::temp_directory_path() / ("tavvik_sfxgen_" + std::to_string(::getpid()));
-        fs::create_directories(_dir);
     }
-    void TearDown() override { fs::remove_all(_dir); }
 
     // Runs the tool on a recipe; returns its exit code and fills p_errors with what it printed.
     int Run(const std::string& p_recipe, const std::string& p_out,
@@ -149,7 +147,8 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    fs::path _tool, _dir;
+    fs::path _tool;
+    TestSupport::TempFolder _dir{"sfxgen"};
 };
 
 TEST_F(SoundTool, TheSameRecipeMakesTheSameFile) {

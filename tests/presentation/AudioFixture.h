@@ -18,6 +18,7 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "presentation/AudioSystem.h"
+#include "support/TempFolder.h"
 
 namespace AudioTest {
 
@@ -40,9 +41,6 @@ class AudioWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Engine::AudioDevice::OpenLoopback(AudioSignal::kRate));
-        _root =
-            std::filesystem::temp_directory_path() / ("tavvik_audio_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_root);
         std::string entries;
         for (const auto& [key, hz] : Tones()) {
             const double seconds = key == "Short" ? 0.05 : 2.0;
@@ -67,7 +65,6 @@ protected:
         Engine::Resources::SetContentRoot(_content);
         Engine::Resources::SetGeneratedRoot(_generated);
         Engine::AudioDevice::Close();
-        std::filesystem::remove_all(_root);
     }
 
     void WriteAsset(const std::string& p_name, const std::string& p_json) {
@@ -106,7 +103,8 @@ protected:
     }
 
     Engine::Runtime runtime;
-    std::filesystem::path _root, _content, _generated;
+    TestSupport::TempFolder _root{"audio"};
+    std::filesystem::path _content, _generated;
 };
 
 } // namespace AudioTest

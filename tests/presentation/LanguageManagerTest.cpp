@@ -8,6 +8,8 @@
 #include <set>
 
 #include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/GameObject.h"
@@ -26,8 +28,6 @@ namespace fs = std::filesystem;
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavvik-lang-XXXXXX";
-        root = ::mkdtemp(pattern);
         fs::create_directories(root / "assets");
         Engine::Resources::SetContentRoot(root);
         LanguageManager::Reset();
@@ -37,7 +37,6 @@ protected:
         LanguageManager::SetDeviceLanguageOverride(std::nullopt);
         LanguageManager::Reset();
         Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        fs::remove_all(root);
     }
     void Settings(const std::string& p_name) {
         std::ofstream(root / "assets" / (p_name + ".json")) << R"({"type": "LanguageSettings"})";
@@ -47,7 +46,7 @@ protected:
         fs::create_directories(root / "lang" / p_settings);
         std::ofstream(root / "lang" / p_settings / (p_language + ".xml")) << p_xml;
     }
-    fs::path root;
+    TestSupport::TempFolder root{"lang"};
 };
 
 TEST_F(LanguageTest, FrenchDeviceWithOnlyEnglishFilesShowsEnglish) {

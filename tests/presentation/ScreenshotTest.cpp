@@ -2,6 +2,8 @@
 // rendered into the share file, and a share file that cannot be written.
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,15 +33,11 @@ protected:
     void TearDown() override {
         runtime.Clear();
         Engine::Graphics::Shutdown();
-        if (!folder.empty())
-            fs::remove_all(folder);
     }
     // A screen of p_width x p_height with a camera and the screenshot system started on it.
     void Open(int p_width, int p_height) {
         Engine::Time::Reset();
         ASSERT_TRUE(Engine::Graphics::Init(true, p_width, p_height));
-        char pattern[] = "/tmp/tavvik-shot-XXXXXX";
-        folder = ::mkdtemp(pattern);
         Engine::Application::SetPersistentDataPath(folder.string());
         GameObject* camera = GameObject::Create("Main Camera");
         camera->tag = "MainCamera";
@@ -58,7 +56,7 @@ protected:
 
     Engine::Runtime runtime;
     ScreenshotSystem* system = nullptr;
-    fs::path folder;
+    TestSupport::TempFolder folder{"shot"};
 };
 
 struct SizeCase {

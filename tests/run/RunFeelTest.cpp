@@ -34,7 +34,8 @@ protected:
     // Taps whenever the leader sinks below the line, as a careful player keeps the flock level.
     void FlyLevel(float p_seconds, float p_line = 0.4f) {
         int cooldown = 0;
-        for (int i = 0; i < static_cast<int>(p_seconds * 60.f) && !GameController::IsGameOver(); ++i) {
+        for (int i = 0; i < static_cast<int>(p_seconds * 60.f) && !GameController::IsGameOver();
+             ++i) {
             Bird* leader = GameplayController::BirdLeader();
             if (leader && cooldown <= 0 && leader->transform()->position().y < p_line &&
                 leader->m_physicsBody->velocity().y < 0.f) {
@@ -145,7 +146,8 @@ TEST_F(RunFeelTest, CourseBirdsSleepWithASkinAndWakeIntoTheFlock) {
     Load();
     std::vector<Bird*> course;
     for (Bird* bird : Engine::FindObjectsOfType<Bird>())
-        if (bird->transform()->parent() && bird->transform()->parent()->gameObject()->name == "Course")
+        if (bird->transform()->parent() &&
+            bird->transform()->parent()->gameObject()->name == "Course")
             course.push_back(bird);
     ASSERT_EQ(course.size(), 4u);
     for (Bird* bird : course) {

@@ -32,6 +32,8 @@
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/PlayerController.h"
+#include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 namespace RunTest {
 
@@ -88,37 +90,21 @@ private:
     }
 };
 
-class RunFixture : public ::testing::Test {
+class RunFixture : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        _maximumDeltaTime = Engine::Time::maximumDeltaTime;
-        Engine::Time::Reset();
-        Engine::Input::Reset();
-        Engine::Application::ResetQuit();
-        Engine::Physics2D::ResetSettings();
-        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        Engine::SceneLoader::Install();
-        Engine::Random::InitState(1234);
+        EngineFixture::SetUp();
         ::setenv(CryptoSystem::KeyVariable, "Run-test-key-0123456789abcdefghi", 1);
-        char pattern[] = "/tmp/tavvik-run-XXXXXX";
-        folder = ::mkdtemp(pattern);
         UserData::SetDataFolder(folder.string());
         Game::User() = UserData();
-        runtime.AddSystem(Engine::Input::system());
+        PollInput();
     }
     void TearDown() override {
-        runtime.Clear();
-        runtime.RemoveSystem(Engine::Input::system());
-        Engine::ObjectPool::Clear();
-        Engine::Input::Reset();
+        EngineFixture::TearDown();
         ::unsetenv(CryptoSystem::KeyVariable);
-        std::filesystem::remove_all(folder);
-        Engine::Time::maximumDeltaTime = _maximumDeltaTime;
     }
 
-    // Frames of 1/60 s.
-    void Frames(int p_count) { runtime.Frames(p_count, 1.f / 60.f); }
-    void Seconds(float p_seconds) { Frames(static_cast<int>(p_seconds * 60.f + 0.5f)); }
+    TestSupport::TempFolder folder{"run"};
 
     EventLog* Log() {
         if (!_log)
@@ -153,12 +139,8 @@ protected:
         return go->GetComponent<Bird>();
     }
 
-    Engine::Runtime runtime;
-    std::filesystem::path folder;
-
 private:
     Engine::Ref<EventLog> _log; // gone with its scene
-    float _maximumDeltaTime = 0.f;
 };
 
 } // namespace RunTest

@@ -19,6 +19,7 @@
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/PlayerController.h"
+#include "support/EngineFixture.h"
 
 namespace LevelTest {
 
@@ -27,18 +28,14 @@ using namespace Tavvik;
 
 inline constexpr float kFrame = 1.f / 60.f;
 
-class LevelFixture : public ::testing::Test {
+class LevelFixture : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Random::InitState(4242);
-        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        SceneLoader::Install();
-        Physics2D::ResetSettings();
+        seed = 4242;
+        EngineFixture::SetUp();
     }
     void TearDown() override {
-        ObjectPool::Clear();
-        runtime.Clear();
+        EngineFixture::TearDown();
     }
 
     // The run's controllers, not started; the speed factor is p_coefSpeed all run long.
@@ -69,7 +66,6 @@ protected:
         return o;
     }
 
-    Runtime runtime;
     PlayerController* player = nullptr;
     Bird* leader = nullptr;
 };

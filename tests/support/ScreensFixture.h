@@ -30,6 +30,8 @@
 #include "platform/runtime/Time.h"
 #include "presentation/BlurSystem.h"
 #include "run/GameController.h"
+#include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 namespace ScreensTest {
 
@@ -75,36 +77,25 @@ private:
     }
 };
 
-class Fixture : public ::testing::Test {
+class Fixture : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Input::Reset();
-        Engine::Application::ResetQuit();
-        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        Engine::SceneLoader::Install();
+        EngineFixture::SetUp();
         Engine::Screen::SetSafeAreaInsets(0, 0, 0, 0);
         ASSERT_TRUE(Engine::Graphics::Init(true, 540, 960));
         ::setenv(CryptoSystem::KeyVariable, "Screens-test-key-0123456789abcde", 1);
-        char pattern[] = "/tmp/tavvik-screens-XXXXXX";
-        folder = ::mkdtemp(pattern);
         UserData::SetDataFolder(folder.string());
         Game::User() = UserData();
         GameController::SetPreviousBestScore(0);
-        runtime.AddSystem(Engine::Input::system());
+        PollInput();
     }
     void TearDown() override {
-        runtime.Clear();
-        runtime.RemoveSystem(Engine::Input::system());
-        Engine::ObjectPool::Clear();
-        Engine::Input::Reset();
-        Engine::Time::timeScale = 1.f;
+        EngineFixture::TearDown();
         ::unsetenv(CryptoSystem::KeyVariable);
-        std::filesystem::remove_all(folder);
     }
 
-    void Frames(int p_count) { runtime.Frames(p_count, 1.f / 60.f); }
-    void Seconds(float p_seconds) { Frames(static_cast<int>(p_seconds * 60.f + 0.5f)); }
+    TestSupport::TempFolder folder{"screens"};
+
     // Runs frames until the condition holds or p_seconds of real time have passed.
     template <class F> bool RunUntil(F p_done, float p_seconds) {
         for (int i = 0; i < static_cast<int>(p_seconds * 60.f); ++i) {
@@ -161,8 +152,6 @@ protected:
 
     static GameObject* Find(const std::string& p_path) { return GameObject::Find(p_path); }
 
-    Engine::Runtime runtime;
-    std::filesystem::path folder;
 
 private:
     // The script time of the next frame.

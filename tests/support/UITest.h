@@ -16,23 +16,21 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
+#include "support/EngineFixture.h"
 
 namespace UITest {
 
 using namespace Engine;
 
-class Fixture : public ::testing::Test {
+class Fixture : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Reset();
-        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        EngineFixture::SetUp();
         Screen::SetSafeAreaInsets(0, 0, 0, 0);
     }
     void TearDown() override {
-        runtime.Clear();
-        Input::Reset();
         Screen::SetSafeAreaInsets(0, 0, 0, 0);
+        EngineFixture::TearDown();
     }
 
     // A fresh offscreen frame of the given size (the game area).
@@ -122,7 +120,6 @@ protected:
         return (c[0] + c[2]) * 0.5f;
     }
 
-    Runtime runtime;
 };
 
 } // namespace UITest

@@ -34,6 +34,7 @@
 #include "missions/MissionDataDisplay.h"
 #include "platform/services/DesktopVideoAds.h"
 #include "platform/services/VideoScreen.h"
+#include "core/SceneSystem.h"
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "skins/MenuController.h"
@@ -260,6 +261,11 @@ Vector2 ReferencePoint(Engine::Button* p_button) {
 // p_busy is set while a popup is up but has nothing to tap yet (its claim sequence runs).
 Engine::Button* MenuButton(bool& p_busy) {
     p_busy = false;
+    // A scene switch is under way: what is on screen is about to go.
+    if (SceneSystem* scenes = SceneSystem::Instance(); scenes && scenes->fade() == FadeMode::Out) {
+        p_busy = true;
+        return nullptr;
+    }
     for (GiftController* gift : Engine::FindObjectsOfType<GiftController>()) {
         if (!gift->m_animator || !gift->isActiveAndEnabled()) continue;
         p_busy = true;

@@ -15,6 +15,10 @@
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
+#include "core/Game.h"
+#include "core/GameData.h"
+#include "rewards/GiftSystem.h"
+#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 
@@ -32,6 +36,8 @@ public:
     bool active = false; // a run has started and its line is not written yet
     bool causeFrozen = false;
     RunResult current;
+    int missionsAtOpen = MissionSystem::ClaimCount(); // missions claimed before the report opened
+    int giftsAtOpen = GiftSystem::ClaimCount(); // gifts paid before the report opened
 
     void HandleEvent(const StartGameEvent& p_event) {
         if (!p_event.m_delay) return; // each start is announced twice; the first one launches
@@ -111,6 +117,26 @@ std::string Escape(const std::string& p_text) {
     return out;
 }
 
+std::string CountsText(const RunReport::Counts& p_counts) {
+    std::string text;
+    for (const auto& [key, count] : p_counts)
+        text += ",\"" + Escape(key) + "\":" + std::to_string(count);
+    return text;
+}
+
+// ---- between runs: what the session did, in the summary's order ---------------------------------
+// Each part of the game between runs adds its count here.
+RunReport::Counts SessionCounts(const Watcher& p_watcher) {
+    RunReport::Counts counts;
+    counts.emplace_back("missions", MissionSystem::ClaimCount() - p_watcher.missionsAtOpen);
+    counts.emplace_back("gifts", GiftSystem::ClaimCount() - p_watcher.giftsAtOpen);
+    int owned = 0;
+    for (const SkinSetting& skin : Game::Data().m_skins)
+        owned += skin.IsOwned() ? 1 : 0;
+    counts.emplace_back("skins", owned);
+    return counts;
+}
+
 std::string Fixed1(double p_value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.1f", p_value);
@@ -153,7 +179,7 @@ void RunReport::Close() {
         watcher->Write(watcher->Finish(end));
     }
     if (watcher->file) {
-        std::string line = FormatSummary(watcher->results) + "\n";
+        std::string line = FormatSummary(watcher->results, SessionCounts(*watcher)) + "\n";
         std::fputs(line.c_str(), watcher->file);
         std::fflush(watcher->file);
         if (watcher->ownsFile) std::fclose(watcher->file);
@@ -174,12 +200,7 @@ std::string RunReport::FormatLine(const RunResult& p_result) {
            ",\"end\":\"" + Escape(p_result.end) + "\"}";
 }
 
-std::string RunReport::SessionCounts() {
-    // What the screens between runs did in the session, each part in its turn.
-    return ",\"missions\":" + std::to_string(MissionSystem::ClaimCount());
-}
-
-std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results) {
+std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results, const Counts& p_counts) {
     int best = 0;
     double scores = 0, seconds = 0;
     for (const RunResult& r : p_results) {
@@ -189,7 +210,8 @@ std::string RunReport::FormatSummary(const std::vector<RunResult>& p_results) {
     }
     const double n = p_results.empty() ? 1.0 : static_cast<double>(p_results.size());
     return "{\"summary\":true,\"runs\":" + std::to_string(p_results.size()) + ",\"best\":" + std::to_string(best) +
-           ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) + SessionCounts() + "}";
+           ",\"mean_score\":" + Fixed1(scores / n) + ",\"mean_seconds\":" + Fixed1(seconds / n) +
+           CountsText(p_counts) + "}";
 }
 
 } // namespace Tavvik

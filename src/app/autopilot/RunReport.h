@@ -1,10 +1,12 @@
 #pragma once
 // Watches the runs of a session and writes one JSON line per ended run and a summary line:
 //   {"run":1,"score":412,"seconds":38.5,"coins":7,"max_flock":5,"joined":4,"end":"obstacle"}
-//   {"summary":true,"runs":5,"best":812,"mean_score":433.4,"mean_seconds":40.1,"missions":2}
+//   {"summary":true,"runs":5,"best":812,"mean_score":433.4,"mean_seconds":40.1,"missions":2,"gifts":1,"skins":3}
+// After the runs' figures the summary counts what the session did between runs.
 // "end" says what ended the run: "obstacle", "fall" (the last bird dropped out of the world) or
 // "quit" (the game closed mid-run). It can also end the session after a number of runs.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tavvik {
@@ -34,9 +36,9 @@ public:
     // The runs written so far (the current one only once it has ended).
     static const std::vector<RunResult>& Results();
     static std::string FormatLine(const RunResult& p_result);
-    static std::string FormatSummary(const std::vector<RunResult>& p_results);
-    // The counts of the session the summary ends with (",\"missions\":2").
-    static std::string SessionCounts();
+    // What the parts of the game between runs did in the session, in the summary's order.
+    using Counts = std::vector<std::pair<std::string, int>>;
+    static std::string FormatSummary(const std::vector<RunResult>& p_results, const Counts& p_counts = {});
 };
 
 } // namespace Tavvik

@@ -55,6 +55,8 @@ public:
     // Loads now (start-up and tests).
     void LoadSceneImmediate(const std::string& p_name);
     const std::string& sceneName() const { return _sceneName; }
+    // Goes up with every scene load, the same scene loaded again included.
+    int sceneId() const { return _sceneId; }
     bool isLoadingScene() const { return _loadingScene; }
     // Called once a scene has been built (the app uses it for the first-scene set-up).
     std::function<void(const std::string&)> onSceneLoaded;

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include "support/LevelFixture.h"
+#include "support/TempFolder.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
+#include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "platform/runtime/Application.h"
@@ -120,20 +122,25 @@ TEST(BotPlanner, DodgesAMoverByWhereItWillBe) {
 
 // ---- the report -----------------------------------------------------------------------------------
 
+// Skins owned by the ownership rule, as the summary counts them.
+int OwnedSkins() {
+    int owned = 0;
+    for (const SkinSetting& skin : Game::Data().m_skins)
+        owned += skin.IsOwned() ? 1 : 0;
+    return owned;
+}
+
 class RunReportTest : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
         Application::ResetQuit();
-        char pattern[] = "/tmp/tavvik-report-XXXXXX";
-        folder = ::mkdtemp(pattern);
         file = (folder / "report.txt").string();
     }
     void TearDown() override {
         RunReport::Close();
         Application::ResetQuit();
         LevelFixture::TearDown();
-        std::filesystem::remove_all(folder);
     }
     std::string Text() const {
         std::ifstream in(file);
@@ -141,7 +148,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    std::filesystem::path folder;
+    TestSupport::TempFolder folder{"report"};
     std::string file;
 };
 
@@ -173,7 +180,7 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
                           ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
                           "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
                           ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
-                          RunReport::SessionCounts() + "}\n");
+                          ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + "}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -203,8 +210,7 @@ TEST_F(RunReportTest, AReportThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_FALSE(RunReport::Open((folder / "no-such-folder" / "report.txt").string(), &error));
     EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
     EXPECT_FALSE(RunReport::IsOpen());
-    EXPECT_EQ(RunReport::FormatSummary({}), "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0" +
-                                                RunReport::SessionCounts() + "}");
+    EXPECT_EQ(RunReport::FormatSummary({}), "{\"summary\":true,\"runs\":0,\"best\":0,\"mean_score\":0.0,\"mean_seconds\":0.0}");
 }
 
 // ---- the autopilot in the game ------------------------------------------------------------------
@@ -225,12 +231,7 @@ std::string PlayGame(const std::filesystem::path& p_folder, const std::string& p
 
 class BotGame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavvik-bot-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder;
+    TestSupport::TempFolder folder{"bot"};
 };
 
 TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
@@ -241,7 +242,8 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
 
     const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
                           R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
-    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,"missions":\d+\})re");
+    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
+                             R"re("missions":\d+,"gifts":0,"skins":2\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "support/LevelFixture.h"
+#include "support/TempFolder.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/UserData.h"
@@ -24,8 +25,6 @@ protected:
         Input::Reset();
         Application::ResetQuit();
         ::setenv(CryptoSystem::KeyVariable, "Pass-test-key-0123456789abcdefgh", 1);
-        char pattern[] = "/tmp/tavvik-pass-XXXXXX";
-        folder = ::mkdtemp(pattern);
         UserData::SetDataFolder(folder.string());
     }
     void TearDown() override {
@@ -34,7 +33,6 @@ protected:
         runtime.RemoveSystem(Input::system());
         Input::Reset();
         ::unsetenv(CryptoSystem::KeyVariable);
-        std::filesystem::remove_all(folder);
     }
 
     // How far the leader of the first flock got along three copies of the pattern, as a share of
@@ -67,7 +65,7 @@ protected:
         return std::clamp((reached - start) / (end + 2.f - start), 0.f, 1.f);
     }
 
-    std::filesystem::path folder;
+    TestSupport::TempFolder folder{"pass"};
     PatternData single;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/runtime/Log.h"
 #include "platform/data/Resources.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 
@@ -132,9 +133,6 @@ TEST(AudioClipWav, BrokenFilesAreRefusedWithTheReason) {
 class AudioClipFind : public ::testing::Test {
 protected:
     void SetUp() override {
-        _root =
-            std::filesystem::temp_directory_path() / ("tavvik_clips_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_root);
         AudioSignal::WriteWav(_root / "content/audio/Both.wav",
                               *AudioSignal::Tone(440, 0.01, 1, 8000));
         AudioSignal::WriteWav(_root / "generated/audio/Both.wav",
@@ -150,9 +148,9 @@ protected:
     void TearDown() override {
         Resources::SetContentRoot(_content);
         Resources::SetGeneratedRoot(_generated);
-        std::filesystem::remove_all(_root);
     }
-    std::filesystem::path _root, _content, _generated;
+    TestSupport::TempFolder _root{"clips"};
+    std::filesystem::path _content, _generated;
 };
 
 TEST_F(AudioClipFind, ContentFirstThenGeneratedSounds) {

@@ -81,22 +81,7 @@ ENGINE_REGISTER(TestSkin)
 ENGINE_REGISTER(TestJoin)
 
 TempContent::TempContent() {
-    static std::atomic<int> counter{0};
-    _root = std::filesystem::temp_directory_path() /
-            ("tavvik-content-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(_root);
-    std::filesystem::copy(FixtureContent(), _root, std::filesystem::copy_options::recursive);
-}
-
-TempContent::~TempContent() {
-    std::error_code ec;
-    std::filesystem::remove_all(_root, ec);
-}
-
-void TempContent::Write(const std::string& p_name, const std::string& p_text) const {
-    std::filesystem::path p = _root / p_name;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << p_text;
+    std::filesystem::copy(FixtureContent(), _root.path(), std::filesystem::copy_options::recursive);
 }
 
 } // namespace DataTest

@@ -14,6 +14,8 @@
 #include "platform/data/Resources.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/data/SceneLoader.h"
+#include "support/TempFolder.h"
+#include "support/EngineFixture.h"
 
 namespace DataTest {
 
@@ -124,18 +126,15 @@ inline std::filesystem::path FixtureContent() {
 }
 
 // A fresh runtime over the fixture content, with the scene loader installed.
-class ContentTest : public ::testing::Test {
+class ContentTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Random::InitState(1234);
+        EngineFixture::SetUp();
         Engine::Resources::SetContentRoot(FixtureContent());
-        Engine::SceneLoader::Install();
     }
     void TearDown() override {
-        Engine::ObjectPool::Clear();
-        runtime.Clear();
         Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        EngineFixture::TearDown();
     }
     int LiveObjects() const {
         int n = 0;
@@ -143,19 +142,19 @@ protected:
             n += o->IsAlive() ? 1 : 0;
         return n;
     }
-    Engine::Runtime runtime;
 };
 
-// A temporary content folder: a copy of the fixtures plus whatever a test writes into it.
+// A copy of the fixture content in a temporary folder, to change and break.
 class TempContent {
 public:
     TempContent();
-    ~TempContent();
-    void Write(const std::string& p_name, const std::string& p_text) const;
-    const std::filesystem::path& root() const { return _root; }
+    void Write(const std::string& p_name, const std::string& p_text) const {
+        _root.Write(p_name, p_text);
+    }
+    const std::filesystem::path& root() const { return _root.path(); }
 
 private:
-    std::filesystem::path _root;
+    TestSupport::TempFolder _root{"content"};
 };
 
 } // namespace DataTest

@@ -14,6 +14,7 @@
 #include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/runtime/Runtime.h"
+#include "support/EngineFixture.h"
 
 namespace PhysicsTest {
 
@@ -40,16 +41,16 @@ public:
     }
 };
 
-class PhysicsFixture : public ::testing::Test {
+class PhysicsFixture : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Physics2D::ResetSettings();
+        EngineFixture::SetUp();
     }
     void TearDown() override {
         runtime.Clear();
         // Every body left with its object: nothing stays behind in the world.
         EXPECT_EQ(Physics2D::bodyCount(), 0);
+        EngineFixture::TearDown();
     }
 
     // An object with a probe, optionally a body, and a circle collider.
@@ -80,7 +81,6 @@ protected:
 
     void Step(int p_frames = 1) { runtime.Frames(p_frames, 0.02f); }
 
-    Runtime runtime;
     std::vector<Hit> hits;
 };
 

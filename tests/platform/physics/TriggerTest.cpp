@@ -8,6 +8,7 @@
 
 #include "platform/data/Layers.h"
 #include "platform/data/Resources.h"
+#include "support/TempFolder.h"
 
 namespace PhysicsTest {
 namespace {
@@ -154,7 +155,7 @@ TEST_F(TriggerTest, BirdsNeverPushEachOtherButStillTrigger) {
 
 TEST_F(TriggerTest, CollisionMatrixComesFromLayersAsset) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("tavvik_physics_" + std::to_string(::getpid()));
+    TestSupport::TempFolder root("physics");
     fs::create_directories(root / "assets");
     auto write = [&](const std::string& p_text) {
         std::ofstream(root / "assets" / "Layers.json") << p_text;

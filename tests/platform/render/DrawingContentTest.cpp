@@ -14,6 +14,7 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -35,8 +36,6 @@ class DrawingContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
-        root = fs::temp_directory_path() / ("tavvik_drawing_" + std::to_string(::getpid()));
-        fs::remove_all(root);
         WritePicture(root / "art" / "pic.png", 4, 2);
         Write(root / "art" / "pic.json", R"({"ppu": 2, "pivot": [0, 1], "border": [1, 0, 1, 0]})");
         WritePicture(root / "art" / "bird_a.png", 2, 2);
@@ -51,7 +50,6 @@ protected:
         runtime.Clear();
         Texture::SetArtFolder("");
         Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        fs::remove_all(root);
     }
     std::string LoadError(const std::string& p_scene) {
         try {
@@ -61,7 +59,7 @@ protected:
         }
         return "";
     }
-    fs::path root;
+    TestSupport::TempFolder root{"drawing"};
     Runtime runtime;
 };
 

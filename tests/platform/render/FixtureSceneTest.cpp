@@ -21,6 +21,8 @@
 #include "platform/render/TextMesh.h"
 
 #include "support/PngPicture.h"
+#include "support/TempFolder.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -32,33 +34,22 @@ struct Picture : TestSupport::PngPicture {
     const std::uint8_t* At(int x, int y) const { return Bytes(x, y); }
 };
 
-class FixtureSceneTest : public ::testing::Test {
+class FixtureSceneTest : public TestSupport::EngineFixture {
 public:
     static void SetUpTestSuite() { ASSERT_TRUE(Graphics::Init(true, 540, 960)); }
     static void TearDownTestSuite() { Graphics::Shutdown(); }
 
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Reset();
-        Application::ResetQuit();
-        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        EngineFixture::SetUp();
         Resources::SetOverlayRoot(TAVVIK_FIXTURES_DIR "/game");
-        SceneLoader::Install();
         runtime.AddSystem(Input::system());
         runtime.AddSystem(Graphics::system());
-        folder = fs::temp_directory_path() / ("tavvik_render_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
     }
     void TearDown() override {
-        runtime.Clear();
-        Resources::SetOverlayRoot({});
-        Input::Reset();
-        Application::ResetQuit();
-        fs::remove_all(folder);
+        EngineFixture::TearDown();
     }
-    Runtime runtime;
-    fs::path folder;
+    TestSupport::TempFolder folder{"render"};
 };
 
 TEST_F(FixtureSceneTest, ScriptedRunDrawsSpritesTextMeshAndParticles) {

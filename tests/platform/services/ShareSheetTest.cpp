@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "support/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,8 +50,6 @@ private:
 class ShareSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavvik-share-XXXXXX";
-        root = ::mkdtemp(pattern);
         fs::create_directories(root / "data");
         Engine::Application::SetPersistentDataPath((root / "data").string());
         picture = (root / "data" / "screenshot.png").string();
@@ -60,14 +60,13 @@ protected:
     void TearDown() override {
         DesktopShareSheet::SetFolderOverride("");
         Engine::Application::isHeadless = headless;
-        fs::remove_all(root);
     }
     static std::string Read(const fs::path& p_path) {
         std::ifstream in(p_path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    fs::path root;
+    TestSupport::TempFolder root{"share"};
     std::string picture;
     bool headless = false;
 };

@@ -27,6 +27,7 @@
 #include "fixtures/UIDemoScreen.h"
 
 #include "support/PngPicture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -78,19 +79,15 @@ std::string Describe(SDL_Color c) {
            ")";
 }
 
-class FixtureScreenTest : public ::testing::Test {
+class FixtureScreenTest : public TestSupport::EngineFixture {
 public:
     static void SetUpTestSuite() { ASSERT_TRUE(Graphics::Init(true, 540, 960)); }
     static void TearDownTestSuite() { Graphics::Shutdown(); }
 
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Reset();
-        Application::ResetQuit();
-        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+        EngineFixture::SetUp();
         Resources::SetOverlayRoot(TAVVIK_FIXTURES_DIR "/game");
-        SceneLoader::Install();
         runtime.AddSystem(Input::system());
         runtime.AddSystem(Graphics::system());
         const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOTS");
@@ -99,12 +96,9 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override {
-        runtime.Clear();
-        Resources::SetOverlayRoot({});
-        Input::Reset();
-        Application::ResetQuit();
         if (!std::getenv("TAVVIK_KEEP_SCREENSHOTS"))
             fs::remove_all(folder);
+        EngineFixture::TearDown();
     }
     std::string Shot(const std::string& p_name) const {
         return (folder / (p_name + ".png")).string();
@@ -118,7 +112,6 @@ protected:
     }
     template <class T> T* Find() { return runtime.FindObjectOfType<T>(true); }
 
-    Runtime runtime;
     fs::path folder;
 };
 

@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -53,8 +55,6 @@ constexpr SDL_Color kWhite{0xFF, 0xFF, 0xFF, 255};
 class PlayedScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavvik-played-XXXXXX";
-        folder = ::mkdtemp(pattern);
     }
     void TearDown() override {
         if (const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOTS")) {
@@ -64,7 +64,6 @@ protected:
                     fs::copy_file(entry.path(), fs::path(keep) / entry.path().filename(),
                                   fs::copy_options::overwrite_existing);
         }
-        fs::remove_all(folder);
     }
     // Plays the game headless with a script whose "@" stands for the pictures' folder.
     int Play(std::string p_script, std::string* p_output) {
@@ -82,7 +81,7 @@ protected:
         int status = ::pclose(pipe);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    fs::path folder;
+    TestSupport::TempFolder folder{"played"};
 };
 
 TEST_F(PlayedScreens, TitlePauseCountdownAndGameOverLookTheirPart) {

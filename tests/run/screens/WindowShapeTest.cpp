@@ -82,9 +82,9 @@ TEST_F(WindowShapeTest, ThePortraitGameAreaHoldsInEveryShape) {
         EXPECT_TRUE(area.Contains({seen.x, seen.y})) << seen.x << "," << seen.y;
 
         // The sky reaches every edge: no strip of the camera's bare background.
-        const std::string file = (folder / ("shape-" + std::to_string(shape.w) + "x" +
-                                            std::to_string(shape.h) + ".png"))
-                                     .string();
+        const std::string file =
+            (folder / ("shape-" + std::to_string(shape.w) + "x" + std::to_string(shape.h) + ".png"))
+                .string();
         ASSERT_TRUE(Engine::Graphics::SaveScreenshot(file));
         TestSupport::PngPicture picture(file);
         const Engine::Color bare = camera->backgroundColor;
@@ -99,8 +99,9 @@ TEST_F(WindowShapeTest, ThePortraitGameAreaHoldsInEveryShape) {
         EXPECT_EQ(bareEdge, 0);
         if (keep) {
             std::filesystem::create_directories(keep);
-            std::filesystem::copy_file(file, std::filesystem::path(keep) / std::filesystem::path(file).filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                file, std::filesystem::path(keep) / std::filesystem::path(file).filename(),
+                std::filesystem::copy_options::overwrite_existing);
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/runtime/Time.h"
 #include "run/BackgroundParallax.h"
 #include "run/GameController.h"
+#include "support/EngineFixture.h"
 
 namespace SkyTest {
 
@@ -45,20 +46,17 @@ inline ::testing::AssertionResult SameColor(Color p_actual, Color p_expected, fl
            << p_expected.a << ")";
 }
 
-class SkyFixture : public ::testing::Test {
+class SkyFixture : public TestSupport::EngineFixture {
 protected:
     static constexpr float Dt = 1.f / 60.f;
 
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        Engine::SceneLoader::Install();
-        Engine::Random::InitState(4242);
+        seed = 4242;
+        EngineFixture::SetUp();
         Game::User() = UserData();
     }
     void TearDown() override {
-        runtime.Clear();
-        Engine::ObjectPool::Clear();
+        EngineFixture::TearDown();
     }
 
     void Frames(int p_count) { runtime.Frames(p_count, Dt); }
@@ -143,7 +141,6 @@ protected:
         return go;
     }
 
-    Engine::Runtime runtime;
     GameObject* sun = nullptr;
     GameObject* moon = nullptr;
     GameObject* cloudRoot = nullptr;

@@ -1,0 +1,47 @@
+#pragma once
+// The leaderboard's link to the game services: signs the player in at start-up, reports the score
+// of every run and opens the leaderboard screen. Signed out, reports and the screen are skipped and
+// nothing is kept for later. The board is the configured leaderboard of GameData.
+#include <string>
+
+#include "platform/data/Data.h"
+#include "platform/runtime/Component.h"
+
+namespace Tavvik {
+
+class SocialGameSystem : public Engine::Component {
+public:
+    // The leaderboard screen that ShowLeaderboard opens.
+    Engine::TemplateRef m_screen{"LeaderboardScreen"};
+
+    static SocialGameSystem* Instance() { return _instance.Get(); }
+
+    // p_leaderboard empty: the configured board. The replay, when given, is kept beside the score
+    // on boards that keep replays.
+    static void ReportScore(int p_score, const std::string& p_leaderboard,
+                            const std::string& p_replay = {});
+    static void ShowLeaderboard();
+    // The board the game reports to: GameData's configured identifier.
+    static std::string ConfiguredBoard();
+    static bool IsSignedIn();
+
+    void ProcessAuthentication(bool p_success);
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Reflect(Engine::TypeBuilder<SocialGameSystem>& p_type);
+
+private:
+    static inline Engine::Ref<SocialGameSystem> _instance;
+};
+
+// Behind the leaderboard button: opens the leaderboard screen.
+class Leaderboard : public Engine::Component {
+public:
+    void Open();
+    static void Reflect(Engine::TypeBuilder<Leaderboard>& p_type);
+};
+
+} // namespace Tavvik

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps run test bench bench-fairness format check check-format asan clean
+.PHONY: deps run test bench bench-fairness bench-long format check check-format asan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +33,14 @@ bench-fairness: deps
 	@cmake --preset release >/dev/null
 	@scripts/build-progress.sh release $(JOBS) build/release-build.log
 	@bench/autopilot-fairness.sh build/release/tavvik 1 50
+
+# The long measurements: a bot run's CPU over 3,600 drawn frames, and the peak memory of a
+# ten-minute bot session (about ten minutes).
+bench-long: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@bench/bot-cpu.sh
+	@bench/peak-memory.sh 600
 
 format:
 	@find src tests bench tools \( -name '*.h' -o -name '*.cpp' \) -type f | xargs clang-format -i

@@ -3,10 +3,11 @@
 // so that some forty obstacles (travelling, waving, turning, shaking, shooting, groups) live at
 // once; the placing of one hard pattern; and one decision of the autopilot's planner.
 //
-// The flock flies in a packed formation with gravity off, and its layer is kept from meeting the
-// obstacles' so that it keeps its size for as long as the benchmark runs: the frames measure the
-// level and the flock, not a flock dying at the first wall. Free birds are left out of the patterns
-// for the same reason.
+// The frame is the whole of play: the flock flies in a packed formation with gravity off, meets
+// the obstacles (and dies on them) and the free birds (which join it), and is tapped every twenty
+// frames, all on the clock. Only the leader is kept from the obstacles, so the run never ends.
+// Every twenty frames, off the clock, the flock is put back into its formation at its size:
+// birds lost are replaced, birds gained let go. Nothing is written while frames are timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -44,10 +45,16 @@ namespace {
 
 constexpr float kSpacing = 0.3f;
 constexpr int kRows = 10;
+constexpr int kTapEvery = 20;   // frames between taps, about what the autopilot taps
+constexpr int kLeaderLayer = 31; // a layer of its own, which obstacles do not meet
+
+Vector2 PlaceInFlock(int p_index) {
+    return {-kSpacing * float(p_index / kRows) - 0.6f, kSpacing * float(p_index % kRows - kRows / 2)};
+}
 
 class LevelWorld {
 public:
-    explicit LevelWorld(int p_birds) {
+    explicit LevelWorld(int p_birds) : _size(p_birds) {
         Engine::Time::Reset();
         Engine::Random::InitState(42);
         Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
@@ -63,33 +70,53 @@ public:
         generator->_easyWeight = generator->_normalWeight = 0.f;
         generator->_hardWeight = 1.f;
         generator->_gridSizeX = 30;
-        // No free birds: the flock keeps the size it is measured at.
-        const LevelObjectData& shared = *generator->m_levelObjectdata;
-        _level.m_obstacles = shared.m_obstacles;
-        _level.m_decorators = shared.m_decorators;
-        _level.m_collectable = shared.m_collectable;
-        generator->m_levelObjectdata = &_level;
         Engine::Physics2D::SetGravity({0.f, 0.f});
-        Engine::Physics2D::IgnoreLayerCollision(Engine::Layers::NameToLayer("Bird"),
-                                                Engine::Layers::NameToLayer("Obstacle"));
+        Engine::Physics2D::IgnoreLayerCollision(kLeaderLayer, Engine::Layers::NameToLayer("Obstacle"));
         _runtime.Frames(2);
         PlayerController::Instance()->Touch();
         _runtime.Frames(1);
-        const auto* flock = GameplayController::Birds();
-        while (static_cast<int>(flock->size()) > p_birds) NotificationSystem::Publish(KillEvent(flock->back().Get()));
+        _safe.Reset(GameplayController::BirdLeader());
+        _safe->gameObject()->layer = kLeaderLayer;
         Engine::ObjectPool::Fill("Bird", p_birds);
-        const Vector2 leader = GameplayController::PlayerPosition();
-        Engine::Collider2D* touch = GameplayController::BirdLeader()->GetComponent<Engine::Collider2D>();
-        for (int i = static_cast<int>(flock->size()); i < p_birds; ++i) {
-            Vector2 p = leader + Vector2{-kSpacing * float(i / kRows) - 0.6f, kSpacing * float(i % kRows - kRows / 2)};
+        Upkeep();
+        // Fly into the level until it is in full swing.
+        for (int frame = 1; frame <= 600; ++frame) {
+            if (frame % kTapEvery == 1)
+                PlayerController::Instance()->Touch();
+            _runtime.Frame(1.f / 60.f);
+            if (frame % kTapEvery == 0)
+                Upkeep();
+        }
+    }
+    // The flock back at its size, in its formation behind the leader, at rest.
+    void Upkeep() {
+        const auto* flock = GameplayController::Birds();
+        Bird* leader = GameplayController::BirdLeader();
+        while (static_cast<int>(flock->size()) > _size) {
+            Bird* last = flock->back().Get();
+            NotificationSystem::Publish(KillEvent(last == _safe.Get() ? flock->front().Get() : last));
+        }
+        const Vector2 at = GameplayController::PlayerPosition();
+        Engine::Collider2D* touch = leader->GetComponent<Engine::Collider2D>();
+        for (int i = static_cast<int>(flock->size()); i < _size; ++i) {
+            const Vector2 p = at + PlaceInFlock(i);
             Engine::GameObject* go = Engine::ObjectPool::Spawn("Bird", {p.x, p.y, 0.f});
             // Joined the way the game joins them: a flock member touches the free bird's sensor.
-            go->GetComponentInChildren<JoinGroup>()->OnTriggerEnter2D(*touch);
+            if (JoinGroup* join = go->GetComponentInChildren<JoinGroup>())
+                join->OnTriggerEnter2D(*touch);
         }
-        // Fly into the level until it is in full swing.
-        // At rest in the formation (a join hands on the leader's speed, and nothing pulls it down).
-        for (const auto& bird : *flock) bird->m_physicsBody->SetVelocity({0.f, 0.f});
-        _runtime.Frames(600);
+        int slot = 0;
+        for (const auto& ref : *flock) {
+            Bird* bird = ref.Get();
+            if (!bird)
+                continue;
+            if (bird != leader) {
+                const Vector2 p = at + PlaceInFlock(slot++);
+                bird->transform()->SetPosition({p.x, p.y, bird->transform()->position().z});
+            }
+            // A join hands on the leader's speed, and nothing pulls a bird down.
+            bird->m_physicsBody->SetVelocity({0.f, 0.f});
+        }
     }
     ~LevelWorld() {
         _runtime.Clear();
@@ -104,19 +131,39 @@ public:
     PatternGenerator* generator = nullptr;
 
 private:
+    int _size;
+    Engine::Ref<Bird> _safe; // the bird that never dies, so the run goes on
     Engine::Runtime _runtime;
     std::filesystem::path _folder;
-    LevelObjectData _level;
 };
 
 void BM_LevelFrame(benchmark::State& state) {
     const int birds = static_cast<int>(state.range(0));
     LevelWorld world(birds);
-    for (auto _ : state) world.runtime().Frame(1.f / 60.f);
-    state.counters["birds"] = GameplayController::BirdCount();
+    PlayerController* player = PlayerController::Instance();
+    long frame = 0;
+    double flock = 0, contacts = 0;
+    const int before = GameplayController::BirdCount();
+    int changes = 0;
+    for (auto _ : state) {
+        if (frame % kTapEvery == 0)
+            player->Touch();
+        world.runtime().Frame(1.f / 60.f);
+        if (++frame % kTapEvery == 0) {
+            state.PauseTiming();
+            flock += GameplayController::BirdCount();
+            contacts += Engine::Physics2D::contactCount();
+            changes += std::abs(GameplayController::BirdCount() - birds);
+            world.Upkeep();
+            state.ResumeTiming();
+        }
+    }
+    const double samples = std::max<double>(1.0, double(frame / kTapEvery));
+    state.counters["birds"] = frame >= kTapEvery ? flock / samples : before;
     state.counters["obstacles"] = world.obstacles();
-    state.counters["contacts"] = Engine::Physics2D::contactCount();
-    if (GameplayController::BirdCount() != birds) state.SkipWithError(("the flock changed size: " + std::to_string(GameplayController::BirdCount())).c_str());
+    state.counters["contacts"] = contacts / samples;
+    // Birds lost on obstacles or gained from free birds, per twenty frames.
+    state.counters["flock_changes"] = changes / samples;
 }
 BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

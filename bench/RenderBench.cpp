@@ -1,5 +1,6 @@
 // One offscreen frame of 500 sprites and 200 particles at 540 x 960, and the same scene's update
-// without drawing. The frame ends with a one-pixel read-back so the GPU work is counted too.
+// without drawing. The frame ends with a one-pixel read-back so the GPU work is counted too; the
+// fill counter is the screens of pixels the frame covered.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -104,8 +105,12 @@ void BM_DrawFrame500Sprites200Particles(benchmark::State& state) {
             Graphics::RenderFrame();
             Finish();
         }
+        Graphics::SetCountingFill(true);
+        Graphics::RenderFrame();
+        Graphics::SetCountingFill(false);
         state.counters["particles"] = scene.particles->particleCount();
         state.counters["draw_calls"] = Graphics::lastDrawCalls();
+        state.counters["fill_screens"] = Graphics::lastFill();
         state.SetLabel(Graphics::rendererName());
     }
     Graphics::Shutdown();

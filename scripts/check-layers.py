@@ -9,13 +9,20 @@ import sys
 
 
 def read_rules(path):
+    """Folder -> the folders it may include, and folder -> single headers it may also include.
+
+    A name ending in .h is one header of a higher folder (a controller's static state that the
+    folder reads); it is not passed on to the folders further up."""
     below = {}
+    headers = {}
     for raw in open(path, encoding="utf-8"):
         line = raw.split("#", 1)[0].strip()
         if not line:
             continue
         folder, _, deps = line.partition(":")
-        below[folder.strip()] = deps.split()
+        names = deps.split()
+        below[folder.strip()] = [n for n in names if not n.endswith(".h")]
+        headers[folder.strip()] = {n for n in names if n.endswith(".h")}
     allowed = {}
 
     def reach(folder, seen):
@@ -27,7 +34,7 @@ def read_rules(path):
 
     for folder in below:
         allowed[folder] = reach(folder, {folder})
-    return allowed
+    return allowed, headers
 
 
 def folder_of(rel, folders):
@@ -42,7 +49,7 @@ def folder_of(rel, folders):
 
 def main():
     src = sys.argv[1]
-    allowed = read_rules(os.path.join(src, "layers.txt"))
+    allowed, headers = read_rules(os.path.join(src, "layers.txt"))
     include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
     faults = []
     for root, _, files in os.walk(src):
@@ -62,7 +69,7 @@ def main():
                 target = folder_of(m.group(1), allowed)
                 if target is None:
                     continue  # a file beside it, or a library header
-                if target not in allowed[own]:
+                if target not in allowed[own] and m.group(1) not in headers[own]:
                     faults.append(f"{path}:{number}: {own} may not include {m.group(1)} ({target} is not below it)")
     if faults:
         print("layer check failed (rules in src/layers.txt):", file=sys.stderr)

@@ -4,14 +4,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
+#include <unistd.h>
+
 #include "app/AppHooks.h"
 #include "app/CalendarClock.h"
 #include "app/DeviceServices.h"
+#include "app/Replay.h"
+#include "core/Utils.h"
+#include "presentation/SocialGameSystem.h"
 #include "core/CryptoSystem.h"
 #include "core/RequiredContent.h"
 #include "platform/data/ContentCheck.h"
@@ -107,7 +115,7 @@ int Loop(const AppConfig& c, Engine::Runtime& runtime) {
 
 } // namespace
 
-int RunApp(const AppConfig& c) {
+int Run(const AppConfig& c, ReplayPlayer* p_player) {
     using namespace Engine;
     if (c.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -127,7 +135,8 @@ int RunApp(const AppConfig& c) {
         }
         // Before the first scene: the new record's first gift is timed by this clock.
         CalendarClock::Install(c.headless, c.epoch);
-        Random::InitState(c.seed.value_or(static_cast<unsigned>(std::random_device{}())));
+        const unsigned seed = c.seed.value_or(static_cast<unsigned>(std::random_device{}()));
+        Random::InitState(seed);
         if (!c.script.empty()) InputScript::Load(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
         DesktopShareSheet::SetFolderOverride(c.shareDir);
@@ -174,14 +183,44 @@ int RunApp(const AppConfig& c) {
             AudioDevice::Close();
             return broken.empty() ? 0 : 2;
         }
+        Graphics::WarmUp();
         FrameDrawer drawer;
         runtime.AddSystem(&drawer);
         // The first scene carries the app root and the services; --scene goes on from it to
         // the named scene at once.
         const std::string first = "SceneInit";
+        // Recorded from the first scene on: always for a shared board, whose scores keep their
+        // replays, and for --record.
+        std::unique_ptr<ReplayRecorder> recorder;
+        if (!p_player && (!c.record.empty() || c.leaderboard != "local"))
+            recorder = std::make_unique<ReplayRecorder>(seed, Utils::Timestamp(), Graphics::width(), Graphics::height());
         runtime.LoadSceneImmediate(first);
         if (!c.scene.empty() && c.scene != first) runtime.LoadSceneImmediate(c.scene);
-        int code = Loop(c, runtime);
+        if (recorder) {
+            recorder->Start();
+            SocialGameSystem::SetReplaySource([raw = recorder.get()] { return raw->Current(); });
+        }
+        int code = 0;
+        if (p_player) {
+            p_player->Start();
+            const std::optional<int> score = p_player->Play();
+            if (score)
+                std::printf("score %d (recorded %d)\n", *score, p_player->replay().score);
+            else
+                std::printf("the run never ended (recorded score %d)\n", p_player->replay().score);
+            code = score && *score == p_player->replay().score ? 0 : 3;
+        } else {
+            code = Loop(c, runtime);
+        }
+        SocialGameSystem::SetReplaySource(nullptr);
+        if (recorder && !c.record.empty()) {
+            std::string error;
+            if (!recorder->Write(c.record, &error)) {
+                std::fprintf(stderr, "tavvik: --record: %s\n", error.c_str());
+                code = code == 0 ? 1 : code;
+            }
+        }
+        recorder.reset();
         Bot::Uninstall();
         RunReport::Close(); // while the last run's scene is still there to ask
         // Closing counts as going to the background first, so nothing earned is lost (a window
@@ -219,6 +258,47 @@ int RunApp(const AppConfig& c) {
         std::fprintf(stderr, "tavvik: %s\n", what.c_str());
         return 2;
     }
+}
+
+int RunApp(const AppConfig& p_config) {
+    if (p_config.verify.empty())
+        return Run(p_config, nullptr);
+    // A replay plays headless with what it recorded, in a data folder of its own: the player's
+    // own save is never read or written.
+    std::ifstream in(p_config.verify);
+    if (!in) {
+        std::fprintf(stderr, "tavvik: --verify: cannot read %s\n", p_config.verify.c_str());
+        return 2;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<ReplayPlayer> player;
+    try {
+        player.emplace(Replay::FromJson(text));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavvik: --verify: %s: %s\n", p_config.verify.c_str(), e.what());
+        return 2;
+    }
+    AppConfig c = p_config;
+    c.headless = true;
+    c.seed = player->replay().seed;
+    c.epoch = player->replay().epoch;
+    c.width = player->replay().width;
+    c.height = player->replay().height;
+    c.analytics = false;
+    c.leaderboard = "local";
+    c.bot = false;
+    c.script.clear();
+    char pattern[] = "/tmp/tavvik-verify-XXXXXX";
+    const char* folder = ::mkdtemp(pattern);
+    if (!folder) {
+        std::fprintf(stderr, "tavvik: --verify: cannot make a data folder\n");
+        return 1;
+    }
+    c.dataDir = folder;
+    const int code = Run(c, &*player);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return code;
 }
 
 } // namespace Tavvik

@@ -14,7 +14,9 @@ struct AppConfig {
     std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
     std::string videos = "ready"; // what the video service reports: ready, none or fail
     std::string leaderboard = "local"; // "local" or redis://HOST:PORT[/KEY]
-    bool analytics = true;            // analytics lines in the data folder (--no-analytics: none)
+    bool analytics = true;             // analytics lines in the data folder (--no-analytics: none)
+    std::string record; // --record: write the session's replay here
+    std::string verify; // --verify: play this replay headless and compare its score
     bool bot = false;
     bool checkContent = false; // load every content file, report the broken ones, play nothing
     int runs = 0;

@@ -41,6 +41,8 @@ struct Options {
     std::string videos = "ready";
     std::string leaderboard = "local";
     bool noAnalytics = false;
+    std::string record;
+    std::string verify;
 };
 
 int Fail(const std::string& p_message) {
@@ -120,6 +122,12 @@ int main(int argc, char** argv) {
                    "the leaderboard: local (default, a file in the data folder) or redis://HOST:PORT[/KEY], "
                    "a board shared on a Redis server (password from TAVVIK_REDIS_PASSWORD)");
     cli.add_flag("--no-analytics", o.noAnalytics, "keep no analytics lines (analytics.jsonl in the data folder)");
+    cli.add_option("--record", o.record,
+                   "write a replay of the session to FILE (seed, calendar, user record, frame steps, input), "
+                   "standing for its last ended run");
+    cli.add_option("--verify", o.verify,
+                   "play the replay in FILE headless and print its run's score: exit 0 when it matches the "
+                   "recorded score, 3 when not");
     cli.footer("Headless play without --frames or --seconds: the autopilot stops after one hour of "
                "game time (N x 30 minutes with --runs N) and says so on stderr when that cap ends "
                "the session; a script ends 10 s after its last line; anything else after 10 s.");
@@ -193,6 +201,10 @@ int main(int argc, char** argv) {
         return Fail("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" + o.leaderboard + "\"");
     config.leaderboard = o.leaderboard;
     config.analytics = !o.noAnalytics;
+    config.record = o.record;
+    config.verify = o.verify;
+    if (!o.verify.empty() && (o.bot || !o.script.empty() || !o.record.empty()))
+        return Fail("--verify plays a replay alone: no --bot, --script or --record with it");
     if (o.videos != "ready" && o.videos != "none" && o.videos != "fail")
         return Fail("--videos: expected ready, none or fail, got \"" + o.videos.substr(0, 40) + "\"");
     config.videos = o.videos;

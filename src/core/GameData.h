@@ -8,7 +8,7 @@
 #include "missions/MissionData.h"
 #include "platform/data/Data.h"
 #include "platform/render/DrawingData.h"
-#include "presentation/UrlLink.h"
+#include "core/UrlLink.h"
 #include "skins/SkinSetting.h"
 
 namespace Tavvik {

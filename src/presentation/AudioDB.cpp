@@ -51,6 +51,13 @@ const std::vector<AudioDB*>& AudioDB::Databases() {
     return _audioDB;
 }
 
+void AudioDB::Preload() {
+    for (const AudioDB* db : Databases())
+        for (const AudioEntry& entry : db->m_entries)
+            if (entry.m_clip)
+                entry.m_clip->Buffer();
+}
+
 std::shared_ptr<Engine::AudioClip> AudioDB::Get(const std::string& p_key) {
     for (const AudioDB* db : Databases())
         for (const AudioEntry& entry : db->m_entries)

@@ -29,6 +29,9 @@ public:
     static std::shared_ptr<Engine::AudioClip> Get(const std::string& p_key);
     // Every database, in the order keys are looked up; loaded on first use.
     static const std::vector<AudioDB*>& Databases();
+    // Loads every database now, and hands every clip to the sound device, so that no sound
+    // loads anything when it first plays.
+    static void Preload();
     // The order of database names: case folded first, as people read names, then exact.
     static bool NameLess(const std::string& p_a, const std::string& p_b);
 

@@ -18,6 +18,8 @@ void AudioSystem::Awake() {
     _instance.Reset(this);
     Engine::DontDestroyOnLoad(gameObject());
     NotificationSystem::Subscribe(this);
+    // Every database and clip loads with the scene, not at the first sound a tap plays.
+    AudioDB::Preload();
 }
 
 void AudioSystem::Start() {

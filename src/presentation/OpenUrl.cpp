@@ -9,7 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
-#include "presentation/UrlLink.h"
+#include "core/UrlLink.h"
 
 namespace Tavvik {
 

@@ -62,12 +62,13 @@ void SocialGameSystem::ReportScore(int p_score, const std::string& p_leaderboard
     Engine::GameServices& services = Engine::GameServices::Get();
     if (board.empty() || !services.IsAuthenticated())
         return;
+    const std::string replay = !p_replay.empty() ? p_replay : _replaySource ? _replaySource() : std::string();
     services.ReportScore(
         static_cast<std::int64_t>(p_score), board,
         [](bool p_ok) {
             Engine::Log::Message(p_ok ? "Reported score successfully" : "Failed to report score");
         },
-        p_replay);
+        replay);
 }
 
 void SocialGameSystem::ShowLeaderboard() {

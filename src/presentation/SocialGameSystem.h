@@ -2,6 +2,7 @@
 // The leaderboard's link to the game services: signs the player in at start-up, reports the score
 // of every run and opens the leaderboard screen. Signed out, reports and the screen are skipped and
 // nothing is kept for later. The board is the configured leaderboard of GameData.
+#include <functional>
 #include <string>
 
 #include "platform/data/Data.h"
@@ -24,6 +25,8 @@ public:
     // The board the game reports to: GameData's configured identifier.
     static std::string ConfiguredBoard();
     static bool IsSignedIn();
+    // Where a reported score's replay comes from (the session's recorder); empty: no replay.
+    static void SetReplaySource(std::function<std::string()> p_source) { _replaySource = std::move(p_source); }
 
     void ProcessAuthentication(bool p_success);
 
@@ -35,6 +38,7 @@ public:
 
 private:
     static inline Engine::Ref<SocialGameSystem> _instance;
+    static inline std::function<std::string()> _replaySource;
 };
 
 // Behind the leaderboard button: opens the leaderboard screen.

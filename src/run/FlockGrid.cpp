@@ -10,9 +10,9 @@ namespace Tavvik {
 using Engine::Vector2;
 
 namespace {
-// Cells are one separation distance wide. Coordinates far outside the world are folded onto the
-// outermost cells: that only brings points closer together, so no close pair is ever missed.
-constexpr double kCellLimit = 1.0e9;
+// A grid never has more cells than this many per bird (plus a few): a far-off bird widens the
+// cells instead of growing the grid.
+constexpr size_t kCellsPerBird = 4;
 
 bool Close(Vector2 p_a, Vector2 p_b) {
     return Vector2::Distance(p_a, p_b) < Bird::SeparationDistance;
@@ -23,71 +23,100 @@ Vector2 Push(Vector2 p_self, Vector2 p_other) {
             Engine::Mathf::Sign(p_other.y - p_self.y) * -Bird::SeparationPush};
 }
 
-std::int64_t CellCoordinate(float p_value) {
-    double cell = std::floor(static_cast<double>(p_value) / Bird::SeparationDistance);
-    return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+// A point that is not a number, or infinitely far, is close to nothing (as in the pairwise
+// comparison, where its distances are not numbers or infinite).
+bool Finite(Vector2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 } // namespace
 
-std::int64_t FlockGrid::CellOf(Vector2 p_position, bool& p_valid) {
-    // A point that is not a number is close to nothing, as in the pairwise comparison.
-    p_valid = !std::isnan(p_position.x) && !std::isnan(p_position.y);
-    if (!p_valid)
-        return 0;
-    return Key(CellCoordinate(p_position.x), CellCoordinate(p_position.y));
-}
-
 void FlockGrid::Clear() {
     _entries.clear();
-    _cells.clear();
+    _cellStart.clear();
+    _columns = _rows = 0;
+    _pairwise = true;
+}
+
+int FlockGrid::Column(float p_x) const {
+    const double c = std::floor((static_cast<double>(p_x) - _minX) / _cell);
+    return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(_columns - 1)));
+}
+
+int FlockGrid::Row(float p_y) const {
+    const double r = std::floor((static_cast<double>(p_y) - _minY) / _cell);
+    return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(_rows - 1)));
 }
 
 void FlockGrid::Build(const std::vector<Entry>& p_entries) {
     Clear();
-    _scratchKeys.resize(p_entries.size());
-    _cells.reserve(p_entries.size() * 2);
-    // Count per cell, then place the entries cell by cell.
-    for (size_t i = 0; i < p_entries.size(); ++i) {
-        bool valid = false;
-        std::int64_t key = CellOf(p_entries[i].position, valid);
-        _scratchKeys[i] = valid ? key : INT64_MIN;
-        if (valid)
-            ++_cells[key].second;
-    }
-    int begin = 0;
-    for (auto& [key, range] : _cells) {
-        int count = range.second;
-        range = {begin, begin};
-        begin += count;
-    }
-    _entries.resize(static_cast<size_t>(begin));
-    for (size_t i = 0; i < p_entries.size(); ++i) {
-        if (_scratchKeys[i] == INT64_MIN)
+    _entries.reserve(p_entries.size());
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    for (const Entry& e : p_entries) {
+        if (!Finite(e.position))
             continue;
-        auto& range = _cells[_scratchKeys[i]];
-        _entries[static_cast<size_t>(range.second++)] = p_entries[i];
+        const double x = e.position.x, y = e.position.y;
+        minX = any ? std::min(minX, x) : x;
+        maxX = any ? std::max(maxX, x) : x;
+        minY = any ? std::min(minY, y) : y;
+        maxY = any ? std::max(maxY, y) : y;
+        any = true;
+        _entries.push_back(e);
     }
+    _pairwise = _entries.size() < PairwiseBelow;
+    if (_pairwise)
+        return;
+    // Cells a hair wider than the separation distance: a close pair is never two cells apart,
+    // whatever the rounding of the division.
+    _minX = minX;
+    _minY = minY;
+    _cell = Bird::SeparationDistance * (1.0 + 1e-6);
+    const double limit = static_cast<double>(kCellsPerBird * _entries.size() + 16);
+    auto count = [&](double p_extent) { return std::floor(p_extent / _cell) + 1.0; };
+    while (count(maxX - minX) * count(maxY - minY) > limit)
+        _cell *= 2.0;
+    _columns = static_cast<int>(count(maxX - minX));
+    _rows = static_cast<int>(count(maxY - minY));
+    // Counting sort by cell, row by row.
+    const size_t cells = static_cast<size_t>(_columns) * static_cast<size_t>(_rows);
+    _cellStart.assign(cells + 1, 0);
+    _scratchCells.resize(_entries.size());
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        const int cell = Row(_entries[i].position.y) * _columns + Column(_entries[i].position.x);
+        _scratchCells[i] = cell;
+        ++_cellStart[static_cast<size_t>(cell) + 1];
+    }
+    for (size_t i = 1; i <= cells; ++i)
+        _cellStart[i] += _cellStart[i - 1];
+    _scratchEntries.resize(_entries.size());
+    _scratchNext.assign(_cellStart.begin(), _cellStart.end() - 1);
+    for (size_t i = 0; i < _entries.size(); ++i)
+        _scratchEntries[static_cast<size_t>(_scratchNext[static_cast<size_t>(_scratchCells[i])]++)] =
+            _entries[i];
+    _entries.swap(_scratchEntries);
 }
 
 Vector2 FlockGrid::Separation(Vector2 p_position, const Bird* p_self) const {
+    if (!Finite(p_position))
+        return {};
+    if (_pairwise)
+        return SeparationBruteForce(_entries, p_position, p_self);
     Vector2 sum;
-    bool valid = false;
-    CellOf(p_position, valid);
-    if (!valid)
-        return sum;
-    const std::int64_t cx = CellCoordinate(p_position.x);
-    const std::int64_t cy = CellCoordinate(p_position.y);
-    for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
-        for (std::int64_t y = cy - 1; y <= cy + 1; ++y) {
-            auto it = _cells.find(Key(x, y));
-            if (it == _cells.end())
+    // A point outside the box is clamped to its edge: whatever lies within a cell of the point
+    // lies within a cell of the clamped one.
+    const int cx = Column(p_position.x), cy = Row(p_position.y);
+    const int x0 = std::max(cx - 1, 0), x1 = std::min(cx + 1, _columns - 1);
+    const int y0 = std::max(cy - 1, 0), y1 = std::min(cy + 1, _rows - 1);
+    for (int y = y0; y <= y1; ++y) {
+        // The cells of one row are next to each other: one run of entries for the three.
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(_columns);
+        const int begin = _cellStart[row + static_cast<size_t>(x0)];
+        const int end = _cellStart[row + static_cast<size_t>(x1) + 1];
+        for (int i = begin; i < end; ++i) {
+            const Entry& other = _entries[static_cast<size_t>(i)];
+            if (other.bird == p_self || !Close(p_position, other.position))
                 continue;
-            for (int i = it->second.first; i < it->second.second; ++i) {
-                const Entry& other = _entries[static_cast<size_t>(i)];
-                if (other.bird == p_self || !Close(p_position, other.position))
-                    continue;
-                sum += Push(p_position, other.position);
-            }
+            sum += Push(p_position, other.position);
         }
     }
     return sum;

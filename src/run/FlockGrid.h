@@ -1,7 +1,5 @@
 #pragma once
-#include <cstdint>
-#include <unordered_map>
-#include <utility>
+#include <cstddef>
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -10,16 +8,20 @@ namespace Tavvik {
 
 class Bird;
 
-// The close neighbours of a flap in about constant time per bird: birds are sorted into square
-// cells of the separation distance, so a bird only looks at the nine cells around its own. The
-// sums are the same as comparing every pair (the pushes are multiples of a quarter, so their order
-// does not matter).
+// The close neighbours of a flap in about constant time per bird: birds are sorted into a flat
+// grid of square cells, at least the separation distance wide, over the flock's bounding box, so
+// a bird only looks at the nine cells around its own. Small flocks compare every pair instead,
+// which is quicker for them. The sums are the same as comparing every pair (the pushes are
+// multiples of a quarter, so their order does not matter).
 class FlockGrid {
 public:
     struct Entry {
         Engine::Vector2 position;
         const Bird* bird;
     };
+    // Below this many birds every pair is compared.
+    static constexpr size_t PairwiseBelow = 64;
+
     // Sorts the points into cells; the previous content is dropped.
     void Build(const std::vector<Entry>& p_entries);
     void Clear();
@@ -32,13 +34,17 @@ public:
                                                 Engine::Vector2 p_position, const Bird* p_self);
 
 private:
-    static std::int64_t CellOf(Engine::Vector2 p_position, bool& p_valid);
-    static std::int64_t Key(std::int64_t p_x, std::int64_t p_y) {
-        return (p_x << 32) ^ (p_y & 0xffffffff);
-    }
-    std::vector<Entry> _entries;                                  // sorted by cell
-    std::unordered_map<std::int64_t, std::pair<int, int>> _cells; // cell -> [begin, end)
-    std::vector<std::int64_t> _scratchKeys;
+    // The cell column and row of a point, clamped into the grid.
+    int Column(float p_x) const;
+    int Row(float p_y) const;
+
+    bool _pairwise = true;
+    std::vector<Entry> _entries; // sorted by cell (all of them when comparing pairs)
+    double _minX = 0, _minY = 0, _cell = 1;
+    int _columns = 0, _rows = 0;
+    std::vector<int> _cellStart; // entries of cell i are [_cellStart[i], _cellStart[i + 1])
+    std::vector<int> _scratchCells, _scratchNext;
+    std::vector<Entry> _scratchEntries;
 };
 
 } // namespace Tavvik

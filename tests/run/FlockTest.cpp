@@ -76,6 +76,8 @@ TEST(FlockGridTest, SameSumsAsComparingEveryPair) {
         entries[5].position = {1e12f, -3e15f};
         entries[6].position = {1e12f, -3e15f};
         entries[7].position = {std::numeric_limits<float>::quiet_NaN(), 0.f};
+        entries[8].position = {std::numeric_limits<float>::infinity(), 2.f};
+        entries[9].position = {std::numeric_limits<float>::infinity(), 2.f};
         FlockGrid grid;
         grid.Build(entries);
         for (const auto& e : entries) {

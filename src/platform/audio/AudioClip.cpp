@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -93,17 +94,25 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::vector<std::uint8_
 
     const size_t frames = dataSize / (2 * size_t(channels));
     std::vector<std::int16_t> samples(frames * size_t(channels));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::int16_t(U16(data + 2 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
+    } else {
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = std::int16_t(U16(data + 2 * i));
+    }
     return FromSamples(p_name, std::move(samples), channels, rate);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& p_path) {
-    std::ifstream in(p_path, std::ios::binary);
+    std::ifstream in(p_path, std::ios::binary | std::ios::ate);
     if (!in)
         throw std::runtime_error(p_path.string() + ": cannot open the sound file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // In one read: a byte at a time costs more than the rest of loading a scene.
+    const std::streamoff size = in.tellg();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    in.seekg(0);
+    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw std::runtime_error(p_path.string() + ": cannot read the sound file");
     return FromWavBytes(bytes, p_path.stem().string(), p_path.string());
 }
 

@@ -31,6 +31,7 @@ struct State {
     bool minimized = false, unfocused = false, background = false, paused = false;
     std::function<void(bool)> pauseHandler;
     InputFeed* feed = nullptr;
+    std::function<void(const SDL_Event&)> observer;
 };
 
 State g;
@@ -279,6 +280,8 @@ const std::vector<Touch>& Input::touches() {
 }
 
 void Input::HandleEvent(const SDL_Event& e) {
+    if (g.observer)
+        g.observer(e);
     switch (e.type) {
     case SDL_QUIT:
         RequestQuit();
@@ -404,6 +407,10 @@ bool Input::paused() {
 RuntimeSystem* Input::system() {
     static InputSystem system;
     return &system;
+}
+
+void Input::SetEventObserver(std::function<void(const SDL_Event&)> p_observer) {
+    g.observer = std::move(p_observer);
 }
 
 void Input::SetFeed(InputFeed* p_feed) {

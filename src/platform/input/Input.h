@@ -141,6 +141,9 @@ public:
 
     // The one feed of synthetic input (nullptr: none).
     static void SetFeed(InputFeed* p_feed);
+    // Told of every event Input handles, the window's and the feed's alike (a replay records
+    // them); empty: nobody.
+    static void SetEventObserver(std::function<void(const SDL_Event&)> p_observer);
 
     // Told when the game goes to the background (minimised, focus lost, mobile background) and
     // comes back. Without a handler the runtime's OnApplicationPause is called. A close sends

@@ -78,7 +78,7 @@ void Physics2D::FixedStep(float p_dt) {
     Impl& m = *_impl;
     if (p_dt <= 0)
         return;
-    Flush();
+    Flush(true);
 
     // Moves asked for with MovePosition / MoveRotation happen through velocity during this step.
     for (Rigidbody2D* rb : m.bodies) {
@@ -92,6 +92,10 @@ void Physics2D::FixedStep(float p_dt) {
             Vector2 d = (*rb->_movePosition - rb->_syncedPosition) / p_dt;
             body->SetLinearVelocity(b2Vec2(d.x, d.y));
             rb->_movePosition.reset();
+        }
+        if (rb->_carrying) {
+            b2Vec2 v = body->GetLinearVelocity();
+            body->SetLinearVelocity(b2Vec2(v.x + rb->_carry.x / p_dt, v.y + rb->_carry.y / p_dt));
         }
         if (rb->_moveRotation) {
             rb->_savedAngularVelocity = body->GetAngularVelocity();
@@ -115,6 +119,12 @@ void Physics2D::FixedStep(float p_dt) {
             continue;
         if (rb->_restoreVelocity)
             body->SetLinearVelocity(b2Vec2(rb->_savedVelocity.x, rb->_savedVelocity.y));
+        if (rb->_carrying) {
+            // The carried move was the frame's, not the body's own speed.
+            b2Vec2 v = body->GetLinearVelocity();
+            body->SetLinearVelocity(b2Vec2(v.x - rb->_carry.x / p_dt, v.y - rb->_carry.y / p_dt));
+            rb->_carrying = false;
+        }
         if (rb->_restoreAngularVelocity)
             body->SetAngularVelocity(rb->_savedAngularVelocity);
         rb->_restoreVelocity = rb->_restoreAngularVelocity = false;

@@ -91,7 +91,10 @@ private:
     void ApplySimulated(Rigidbody2D* p_body);
     void Teleport(Rigidbody2D* p_body, Vector2 p_position, float p_radians);
     void ApplyMass(Rigidbody2D* p_body);
-    void Flush();
+    // Takes in what changed since the last step. With p_stepFollows, bodies whose Transform was
+    // moved a little (a flock carried by its frame) go there through their velocity during the
+    // step; otherwise, and for queries, they are put there at once.
+    void Flush(bool p_stepFollows = false);
     Rigidbody2D* NearestBody(const Collider2D* p_collider) const;
 
     std::unique_ptr<Impl> _impl;

@@ -294,7 +294,13 @@ Detail::Affine2 ToBodyFrame(const Collider2D* c, const Transform* p_frame) {
 
 } // namespace
 
-void Physics2D::Flush() {
+namespace {
+// The longest move carried through velocity: a frame's worth of flight. A pooled copy spawned
+// elsewhere jumps instead of sweeping through everything between.
+constexpr float kCarryLimit = 0.5f;
+} // namespace
+
+void Physics2D::Flush(bool p_stepFollows) {
     Impl& m = *_impl;
     if (m.world.IsLocked())
         return;
@@ -314,9 +320,24 @@ void Physics2D::Flush() {
         float angle = t->rotation() * Mathf::Deg2Rad;
         if (!Finite(p) || !std::isfinite(angle))
             continue;
-        if (p.x != rb->_syncedPosition.x || p.y != rb->_syncedPosition.y ||
-            angle != rb->_syncedAngle)
-            Teleport(rb, {p.x, p.y}, angle);
+        if (p.x == rb->_syncedPosition.x && p.y == rb->_syncedPosition.y &&
+            angle == rb->_syncedAngle) {
+            rb->_carrying = false;
+            continue;
+        }
+        const Vector2 move{p.x - rb->_syncedPosition.x, p.y - rb->_syncedPosition.y};
+        // Carried by its parent: it flies there during the step, as if the frame's motion were
+        // its own (without drag, which would shorten the move; without a turn, which needs the
+        // pose at once).
+        if (p_stepFollows && rb->_bodyType != RigidbodyType2D::Static && !rb->_movePosition &&
+            angle == rb->_syncedAngle && rb->_drag == 0.f && std::fabs(move.x) <= kCarryLimit &&
+            std::fabs(move.y) <= kCarryLimit) {
+            rb->_carry = move;
+            rb->_carrying = true;
+            continue;
+        }
+        rb->_carrying = false;
+        Teleport(rb, {p.x, p.y}, angle);
     }
 
     bool refiltered = false;

@@ -101,6 +101,10 @@ private:
     Vector2 _savedVelocity; // restored after a MovePosition step
     float _savedAngularVelocity = 0;
     bool _restoreVelocity = false, _restoreAngularVelocity = false;
+    // A move of the Transform (its parent carried it) that the body makes through its velocity
+    // during the coming step instead of jumping there: no teleport, no pair search of its own.
+    Vector2 _carry;
+    bool _carrying = false;
     Vector2 _syncedPosition; // the pose body and Transform last agreed on
     float _syncedAngle = 0;  // radians
     unsigned _syncedVersion = 0;

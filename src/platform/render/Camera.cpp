@@ -144,16 +144,6 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
     SDL_Renderer* renderer = Graphics::renderer();
     if (!renderer || !p_target.Handle())
         return;
-    SDL_SetRenderTarget(renderer, p_target.Handle());
-    if (clearFlags == CameraClearFlags::SolidColor) {
-        SDL_Rect area{int(std::floor(p_pixelRect.x)), int(std::floor(p_pixelRect.y)),
-                      int(std::ceil(p_pixelRect.width)), int(std::ceil(p_pixelRect.height))};
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, Color::ToByte(backgroundColor.r),
-                               Color::ToByte(backgroundColor.g), Color::ToByte(backgroundColor.b),
-                               Color::ToByte(backgroundColor.a));
-        SDL_RenderFillRect(renderer, &area);
-    }
     View v = view();
     v.pixelRect = p_pixelRect;
     // The frame, or a picture of it (the blur behind a popup draws the cameras at the frame's size).
@@ -174,6 +164,30 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
             continue;
         list.SetInGameArea(limited && InLayers(*r->gameObject(), gameAreaMask));
         r->Draw(list, *this);
+    }
+    const SDL_Rect area{int(std::floor(p_pixelRect.x)), int(std::floor(p_pixelRect.y)),
+                        int(std::ceil(p_pixelRect.width)), int(std::ceil(p_pixelRect.height))};
+    // Where an opaque sky covers the whole view, clearing underneath it only costs fill.
+    const bool covered =
+        list.CoversOpaque(v, {float(area.x), float(area.y), float(area.w), float(area.h)});
+    const bool clears = clearFlags == CameraClearFlags::SolidColor && !covered;
+    if (&p_target == Graphics::frame()) {
+        const bool whole = area.x <= 0 && area.y <= 0 && area.x + area.w >= p_target.width() &&
+                           area.y + area.h >= p_target.height();
+        if (whole && (covered || clearFlags == CameraClearFlags::SolidColor))
+            Graphics::SkipFrameClear(); // this camera replaces every pixel of the frame
+        else
+            Graphics::ClearFrameIfPending();
+    }
+    SDL_SetRenderTarget(renderer, p_target.Handle());
+    if (clears) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, Color::ToByte(backgroundColor.r),
+                               Color::ToByte(backgroundColor.g), Color::ToByte(backgroundColor.b),
+                               Color::ToByte(backgroundColor.a));
+        SDL_RenderFillRect(renderer, &area);
+        if (Graphics::countingFill())
+            Graphics::AddFill(double(area.w) * double(area.h));
     }
     Graphics::AddDrawCalls(list.Draw(renderer, v));
     list.Clear();
@@ -204,6 +218,9 @@ void Camera::Render() {
         RenderTexture::ReleaseTemporary(source);
         source = destination;
     }
+    if (out == Graphics::frame() && v.pixelRect.x <= 0 && v.pixelRect.y <= 0 &&
+        v.pixelRect.xMax() >= out->width() && v.pixelRect.yMax() >= out->height())
+        Graphics::SkipFrameClear(); // the copy replaces every pixel of the frame
     Graphics::Blit(*source, *out, Color::white(), &v.pixelRect);
     RenderTexture::ReleaseTemporary(source);
 }

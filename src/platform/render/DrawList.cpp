@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 
 namespace Engine {
@@ -55,6 +56,76 @@ void WrapBreaks(float p_offset, float p_scale, std::vector<float>& p_out) {
 
 float Clamp01(float v) {
     return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+
+// Blend modes under which a source of alpha 0 leaves the target as it was.
+bool TransparentIsInvisible(BlendMode p_mode) {
+    return p_mode == BlendMode::Alpha || p_mode == BlendMode::Additive;
+}
+
+// Area of a screen triangle inside a rectangle (Sutherland-Hodgman against its four sides).
+float ClippedArea(const SDL_FPoint& p_a, const SDL_FPoint& p_b, const SDL_FPoint& p_c, float p_x0,
+                  float p_y0, float p_x1, float p_y1) {
+    SDL_FPoint buffers[2][10];
+    int count = 3;
+    buffers[0][0] = p_a;
+    buffers[0][1] = p_b;
+    buffers[0][2] = p_c;
+    int from = 0;
+    for (int side = 0; side < 4 && count > 0; ++side) {
+        auto inside = [&](const SDL_FPoint& p) {
+            switch (side) {
+            case 0:
+                return p.x >= p_x0;
+            case 1:
+                return p.x <= p_x1;
+            case 2:
+                return p.y >= p_y0;
+            default:
+                return p.y <= p_y1;
+            }
+        };
+        auto cross = [&](const SDL_FPoint& p, const SDL_FPoint& q) {
+            float t = 0.f;
+            switch (side) {
+            case 0:
+                t = (p_x0 - p.x) / (q.x - p.x);
+                break;
+            case 1:
+                t = (p_x1 - p.x) / (q.x - p.x);
+                break;
+            case 2:
+                t = (p_y0 - p.y) / (q.y - p.y);
+                break;
+            default:
+                t = (p_y1 - p.y) / (q.y - p.y);
+                break;
+            }
+            return SDL_FPoint{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+        };
+        const SDL_FPoint* in = buffers[from];
+        SDL_FPoint* out = buffers[1 - from];
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const SDL_FPoint& p = in[i];
+            const SDL_FPoint& q = in[(i + 1) % count];
+            bool pin = inside(p), qin = inside(q);
+            if (pin)
+                out[kept++] = p;
+            if (pin != qin)
+                out[kept++] = cross(p, q);
+        }
+        count = kept;
+        from = 1 - from;
+    }
+    float twice = 0.f;
+    const SDL_FPoint* poly = buffers[from];
+    for (int i = 0; i < count; ++i) {
+        const SDL_FPoint& p = poly[i];
+        const SDL_FPoint& q = poly[(i + 1) % count];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(twice) * 0.5f;
 }
 
 } // namespace
@@ -298,9 +369,22 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
         batchIndices.clear();
     };
     enum class Pass { Base, Grey, White };
+    const bool countFill = Graphics::countingFill();
+    const float x0 = p_view.pixelRect.x, y0 = p_view.pixelRect.y;
+    const float x1 = x0 + p_view.pixelRect.width, y1 = y0 + p_view.pixelRect.height;
     auto emit = [&](const Item& item, SDL_Texture* handle, SDL_BlendMode blend, Pass pass) {
         if (!handle)
             return;
+        const float passAlpha =
+            pass == Pass::Grey ? item.desaturate : pass == Pass::White ? item.flash : 1.f;
+        if (pass != Pass::Base || TransparentIsInvisible(item.blend)) {
+            // Nothing shows of a pass whose every vertex draws at alpha 0.
+            bool shows = false;
+            for (std::uint32_t i = 0; i < item.vertexCount && !shows; ++i)
+                shows = Color::ToByte(_vertices[item.firstVertex + i].color.a * passAlpha) != 0;
+            if (!shows)
+                return;
+        }
         if (handle != batchTexture || blend != batchBlend) {
             flush();
             batchTexture = handle;
@@ -320,10 +404,17 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
         }
         for (std::uint32_t i = 0; i < item.indexCount; ++i)
             batchIndices.push_back(base + _indices[item.firstIndex + i]);
+        if (countFill) {
+            float area = 0.f;
+            for (std::uint32_t i = 0; i + 2 < item.indexCount; i += 3) {
+                int a = _indices[item.firstIndex + i], b = _indices[item.firstIndex + i + 1],
+                    c = _indices[item.firstIndex + i + 2];
+                area += ClippedArea(screen[a], screen[b], screen[c], float(clip.x), float(clip.y),
+                                    float(clip.x + clip.w), float(clip.y + clip.h));
+            }
+            Graphics::AddFill(area);
+        }
     };
-
-    const float x0 = p_view.pixelRect.x, y0 = p_view.pixelRect.y;
-    const float x1 = x0 + p_view.pixelRect.width, y1 = y0 + p_view.pixelRect.height;
     for (std::uint32_t index : _order) {
         const Item& item = _items[index];
         screen.resize(item.vertexCount);
@@ -343,7 +434,8 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
             clippedToArea = item.inGameArea;
             SDL_RenderSetClipRect(p_renderer, clippedToArea ? &areaClip : &clip);
         }
-        emit(item, item.texture->Handle(), ToSDL(item.blend), Pass::Base);
+        emit(item, item.texture->Handle(),
+             IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend), Pass::Base);
         if (item.desaturate > 0.f)
             emit(item, item.texture->GreyHandle(), SDL_BLENDMODE_BLEND, Pass::Grey);
         if (item.flash > 0.f)
@@ -352,6 +444,102 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
     flush();
     SDL_RenderSetClipRect(p_renderer, nullptr);
     return calls;
+}
+
+bool DrawList::IsOpaque(const Item& p_item) const {
+    if (p_item.blend != BlendMode::Alpha && p_item.blend != BlendMode::Premultiplied)
+        return false;
+    if (!p_item.texture->isOpaque())
+        return false;
+    for (std::uint32_t i = 0; i < p_item.vertexCount; ++i)
+        if (Color::ToByte(_vertices[p_item.firstVertex + i].color.a) != 255)
+            return false;
+    return true;
+}
+
+bool DrawList::CoversOpaque(const View& p_view, const Rect& p_area) const {
+    // Opaque rectangles on the screen's axes (a quad whose corners are its bounding box's),
+    // clipped to the area; skies and backdrops are made of these.
+    constexpr size_t MaxRects = 16;
+    Rect rects[MaxRects];
+    size_t count = 0;
+    const float ax0 = p_area.x, ay0 = p_area.y, ax1 = p_area.x + p_area.width,
+                ay1 = p_area.y + p_area.height;
+    for (const Item& item : _items) {
+        if (count == MaxRects)
+            break;
+        if (item.vertexCount != 4 || item.indexCount != 6 || !IsOpaque(item))
+            continue;
+        Vector2 p[4];
+        float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+        for (int i = 0; i < 4; ++i) {
+            p[i] = p_view.WorldToTarget(_vertices[item.firstVertex + i].position);
+            minX = std::min(minX, p[i].x);
+            maxX = std::max(maxX, p[i].x);
+            minY = std::min(minY, p[i].y);
+            maxY = std::max(maxY, p[i].y);
+        }
+        bool corners[4] = {false, false, false, false};
+        bool axisAligned = true;
+        for (const Vector2& q : p) {
+            int corner = (q.x == minX ? 0 : q.x == maxX ? 1 : -8) + (q.y == minY ? 0 : q.y == maxY ? 2 : -8);
+            if (corner < 0) {
+                axisAligned = false;
+                break;
+            }
+            corners[corner] = true;
+        }
+        if (!axisAligned || !(corners[0] && corners[1] && corners[2] && corners[3]))
+            continue;
+        // The two triangles must split the rectangle along a diagonal, not fold over it.
+        float area = 0.f;
+        for (std::uint32_t i = 0; i < 6; i += 3) {
+            const Vector2& a = p[_indices[item.firstIndex + i]];
+            const Vector2& b = p[_indices[item.firstIndex + i + 1]];
+            const Vector2& c = p[_indices[item.firstIndex + i + 2]];
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+        }
+        if (std::fabs(area - (maxX - minX) * (maxY - minY)) > 1e-3f * (maxX - minX) * (maxY - minY))
+            continue;
+        float x0 = std::max(minX, ax0), x1 = std::min(maxX, ax1);
+        float y0 = std::max(minY, ay0), y1 = std::min(maxY, ay1);
+        if (x1 > x0 && y1 > y0)
+            rects[count++] = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (count == 0)
+        return false;
+    // The area is covered when every cell of the grid the rectangles' edges cut it into is.
+    float xs[2 * MaxRects + 2], ys[2 * MaxRects + 2];
+    size_t nx = 0, ny = 0;
+    xs[nx++] = ax0;
+    xs[nx++] = ax1;
+    ys[ny++] = ay0;
+    ys[ny++] = ay1;
+    for (size_t i = 0; i < count; ++i) {
+        xs[nx++] = rects[i].x;
+        xs[nx++] = rects[i].xMax();
+        ys[ny++] = rects[i].y;
+        ys[ny++] = rects[i].yMax();
+    }
+    std::sort(xs, xs + nx);
+    std::sort(ys, ys + ny);
+    for (size_t i = 0; i + 1 < nx; ++i) {
+        if (xs[i + 1] <= xs[i])
+            continue;
+        float cx = (xs[i] + xs[i + 1]) * 0.5f;
+        for (size_t j = 0; j + 1 < ny; ++j) {
+            if (ys[j + 1] <= ys[j])
+                continue;
+            float cy = (ys[j] + ys[j + 1]) * 0.5f;
+            bool covered = false;
+            for (size_t k = 0; k < count && !covered; ++k)
+                covered = cx >= rects[k].x && cx <= rects[k].xMax() && cy >= rects[k].y &&
+                          cy <= rects[k].yMax();
+            if (!covered)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Engine

@@ -96,8 +96,15 @@ public:
                       const std::vector<int>& p_indices, const DrawEffects& p_effects);
 
     // Sorts and draws every item into the renderer's current target, inside p_view.pixelRect.
-    // Returns the number of SDL_RenderGeometry calls made.
+    // Returns the number of SDL_RenderGeometry calls made. Only what shows is drawn: an item (or
+    // a flash or grey pass of it) whose every vertex is fully transparent is skipped where its
+    // blending would leave the target as it was, and an opaque item (opaque picture, full alpha,
+    // alpha blending) is drawn without blending.
     int Draw(SDL_Renderer* p_renderer, const View& p_view);
+
+    // Whether opaque items, drawn as they are, replace every pixel of p_area (target pixels,
+    // origin top left, inside p_view): a camera then need not clear underneath them.
+    bool CoversOpaque(const View& p_view, const Rect& p_area) const;
 
 private:
     struct Item {
@@ -110,6 +117,7 @@ private:
         std::uint32_t firstVertex, vertexCount, firstIndex, indexCount;
     };
     Item& Begin(SortKey p_key, Texture* p_texture, const DrawEffects& p_effects);
+    bool IsOpaque(const Item& p_item) const;
     void PushQuad(Item& p_item, const Vector2 p_corners[4], UVRegion p_region,
                   const DrawEffects& p_effects, float s0, float s1, float t0, float t1, float fu0,
                   float fu1, float fv0, float fv1);

@@ -59,7 +59,12 @@ struct State {
     int failedScreenshots = 0; // asked during play and not written
     std::function<void()> drawer;
     int drawCalls = 0, lastDrawCalls = 0;
+    bool countFill = false;
+    double fill = 0, lastFill = 0; // pixels
+    bool frameClearPending = false;
     std::string rendererName;
+    // glFinish of the renderer's context, when it draws through OpenGL.
+    void (*finish)() = nullptr; // the C calling convention on every platform we ship
 };
 
 State g;
@@ -146,12 +151,69 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(g.renderer, &info) == 0)
         g.rendererName = info.name;
+    if (g.rendererName.rfind("opengl", 0) == 0)
+        g.finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     IMG_Init(IMG_INIT_PNG);
     if (!TTF_WasInit() && TTF_Init() != 0)
         Log::Warning(std::string("No text drawing: ") + TTF_GetError());
     UpdateLayout();
     g.frame->Clear(Color::black());
     return true;
+}
+
+void Graphics::WarmUp() {
+    if (!g.renderer)
+        return;
+    auto target = RenderTexture::Create(8, 8);
+    SDL_Texture* handle = target->Handle();
+    if (!handle)
+        return;
+    const std::uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 255, 255, 255, 255};
+    SDL_Texture* picture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STATIC, 2, 2);
+    if (!picture)
+        return;
+    SDL_UpdateTexture(picture, nullptr, pixels, 8);
+    SDL_Texture* previous = SDL_GetRenderTarget(g.renderer);
+    SDL_SetRenderTarget(g.renderer, handle);
+    const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
+                                   SDL_BLENDMODE_MUL, premultiplied};
+    const SDL_Vertex quad[4] = {{{0, 0}, {255, 255, 255, 200}, {0, 0}},
+                                {{8, 0}, {255, 255, 255, 200}, {1, 0}},
+                                {{8, 8}, {255, 255, 255, 200}, {1, 1}},
+                                {{0, 8}, {255, 255, 255, 200}, {0, 1}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const SDL_Rect clip{0, 0, 8, 8};
+    // Cameras clear with a filled rectangle, pictures are copied and tinted, and drawing is
+    // clipped to the view: each of those is a pipeline of its own.
+    SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(g.renderer, 10, 20, 30, 255);
+    SDL_RenderClear(g.renderer);
+    SDL_RenderFillRect(g.renderer, &clip);
+    for (bool clipped : {false, true}) {
+        SDL_RenderSetClipRect(g.renderer, clipped ? &clip : nullptr);
+        for (SDL_ScaleMode scale : {SDL_ScaleModeNearest, SDL_ScaleModeLinear}) {
+            SDL_SetTextureScaleMode(picture, scale);
+            for (SDL_BlendMode mode : modes) {
+                SDL_SetTextureBlendMode(picture, mode);
+                SDL_RenderGeometry(g.renderer, picture, quad, 4, indices, 6);
+                SDL_SetTextureColorMod(picture, 128, 128, 128);
+                SDL_SetTextureAlphaMod(picture, 128);
+                SDL_RenderCopy(g.renderer, picture, nullptr, &clip);
+                SDL_SetTextureColorMod(picture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(picture, 255);
+            }
+        }
+    }
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+    SDL_SetRenderTarget(g.renderer, previous);
+    SDL_RenderFlush(g.renderer);
+    if (g.finish)
+        g.finish();
+    SDL_DestroyTexture(picture);
 }
 
 void Graphics::Shutdown() {
@@ -168,6 +230,7 @@ void Graphics::Shutdown() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g.renderer = nullptr;
     g.window = nullptr;
+    g.finish = nullptr;
     g.fullscreen = false;
     g.headless = false;
     g.letterbox = {0, 0, 0, 0};
@@ -216,14 +279,39 @@ int Graphics::lastDrawCalls() {
 void Graphics::AddDrawCalls(int p_calls) {
     g.drawCalls += p_calls;
 }
+void Graphics::SetCountingFill(bool p_count) {
+    g.countFill = p_count;
+}
+bool Graphics::countingFill() {
+    return g.countFill;
+}
+void Graphics::AddFill(double p_pixels) {
+    g.fill += p_pixels;
+}
+double Graphics::lastFill() {
+    const double screen = double(width()) * double(height());
+    return screen > 0 ? g.lastFill / screen : 0.0;
+}
+
+void Graphics::ClearFrameIfPending() {
+    if (!g.frameClearPending)
+        return;
+    g.frameClearPending = false;
+    if (g.frame)
+        g.frame->Clear(Color::black());
+}
+void Graphics::SkipFrameClear() {
+    g.frameClearPending = false;
+}
+
 void Graphics::SetSceneDrawer(std::function<void()> p_drawer) {
     g.drawer = std::move(p_drawer);
 }
 
 void Graphics::BeginFrame() {
     g.drawCalls = 0;
-    if (g.frame)
-        g.frame->Clear(Color::black());
+    g.fill = 0;
+    g.frameClearPending = g.frame != nullptr;
 }
 
 // Function-local so overlays can be added from static initialisers of other files.
@@ -239,16 +327,21 @@ void Graphics::AddOverlay(std::function<void()> p_draw) {
 void Graphics::DrawCameras() {
     if (!g.renderer)
         return;
-    if (g.drawer)
+    if (g.drawer) {
+        ClearFrameIfPending();
         g.drawer();
-    else
+    } else {
         DrawAllCameras();
+    }
+    ClearFrameIfPending(); // no camera drew into the frame
     for (const auto& overlay : Overlays())
         overlay();
 }
 
 void Graphics::EndFrame() {
+    ClearFrameIfPending();
     g.lastDrawCalls = g.drawCalls;
+    g.lastFill = g.fill;
     if (!g.renderer || !g.frame)
         return;
     for (const auto& path : g.pendingScreenshots)
@@ -257,8 +350,15 @@ void Graphics::EndFrame() {
             Log::Error("could not write the screenshot " + path);
         }
     g.pendingScreenshots.clear();
-    if (g.headless)
-        return; // nobody looks at an offscreen window
+    if (g.headless) {
+        // Nobody looks at an offscreen window, but the frame ends as a shown one does: its drawing
+        // is finished here, so the driver never queues frame after frame (memory stays flat) and
+        // a frame's cost is paid in the frame that drew it.
+        SDL_RenderFlush(g.renderer);
+        if (g.finish)
+            g.finish();
+        return;
+    }
     SDL_SetRenderTarget(g.renderer, nullptr);
     SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g.renderer);
@@ -319,6 +419,8 @@ void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tin
     SDL_Texture* to = p_destination.Handle();
     if (!from || !to)
         return;
+    if (&p_destination == g.frame.get())
+        ClearFrameIfPending();
     SDL_SetRenderTarget(g.renderer, to);
     SDL_Rect area{0, 0, p_destination.width(), p_destination.height()};
     if (p_pixelRect)
@@ -329,6 +431,8 @@ void Graphics::Blit(Texture& p_source, RenderTexture& p_destination, Color p_tin
                            Color::ToByte(p_tint.b));
     SDL_SetTextureAlphaMod(from, Color::ToByte(p_tint.a));
     SDL_RenderCopy(g.renderer, from, nullptr, &area);
+    if (g.countFill)
+        g.fill += double(area.w) * double(area.h);
     SDL_SetTextureColorMod(from, 255, 255, 255);
     SDL_SetTextureAlphaMod(from, 255);
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);

@@ -31,6 +31,10 @@ public:
     // the window is resized. False (with a log line) when no renderer can be had.
     static bool Init(bool p_headless, int p_width = DefaultWidth, int p_height = DefaultHeight);
     static void Shutdown();
+    // Draws once, off the frame, with every blend mode and filter the renderer uses, and waits
+    // for it: a GL driver that builds its shaders on first use (llvmpipe) builds them now, at
+    // load, instead of in the first frame that flashes, glows or blurs.
+    static void WarmUp();
     static bool initialized();
     static bool headless();
     static SDL_Renderer* renderer();
@@ -95,6 +99,19 @@ public:
     // Draw calls of the last frame (benchmarks).
     static int lastDrawCalls();
     static void AddDrawCalls(int p_calls);
+
+    // Fill: the pixels that clears and drawing covered, counted while counting is on (benchmarks;
+    // it costs a little per draw). lastFill is the last frame's, in screens (frame areas).
+    static void SetCountingFill(bool p_count);
+    static bool countingFill();
+    static void AddFill(double p_pixels);
+    static double lastFill();
+
+    // The frame starts black. That clear waits for the first drawing into the frame: a camera
+    // that replaces all of it (clearing it, or under an opaque sky) calls SkipFrameClear, any
+    // other drawing ClearFrameIfPending first.
+    static void ClearFrameIfPending();
+    static void SkipFrameClear();
 };
 
 // The game area as game code asks for it.

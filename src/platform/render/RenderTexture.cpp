@@ -90,6 +90,8 @@ void RenderTexture::Clear(Color p_color) {
     SDL_SetRenderDrawColor(renderer, Color::ToByte(p_color.r), Color::ToByte(p_color.g),
                            Color::ToByte(p_color.b), Color::ToByte(p_color.a));
     SDL_RenderClear(renderer);
+    if (Graphics::countingFill())
+        Graphics::AddFill(double(_width) * double(_height));
     SDL_SetRenderTarget(renderer, previous);
 }
 

@@ -223,6 +223,25 @@ SDL_Texture* Texture::WhiteHandle() {
     return _white;
 }
 
+bool Texture::isOpaque() const {
+    if (_opaque < 0) {
+        _opaque = 0;
+        if (_pixels) {
+            bool opaque = true;
+            for (int y = 0; y < _height && opaque; ++y) {
+                const auto* row = static_cast<const std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch;
+                for (int x = 0; x < _width; ++x)
+                    if (row[x * 4 + 3] != 255) {
+                        opaque = false;
+                        break;
+                    }
+            }
+            _opaque = opaque ? 1 : 0;
+        }
+    }
+    return _opaque == 1;
+}
+
 std::uint32_t Texture::GetPixelRGBA(int p_x, int p_y) const {
     if (!_pixels || p_x < 0 || p_y < 0 || p_x >= _width || p_y >= _height)
         return 0;
@@ -238,6 +257,7 @@ void Texture::SetPixels(const std::uint8_t* p_rgba) {
     for (int y = 0; y < _height; ++y)
         std::memcpy(static_cast<std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch,
                     p_rgba + static_cast<size_t>(y) * _width * 4, static_cast<size_t>(_width) * 4);
+    _opaque = -1;
     ReleaseHandles();
 }
 

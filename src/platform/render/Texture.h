@@ -49,6 +49,10 @@ public:
     SDL_Texture* GreyHandle();
     SDL_Texture* WhiteHandle();
 
+    // Every pixel fully opaque, so drawing it at full alpha needs no blending (computed from the
+    // pixels on first use; false for pictures whose pixels live only on the GPU).
+    bool isOpaque() const;
+
     // RGBA of one pixel (x from the left, y from the top); for tests and tools.
     std::uint32_t GetPixelRGBA(int p_x, int p_y) const;
     // Replaces the pixels (same size); drawable copies are refreshed.
@@ -70,6 +74,7 @@ protected:
     int _width = 0;
     int _height = 0;
     FilterMode _filter = FilterMode::Bilinear;
+    mutable signed char _opaque = -1; // unknown until asked
 };
 
 // True when a content name stays inside its folder (Resources::IsSafeName).

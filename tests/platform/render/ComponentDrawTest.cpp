@@ -316,3 +316,35 @@ TEST_F(ComponentDrawTest, ParticlesDrawInTheirColourOverLifetime) {
 }
 
 } // namespace
+
+TEST_F(ComponentDrawTest, ACameraUnderAnOpaqueSkyDoesNotClearAndAnInvisibleFlashCostsNothing) {
+    Graphics::SetCountingFill(true);
+    Camera* camera = MakeCamera();
+    camera->backgroundColor = Color(0, 0, 1);
+    SpriteRenderer* sky = MakeSprite(FullSprite(Solid(0, 128, 0)));
+    sky->sortingOrder = -100;
+    // The full-screen flash of a hit, waiting at alpha 0.
+    SpriteRenderer* flash = MakeSprite(FullSprite(Solid(255, 255, 255)));
+    flash->transform()->SetLocalScale({3, 3, 1});
+    flash->color = Color(1, 1, 1, 0);
+    auto frame = Render();
+    EXPECT_TRUE(Near(frame.At(32, 32), {0, 128, 0}));
+    EXPECT_EQ(Graphics::lastDrawCalls(), 1);
+    EXPECT_NEAR(Graphics::lastFill(), 1.0, 1e-3); // the sky alone: no frame clear, no camera clear
+
+    // The sky moved up a quarter: the camera clears underneath again, and its colour shows there.
+    sky->transform()->SetPosition({0, 0.5f, 0});
+    frame = Render();
+    EXPECT_TRUE(Near(frame.At(32, 60), {0, 0, 255}));
+    EXPECT_TRUE(Near(frame.At(32, 20), {0, 128, 0}));
+    EXPECT_NEAR(Graphics::lastFill(), 1.75, 1e-3);
+
+    // A camera over the left half replaces only that half: the frame is cleared black first.
+    sky->transform()->SetPosition({0, 0, 0});
+    camera->rect = {0, 0, 0.5f, 1};
+    frame = Render();
+    EXPECT_TRUE(Near(frame.At(16, 32), {0, 128, 0}));
+    EXPECT_TRUE(Near(frame.At(48, 32), {0, 0, 0}));
+    EXPECT_NEAR(Graphics::lastFill(), 1.5, 1e-3);
+    Graphics::SetCountingFill(false);
+}

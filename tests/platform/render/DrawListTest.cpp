@@ -270,3 +270,106 @@ TEST_F(DrawListTest, ViewMapsWorldToPixelsAndBack) {
 }
 
 } // namespace
+
+TEST_F(DrawListTest, WhatDrawsAtAlphaZeroIsSkippedWhereItWouldChangeNothing) {
+    Graphics::SetCountingFill(true);
+    auto white = Solid(255, 255, 255);
+    struct Case {
+        const char* name;
+        BlendMode blend;
+        float alpha, flash;
+        int calls;
+    };
+    const Case cases[] = {
+        {"an invisible sprite", BlendMode::Alpha, 0.f, 0.f, 0},
+        {"an invisible additive glow", BlendMode::Additive, 0.f, 0.f, 0},
+        {"a multiply at alpha 0 still darkens", BlendMode::Multiply, 0.f, 0.f, 1},
+        {"a visible sprite", BlendMode::Alpha, 0.5f, 0.f, 1},
+        {"a flash too faint to show adds no pass", BlendMode::Alpha, 1.f, 0.001f, 1},
+        {"a flash that shows is a second pass", BlendMode::Alpha, 1.f, 0.5f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        DrawEffects effects;
+        effects.blend = c.blend;
+        effects.tint = Color(1, 1, 1, c.alpha);
+        effects.flash = c.flash;
+        list.AddQuad({}, white.get(), Square(-1, -1, 1, 1).c, {}, effects);
+        Graphics::BeginFrame();
+        Graphics::SkipFrameClear(); // cleared here instead
+        auto* frame = Graphics::frame();
+        frame->Clear(Color(0.2f, 0.4f, 0.6f));
+        SDL_SetRenderTarget(Graphics::renderer(), frame->Handle());
+        const int calls = list.Draw(Graphics::renderer(), FullView());
+        Graphics::EndFrame();
+        EXPECT_EQ(calls, c.calls);
+        // The clear is one frame of fill, each pass drawn another.
+        EXPECT_NEAR(Graphics::lastFill(), 1.0 + c.calls, 1e-3);
+    }
+    Graphics::SetCountingFill(false);
+}
+
+TEST_F(DrawListTest, OpaqueRectanglesCoverTheViewOnlyWhereNothingShowsThrough) {
+    auto opaque = Solid(10, 20, 30);
+    auto clear = Solid(10, 20, 30, 254);
+    const Rect all{0, 0, float(Size), float(Size)};
+    struct Piece {
+        std::shared_ptr<Texture> texture;
+        Square square;
+        float alpha = 1.f;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        bool covers;
+    };
+    const std::vector<Case> cases = {
+        {"one opaque rectangle over the view", {{opaque, Square(-2, -2, 2, 2)}}, true},
+        {"two halves meeting", {{opaque, Square(-2, 0, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}}, true},
+        {"two halves with a gap", {{opaque, Square(-2, 0.1f, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}}, false},
+        {"short of the edge", {{opaque, Square(-2, -2, 2, 0.99f)}}, false},
+        {"a picture with a translucent pixel", {{clear, Square(-2, -2, 2, 2)}}, false},
+        {"drawn translucent", {{opaque, Square(-2, -2, 2, 2), 0.99f}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        for (const Piece& p : c.pieces) {
+            DrawEffects effects;
+            effects.tint = Color(1, 1, 1, p.alpha);
+            list.AddQuad({}, p.texture.get(), p.square.c, {}, effects);
+        }
+        EXPECT_EQ(list.CoversOpaque(FullView(), all), c.covers);
+    }
+    // A turned square does not count, even when it covers the view.
+    DrawList turned;
+    const Vector2 diamond[4] = {{0, -3}, {3, 0}, {0, 3}, {-3, 0}};
+    turned.AddQuad({}, opaque.get(), diamond, {}, DrawEffects{});
+    EXPECT_FALSE(turned.CoversOpaque(FullView(), all));
+}
+
+TEST_F(DrawListTest, OpaqueDrawnWithoutBlendingLooksTheSame) {
+    // The same opaque picture, once as it is and once with a pixel a shade from opaque so that it
+    // blends: every pixel of the two frames is the same.
+    std::vector<std::uint8_t> px(16 * 16 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = std::uint8_t(i * 7);
+        px[i + 1] = std::uint8_t(i * 13);
+        px[i + 2] = std::uint8_t(i * 29);
+        px[i + 3] = 255;
+    }
+    auto opaque = Texture::FromPixels(16, 16, px.data());
+    px[3] = 254; // the corner texel, never sampled below
+    auto blended = Texture::FromPixels(16, 16, px.data());
+    ASSERT_TRUE(opaque->isOpaque());
+    ASSERT_FALSE(blended->isOpaque());
+    auto draw = [&](Texture* p_texture) {
+        DrawList list;
+        DrawEffects effects;
+        effects.tint = Color(0.9f, 0.8f, 1.f);
+        list.AddQuad({}, p_texture, Square(-1, -1, 1, 1).c, {0.1f, 0.9f, 0.9f, 0.1f}, effects);
+        return DrawAndRead(list, Color(0.3f, 0.6f, 0.1f)).pixels;
+    };
+    EXPECT_EQ(draw(opaque.get()), draw(blended.get()));
+}

@@ -1,4 +1,4 @@
-#include "presentation/UrlLink.h"
+#include "core/UrlLink.h"
 
 namespace Tavvik {
 

@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps run test bench bench-long format check check-format asan clean
+.PHONY: deps run test bench bench-fairness bench-long format check check-format asan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -10,7 +10,7 @@ deps:
 run: deps
 	@cmake --preset release >/dev/null
 	@mkdir -p build
-	@cmake --build --preset release -j $(JOBS) >build/release-build.log 2>&1 || { cat build/release-build.log; exit 1; }
+	@scripts/build-progress.sh release $(JOBS) build/release-build.log
 	@scripts/run-game.sh build/release/tavvik $(ARGS)
 
 test: deps
@@ -47,6 +47,12 @@ bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@set -e; for b in build/release/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$b; done
+
+# The autopilot's mean run length over seeds 1 to 50: how fair the game is to a person.
+bench-fairness: deps
+	@cmake --preset release >/dev/null
+	@scripts/build-progress.sh release $(JOBS) build/release-build.log
+	@bench/autopilot-fairness.sh build/release/tavvik 1 50
 
 # The long measurements: a bot run's CPU over 3,600 drawn frames, and the peak memory of a
 # ten-minute bot session (about ten minutes).

@@ -62,10 +62,6 @@ bool GameOver::popupShown() const {
 }
 
 void GameOver::RefreshBottom() {
-    const Mission* reached = Game::User().MissionCurrent();
-    if (reached && !reached->Success())
-        reached = nullptr;
-    Show(m_minigameCard, !reached && MinigameSystem::Affordable());
     if (!m_bottom)
         return;
     // The bar makes way for a reached mission's reward (and, once it comes, the minigame card).
@@ -92,8 +88,7 @@ void GameOver::Reflect(Engine::TypeBuilder<GameOver>& p_type) {
         .Field("m_bottom", &GameOver::m_bottom)
         .Field("m_animation", &GameOver::m_animation)
         .Field("m_bestScore", &GameOver::m_bestScore)
-        .Field("m_backgroundLayer", &GameOver::m_backgroundLayer)
-        .Field("m_minigameCard", &GameOver::m_minigameCard);
+        .Field("m_backgroundLayer", &GameOver::m_backgroundLayer);
     p_type.Method("ClosePopups", &GameOver::ClosePopups);
 }
 

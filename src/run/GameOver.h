@@ -20,9 +20,6 @@ public:
     Engine::Ref<Engine::Animation> m_animation;  // optional; plays as the bottom bar comes
     Engine::Ref<Engine::GameObject> m_bestScore; // the best-score popup
     Engine::Ref<Engine::GameObject> m_backgroundLayer;
-    // Optional: the minigame card, shown while the minigame can be afforded and no reached mission
-    // waits (until the info stack chooses among the cards).
-    Engine::Ref<Engine::GameObject> m_minigameCard;
 
     static constexpr int BestScorePopupMinScore = 100;
 

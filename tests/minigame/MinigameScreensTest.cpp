@@ -6,6 +6,7 @@
 #include "minigame/IdleMove.h"
 #include "minigame/MinigameController.h"
 #include "minigame/MinigameDifficulty.h"
+#include "missions/InfoStack.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Slider.h"
@@ -88,8 +89,15 @@ TEST_F(Fixture, TheBottomBarMakesWayForAFirstMinigameAndTheCardShowsWhileAfforda
         Frames(2);
         GameOver* over = screen->GetComponent<GameOver>();
         EXPECT_EQ(over->m_bottom->activeSelf(), c.bar) << c.coins << " coins, " << c.minigames;
-        EXPECT_EQ(over->m_minigameCard->activeSelf(), c.coins >= MinigameSystem::Price)
+        InfoStack* stack = screen->GetComponentInChildren<InfoStack>();
+        ASSERT_NE(stack, nullptr);
+        EXPECT_EQ(stack->m_minigameController->activeSelf(), c.coins >= MinigameSystem::Price)
             << "the minigame card shows while the minigame can be afforded";
+        // One card at a time: another card over the minigame card would take its taps.
+        int shown = 0;
+        for (Engine::Transform* card : stack->transform()->children())
+            shown += card->gameObject()->activeSelf();
+        EXPECT_LE(shown, 1) << c.coins << " coins";
         Engine::DestroyImmediate(screen);
     }
 }

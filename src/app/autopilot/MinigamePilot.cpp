@@ -13,6 +13,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "presentation/ButtonDisplay.h"
 
@@ -57,10 +58,22 @@ std::optional<Vector2> Press(Engine::Button* p_button) {
 
 } // namespace
 
+// Whether a tap on the button's centre reaches it, not something drawn over it.
+static bool Reachable(Engine::Button* p_button) {
+    Engine::Canvas::ForceUpdateCanvases();
+    Vector2 c[4];
+    p_button->gameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners(c);
+    const Engine::GameObject* hit = Engine::EventSystem::RaycastTarget((c[0] + c[2]) * 0.5f);
+    for (const Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == p_button->gameObject()) return true;
+    return false;
+}
+
 std::optional<Vector2> MinigamePilot::Entry() {
     for (MinigameController* card : Engine::FindObjectsOfType<MinigameController>())
         if (card->isActiveAndEnabled() && card->Available())
-            if (Engine::Button* open = FindButton(card->gameObject(), "OpenMinigame")) return Where(open);
+            if (Engine::Button* open = FindButton(card->gameObject(), "OpenMinigame"); open && Reachable(open))
+                return Where(open);
     return std::nullopt;
 }
 

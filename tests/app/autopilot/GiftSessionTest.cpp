@@ -45,7 +45,7 @@ TEST_F(GiftSession, TheFirstGiftIsReadyAfterThreeMinutesAndTheAutopilotClaimsIt)
     const std::string report = Play("a", 300);
     ASSERT_FALSE(report.empty());
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"re("gifts":(\d+),"skins":(\d+)\})re"))) << report;
+    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"re("gifts":(\d+),"skins":(\d+)[,}])re"))) << report;
     EXPECT_EQ(std::stoi(m[1]), 1) << report;
     EXPECT_GE(std::stoi(m[2]), 2) << report;
 }

@@ -23,6 +23,26 @@ asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+# The whole project, tests included, built with clang 14 as well as gcc.
+clang: deps
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+
+# Each libFuzzer target of fuzz/ for FUZZ_SECONDS (a crash stops it and leaves the input in
+# build/fuzz/crash-*). FUZZ_SECONDS=600 make fuzz for a longer hunt.
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@set -e; for f in build/fuzz/fuzz_*; do \
+	  name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$f -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=10 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
+	    $$corpus fuzz/corpus/$$(echo $$name | sed 's/^fuzz_//; s/Fuzz$$//') 2>&1 | \
+	    grep -E "^(#|==|stat::number_of_executed_units|SUMMARY|Done)" | tail -3; \
+	done
+
 bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)

@@ -13,6 +13,7 @@ PACKAGES=(
   libegl1 libgl1-mesa-dri libgles2 libegl-mesa0
   clang-format clang-tidy
   libhiredis-dev redis-server libnotify-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/AppHooks.h"
+#include "app/DataFolderLock.h"
 #include "app/CalendarClock.h"
 #include "app/DeviceServices.h"
 #include "app/Replay.h"
@@ -139,6 +140,9 @@ int Run(const AppConfig& c, ReplayPlayer* p_player) {
         Random::InitState(seed);
         if (!c.script.empty()) InputScript::Load(c.script);
         if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        // Before anything reads or writes the data folder: one writer at a time.
+        DataFolderLock dataLock;
+        if (!c.checkContent) dataLock.Take();
         DesktopShareSheet::SetFolderOverride(c.shareDir);
         VideoAdService::Install(std::make_unique<DesktopVideoAds>(
             DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));

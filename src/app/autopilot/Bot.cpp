@@ -37,6 +37,7 @@
 #include "platform/services/DesktopVideoAds.h"
 #include "platform/services/VideoScreen.h"
 #include "core/SceneSystem.h"
+#include "presentation/ScreenshotController.h"
 #include "presentation/ScreenshotSystem.h"
 #include "platform/services/VideoScreen.h"
 #include "rewards/AdRewardController.h"
@@ -545,6 +546,18 @@ private:
             return true;
         }
         if (busy || ScreenshotSystem::Busy()) return true;
+        // A share card opened over the stack is closed again once its picture went out, as a
+        // player would, so the card under it can be tapped.
+        for (ScreenshotController* share : Engine::FindObjectsOfType<ScreenshotController>()) {
+            if (!share->isActiveAndEnabled() || !share->hideAllowed() || share->state() == PreviewState::Hide)
+                continue;
+            if (share->state() == PreviewState::Idle && !share->sharing())
+                if (Engine::Button* close = FindButton(share->gameObject(), "Hide")) {
+                    TapAt(ReferencePoint(close));
+                    _resultFrames = kWaitFrames / 2;
+                }
+            return true; // still coming up, going away or sharing
+        }
         if (!_shareLooked) {
             _shareLooked = true;
             if (Engine::Button* share = ShareButton(_bestScreens)) {

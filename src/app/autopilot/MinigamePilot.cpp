@@ -58,21 +58,21 @@ std::optional<Vector2> Press(Engine::Button* p_button) {
 
 } // namespace
 
-// Whether a tap on the button's centre reaches it, not something drawn over it.
-static bool Reachable(Engine::Button* p_button) {
+// Whether a tap on the button's centre reaches its card, not another card or a fade drawn over it.
+static bool Reachable(Engine::Button* p_button, const Engine::GameObject* p_card) {
     Engine::Canvas::ForceUpdateCanvases();
     Vector2 c[4];
     p_button->gameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners(c);
     const Engine::GameObject* hit = Engine::EventSystem::RaycastTarget((c[0] + c[2]) * 0.5f);
     for (const Engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == p_button->gameObject()) return true;
+        if (t->gameObject() == p_card) return true;
     return false;
 }
 
 std::optional<Vector2> MinigamePilot::Entry() {
     for (MinigameController* card : Engine::FindObjectsOfType<MinigameController>())
         if (card->isActiveAndEnabled() && card->Available())
-            if (Engine::Button* open = FindButton(card->gameObject(), "OpenMinigame"); open && Reachable(open))
+            if (Engine::Button* open = FindButton(card->gameObject(), "OpenMinigame"); open && Reachable(open, card->gameObject()))
                 return Where(open);
     return std::nullopt;
 }

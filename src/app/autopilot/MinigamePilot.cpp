@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Game.h"
 #include "minigame/MinigameController.h"
 #include "minigame/MinigameHook.h"
 #include "minigame/MinigameSkin.h"
@@ -120,10 +121,12 @@ std::optional<Vector2> MinigamePilot::Next() {
         _settle = kSettleFrames;
         return Press(FindButton(popup, "Load", true));
     }
-    // A retry is offered: a free one is taken, the others declined.
+    // A retry is offered: a free one is taken, else one for coins while they last, else none.
     if (system->RetryShown()) {
         _settle = kSettleFrames;
         if (Engine::Button* free = FindButton(system->m_retryFree.Get(), "RetryFree")) return Where(free);
+        if (Game::User().m_currency >= MinigameSystem::Price)
+            if (Engine::Button* pay = FindButton(system->m_retryButtons.Get(), "RetryPay")) return Where(pay);
         return Press(FindButton(system->m_retry.Get(), "CloseRetry"));
     }
     // The hook: watch the birds, drop when the way down is clear.

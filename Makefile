@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps run test bench bench-long format check check-format asan clean
+.PHONY: deps run test bench bench-fairness bench-long format check check-format asan clean
 
 deps:
 	@scripts/install-deps.sh
@@ -10,7 +10,7 @@ deps:
 run: deps
 	@cmake --preset release >/dev/null
 	@mkdir -p build
-	@cmake --build --preset release -j $(JOBS) >build/release-build.log 2>&1 || { cat build/release-build.log; exit 1; }
+	@scripts/build-progress.sh release $(JOBS) build/release-build.log
 	@scripts/run-game.sh build/release/tavvik $(ARGS)
 
 test: deps
@@ -23,10 +23,36 @@ asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+# The whole project, tests included, built with clang 14 as well as gcc.
+clang: deps
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+
+# Each libFuzzer target of fuzz/ for FUZZ_SECONDS (a crash stops it and leaves the input in
+# build/fuzz/crash-*). FUZZ_SECONDS=600 make fuzz for a longer hunt.
+FUZZ_SECONDS ?= 20
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@set -e; for f in build/fuzz/fuzz_*; do \
+	  name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$f -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=10 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
+	    $$corpus fuzz/corpus/$$(echo $$name | sed 's/^fuzz_//; s/Fuzz$$//') 2>&1 | \
+	    grep -E "^(#|==|stat::number_of_executed_units|SUMMARY|Done)" | tail -3; \
+	done
+
 bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@set -e; for b in build/release/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$b; done
+
+# The autopilot's mean run length over seeds 1 to 50: how fair the game is to a person.
+bench-fairness: deps
+	@cmake --preset release >/dev/null
+	@scripts/build-progress.sh release $(JOBS) build/release-build.log
+	@bench/autopilot-fairness.sh build/release/tavvik 1 50
 
 # The long measurements: a bot run's CPU over 3,600 drawn frames, and the peak memory of a
 # ten-minute bot session (about ten minutes).

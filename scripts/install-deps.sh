@@ -11,8 +11,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   librsvg2-bin fonts-lato python3
   libegl1 libgl1-mesa-dri libgles2 libegl-mesa0
+  xvfb xauth
   clang-format clang-tidy
   libhiredis-dev redis-server libnotify-dev
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -81,23 +81,23 @@ void Game::ResetUser() {
 }
 
 void Game::HandleEvent(const WatchAdEvent&) {
-    ++_user.m_adWatchCount;
+    UserData::AddSaturating(_user.m_adWatchCount, 1);
     SaveUser();
 }
 
 void Game::HandleEvent(const ShareScoreEvent&) {
-    ++_user.m_shareCount;
+    UserData::AddSaturating(_user.m_shareCount, 1);
     SaveUser();
 }
 
 void Game::HandleEvent(const ShareSkinEvent&) {
-    ++_user.m_shareCount;
+    UserData::AddSaturating(_user.m_shareCount, 1);
     SaveUser();
 }
 
 void Game::HandleEvent(const GameOverEvent& p_event) {
-    ++_user.m_gameCounter;
-    _user.m_playTime += p_event.m_timer;
+    UserData::AddSaturating(_user.m_gameCounter, 1);
+    UserData::AddSaturating(_user.m_playTime, p_event.m_timer);
     if (p_event.m_newBestScore)
         _user.m_bestScore = p_event.m_score;
     SaveUser();

@@ -13,130 +13,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// ---- writing ------------------------------------------------------------------------------------
-
-// Floats are written in their shortest form that reads back to the same float (0.1, not
-// 0.10000000149011612). JSON has no NaN or infinity: those are written as 0.
-Json FloatJson(float p_value) {
-    if (!std::isfinite(p_value))
-        return 0.0;
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, p_value);
-    *result.ptr = '\0';
-    return std::strtod(buffer, nullptr);
-}
-
-Json Write(bool p_value) {
-    return p_value;
-}
-Json Write(int p_value) {
-    return p_value;
-}
-Json Write(float p_value) {
-    return FloatJson(p_value);
-}
-Json Write(const std::string& p_value) {
-    return p_value;
-}
-Json Write(MissionGoal p_value) {
-    return static_cast<std::int32_t>(p_value);
-}
-Json Write(MissionType p_value) {
-    return static_cast<std::int32_t>(p_value);
-}
-Json Write(const Mission& p_value);
-Json Write(const MissionData& p_value);
-Json Write(const std::optional<Mission>& p_value) {
-    return Write(p_value.value_or(Mission{}));
-}
-template <class T> Json Write(const std::vector<T>& p_values) {
-    Json array = Json::array();
-    for (const T& v : p_values)
-        array.push_back(Write(v));
-    return array;
-}
-
-// ---- reading ------------------------------------------------------------------------------------
-
-// Where a value sits in the record ("m_missionStack[3].m_goal"); spelt out only for a message.
-struct KeyPath {
-    const KeyPath* parent = nullptr;
-    const char* key = nullptr; // a field, or nothing for an array entry
-    std::size_t index = 0;
-
-    std::string Text() const {
-        std::string head = parent ? parent->Text() : std::string();
-        if (!key)
-            return head + "[" + std::to_string(index) + "]";
-        return head.empty() ? std::string(key) : head + "." + key;
-    }
-};
-
-[[noreturn]] void WrongType(const KeyPath& p_key, const char* p_expected) {
-    std::string where = p_key.parent || p_key.key ? p_key.Text() : std::string("the record");
-    throw SaveFormatError(where + ": expected " + p_expected);
-}
-
-void Read(const Json& j, bool& v, const KeyPath& key) {
-    if (!j.is_boolean())
-        WrongType(key, "true or false");
-    v = j.get<bool>();
-}
-void Read(const Json& j, int& v, const KeyPath& key) {
-    if (j.is_number_integer() && !j.is_number_unsigned()) {
-        auto n = j.get<std::int64_t>();
-        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) {
-            v = static_cast<int>(n);
-            return;
-        }
-    } else if (j.is_number_unsigned()) {
-        auto n = j.get<std::uint64_t>();
-        if (n <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) {
-            v = static_cast<int>(n);
-            return;
-        }
-    }
-    WrongType(key, "a whole number within 32 bits");
-}
-void Read(const Json& j, float& v, const KeyPath& key) {
-    if (!j.is_number())
-        WrongType(key, "a number");
-    v = static_cast<float>(j.get<double>());
-}
-void Read(const Json& j, std::string& v, const KeyPath& key) {
-    if (!j.is_string())
-        WrongType(key, "a string");
-    v = j.get<std::string>();
-}
-template <class E>
-requires std::is_enum_v<E>
-void Read(const Json& j, E& v, const KeyPath& key) {
-    int n = 0;
-    Read(j, n, key);
-    v = static_cast<E>(n);
-}
-void Read(const Json& j, Mission& v, const KeyPath& key);
-void Read(const Json& j, MissionData& v, const KeyPath& key);
-void Read(const Json& j, std::optional<Mission>& v, const KeyPath& key) {
-    // An older or hand-edited file may say null: that is no mission.
-    if (j.is_null()) {
-        v.reset();
-        return;
-    }
-    if (!v)
-        v.emplace();
-    Read(j, *v, key);
-}
-template <class T> void Read(const Json& j, std::vector<T>& v, const KeyPath& key) {
-    if (!j.is_array())
-        WrongType(key, "an array");
-    std::vector<T> values(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i)
-        Read(j[i], values[i], KeyPath{&key, nullptr, i});
-    v = std::move(values);
-}
-
-// ---- the stored fields, in file order -----------------------------------------------------------
+// Values are written and read by the stored kinds of the field registry: the mission data's fields
+// are its registered fields, declared once beside its content fields. The record itself and the
+// current mission are only ever stored, so their fields are listed here, in file order.
+using Engine::StoredKind;
+using Engine::StoredRead;
 
 template <class R, class F> void MissionFields(R& m, F&& f) {
     f("m_gameCount", m.m_gameCount);
@@ -148,17 +29,6 @@ template <class R, class F> void MissionFields(R& m, F&& f) {
     f("m_conditionSkin", m.m_conditionSkin);
     f("m_conditionAction", m.m_conditionAction);
     f("m_number", m.m_number);
-}
-
-template <class R, class F> void MissionDataFields(R& d, F&& f) {
-    f("m_index", d.m_index);
-    f("m_text", d.m_text);
-    f("m_goal", d.m_goal);
-    f("m_goalValues", d.m_goalValues);
-    f("m_type", d.m_type);
-    f("m_conditionSkin", d.m_conditionSkin);
-    f("m_conditionAction", d.m_conditionAction);
-    f("m_conditionContext", d.m_conditionContext);
 }
 
 template <class R, class F> void UserFields(R& u, F&& f) {
@@ -194,38 +64,77 @@ template <class R, class F> void UserFields(R& u, F&& f) {
     f("m_sfxMute", u.m_sfxMute);
 }
 
-template <class R, class Fields> Json WriteObject(const R& p_record, Fields p_fields) {
+template <class T> Json Write(const T& p_value) {
+    return StoredKind<T>::Store(p_value);
+}
+Json Write(const Mission& p_value) {
     Json object = Json::object();
-    p_fields(p_record, [&](const char* key, const auto& value) { object[key] = Write(value); });
+    MissionFields(p_value, [&](const char* key, const auto& value) { object[key] = Write(value); });
     return object;
 }
+Json Write(const std::optional<Mission>& p_value) {
+    // No null in the file: an empty mission is written with its defaults.
+    return Write(p_value.value_or(Mission{}));
+}
 
-template <class R, class Fields>
-void ReadObject(const Json& j, R& p_record, const KeyPath& p_key, Fields p_fields) {
-    if (!j.is_object())
-        WrongType(p_key, "an object");
-    p_fields(p_record, [&](const char* key, auto& value) {
+template <class T> void Read(const Json& j, T& v, StoredRead& r) {
+    StoredKind<T>::Restore(j, v, r);
+}
+void Read(const Json& j, Mission& v, StoredRead& r) {
+    if (!j.is_object()) {
+        r.Problem("expected an object");
+        return;
+    }
+    const std::string path = r.path;
+    MissionFields(v, [&](const char* key, auto& value) {
         auto it = j.find(key);
-        if (it != j.end())
-            Read(*it, value, KeyPath{p_key.parent || p_key.key ? &p_key : nullptr, key});
+        if (it == j.end())
+            return;
+        r.path = path + "." + key;
+        Read(*it, value, r);
     });
+    r.path = path;
+}
+void Read(const Json& j, std::optional<Mission>& v, StoredRead& r) {
+    // An older or hand-edited file may say null: that is no mission.
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    Mission mission = v.value_or(Mission{});
+    const std::size_t before = r.problems.size();
+    Read(j, mission, r);
+    if (j.is_object() || r.problems.size() == before)
+        v = mission;
 }
 
-auto missionFields = [](auto& r, auto&& f) { MissionFields(r, f); };
-auto missionDataFields = [](auto& r, auto&& f) { MissionDataFields(r, f); };
-auto userFields = [](auto& r, auto&& f) { UserFields(r, f); };
-
-Json Write(const Mission& p_value) {
-    return WriteObject(p_value, missionFields);
-}
-Json Write(const MissionData& p_value) {
-    return WriteObject(p_value, missionDataFields);
-}
-void Read(const Json& j, Mission& v, const KeyPath& key) {
-    ReadObject(j, v, key, missionFields);
-}
-void Read(const Json& j, MissionData& v, const KeyPath& key) {
-    ReadObject(j, v, key, missionDataFields);
+// Out-of-range values (a hostile or hand-edited file) are brought back into range; each one
+// brought back is named.
+void ClampCounters(UserData& u, std::vector<std::string>& p_clamped) {
+    auto clamp = [&](const char* p_key, auto& p_value, long long p_low, long long p_high) {
+        if (p_value >= p_low && p_value <= p_high)
+            return;
+        auto kept = p_value < p_low ? p_low : p_high;
+        p_clamped.push_back(std::string(p_key) + " " + std::to_string(p_value) + " -> " +
+                            std::to_string(kept));
+        p_value = static_cast<std::remove_reference_t<decltype(p_value)>>(kept);
+    };
+    constexpr long long most = std::numeric_limits<int>::max();
+    clamp("m_currency", u.m_currency, 0, UserData::MaxCurrency);
+    clamp("m_currencyCount", u.m_currencyCount, 0, most);
+    clamp("m_playTime", u.m_playTime, 0, most);
+    clamp("m_gameCounter", u.m_gameCounter, 0, most);
+    clamp("m_giftCounter", u.m_giftCounter, 0, most);
+    clamp("m_adRewardCounter", u.m_adRewardCounter, 0, most);
+    clamp("m_adWatchCount", u.m_adWatchCount, 0, most);
+    clamp("m_shareCount", u.m_shareCount, 0, most);
+    clamp("m_missionCount", u.m_missionCount, 0, most);
+    clamp("m_minigameCount", u.m_minigameCount, 0, most);
+    clamp("m_minigameFailCount", u.m_minigameFailCount, 0, most);
+    clamp("m_consecutivePlay", u.m_consecutivePlay, 0, most);
+    clamp("m_missionDifficulty", u.m_missionDifficulty, 0, most);
+    clamp("m_minigameDifficulty", u.m_minigameDifficulty, 0, most);
+    clamp("m_lastSession", u.m_lastSession, 0, 366);
 }
 
 void AppendUtf16(std::string& p_out, std::uint32_t p_unit) {
@@ -236,14 +145,29 @@ void AppendUtf16(std::string& p_out, std::uint32_t p_unit) {
 } // namespace
 
 std::string SaveCodec::ToJson(const UserData& p_user) {
-    return WriteObject(p_user, userFields).dump(-1, ' ', false, Json::error_handler_t::replace);
+    Json object = Json::object();
+    UserFields(p_user, [&](const char* key, const auto& value) { object[key] = Write(value); });
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void SaveCodec::FromJson(std::string_view p_json, UserData& p_user) {
+SaveCodec::Problems SaveCodec::FromJson(std::string_view p_json, UserData& p_user) {
     Json j = Json::parse(p_json, nullptr, false);
     if (j.is_discarded())
         throw SaveFormatError("not valid JSON");
-    ReadObject(j, p_user, KeyPath{}, userFields);
+    if (!j.is_object())
+        throw SaveFormatError("the record: expected an object");
+    StoredRead read;
+    UserFields(p_user, [&](const char* key, auto& value) {
+        auto it = j.find(key);
+        if (it == j.end())
+            return;
+        read.path = key;
+        Read(*it, value, read);
+    });
+    Problems problems;
+    problems.damaged = std::move(read.problems);
+    ClampCounters(p_user, problems.clamped);
+    return problems;
 }
 
 std::string SaveCodec::Utf8ToUtf16Le(std::string_view p_text) {

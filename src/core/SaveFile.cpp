@@ -55,7 +55,8 @@ bool SaveFile::WriteAtomic(const std::string& p_path, std::string_view p_text) {
     const StepHook& hook = Hook();
     auto stopAfter = [&](Step p_step) { return hook && hook(p_step); };
     const std::string folder = FolderOf(p_path);
-    const std::string temp = p_path + ".tmp";
+    // One temporary name per process: two writers never share, let alone interleave, one file.
+    const std::string temp = p_path + ".tmp-" + std::to_string(::getpid());
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
 
@@ -111,6 +112,8 @@ std::optional<std::string> SaveFile::Read(const std::string& p_path) {
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
+        if (errno == EACCES || errno == EPERM)
+            throw SaveUnreadableError("the file cannot be opened (" + ErrorText() + ")");
         throw SaveFormatError("the file cannot be opened (" + ErrorText() + ")");
     }
     std::string text;
@@ -160,21 +163,31 @@ std::string SaveFile::Encode(const UserData& p_user, std::string_view p_key) {
     return CryptoSystem::Encryption(SaveCodec::ToJson(p_user), p_key);
 }
 
-void SaveFile::Decode(std::string_view p_text, UserData& p_user, std::string_view p_key) {
-    SaveCodec::FromJson(CryptoSystem::Decryption(p_text, p_key), p_user);
+SaveCodec::Problems SaveFile::Decode(std::string_view p_text, UserData& p_user,
+                                     std::string_view p_key) {
+    return SaveCodec::FromJson(CryptoSystem::Decryption(p_text, p_key), p_user);
 }
 
 SaveFile::LoadResult SaveFile::Load(UserData& p_user, const std::string& p_path,
                                     std::string_view p_key) {
     std::optional<std::string> input;
     bool fromFile = false;
+    ReadOnly().erase(p_path);
     try {
         input = Read(p_path);
         fromFile = input.has_value();
-    } catch (const SaveFormatError& error) {
+    } catch (const SaveUnreadableError& error) {
+        // Not ours to read, so not ours to replace: the file stays as it is, and so does every
+        // save it holds, and this session plays without saving.
+        ReadOnly().insert(p_path);
         Engine::Log::Warning("the save " + p_path + " cannot be read (" + error.what() +
-                             "); starting from a fresh record");
-        KeepBadFile(p_path);
+                             "); it is left as it is and this session plays without saving");
+        return LoadResult::Unreadable;
+    } catch (const SaveFormatError& error) {
+        std::string kept = KeepBadFile(p_path);
+        Engine::Log::Warning("the save " + p_path + " cannot be read (" + error.what() +
+                             "); starting from a fresh record" +
+                             (kept.empty() ? std::string() : ", the bad file is kept as " + kept));
         return LoadResult::Corrupt;
     }
     if (!fromFile)
@@ -184,21 +197,55 @@ SaveFile::LoadResult SaveFile::Load(UserData& p_user, const std::string& p_path,
 
     // Read into a copy: a save that fails half-way must not leave a half-filled record.
     UserData loaded = p_user;
+    const std::string where = fromFile ? p_path : std::string("in the key-value store");
+    SaveCodec::Problems problems;
     try {
-        Decode(*input, loaded, p_key);
+        problems = Decode(*input, loaded, p_key);
     } catch (const SaveFormatError& error) {
         std::string kept = fromFile ? KeepBadFile(p_path) : std::string();
-        Engine::Log::Warning("the save " +
-                             (fromFile ? p_path : std::string("in the key-value store")) +
-                             " is damaged (" + error.what() + "); starting from a fresh record" +
+        Engine::Log::Warning("the save " + where + " is damaged (" + error.what() +
+                             "); starting from a fresh record" +
                              (kept.empty() ? std::string() : ", the bad file is kept as " + kept));
         return LoadResult::Corrupt;
     }
     p_user = std::move(loaded);
-    return LoadResult::Loaded;
+    if (problems.empty())
+        return LoadResult::Loaded;
+    // One bad value costs that value only; the file is kept aside all the same (the next save
+    // replaces it), and one warning says what happened.
+    auto join = [](const std::vector<std::string>& p_items) {
+        std::string out;
+        for (const std::string& item : p_items)
+            out += (out.empty() ? "" : "; ") + item;
+        return out;
+    };
+    std::string text = "the save " + where;
+    if (!problems.damaged.empty()) {
+        std::string kept = fromFile ? KeepBadFile(p_path) : std::string();
+        text += " has damaged values (" + join(problems.damaged) +
+                "); they start from their defaults and everything else is kept" +
+                (kept.empty() ? std::string() : ", the damaged file is kept as " + kept);
+    }
+    if (!problems.clamped.empty())
+        text += std::string(problems.damaged.empty() ? "" : ";") + " has values out of range, brought back into range (" +
+                join(problems.clamped) + ")";
+    Engine::Log::Warning(text);
+    return LoadResult::Repaired;
+}
+
+std::set<std::string>& SaveFile::ReadOnly() {
+    static std::set<std::string> paths;
+    return paths;
+}
+
+bool SaveFile::Writable(const std::string& p_path) {
+    return !ReadOnly().count(p_path);
 }
 
 bool SaveFile::Save(const UserData& p_user, const std::string& p_path, std::string_view p_key) {
+    // The load said so once: a save we may not read is never replaced.
+    if (!Writable(p_path))
+        return false;
     std::string text = Encode(p_user, p_key);
     bool written = WriteAtomic(p_path, text);
     KeychainWrapper::SetValue(text, KeychainKey);

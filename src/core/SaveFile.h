@@ -4,9 +4,11 @@
 // A save that cannot be read is moved aside as "<name>.bad-<unix seconds>" and never overwritten.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "core/SaveCodec.h"
 #include "core/UserData.h"
 
 namespace Tavvik {
@@ -31,21 +33,30 @@ public:
 
     // The encrypted text of a record (what the file holds).
     static std::string Encode(const UserData& p_user, std::string_view p_key);
-    // Reads an encrypted text into a record; throws SaveFormatError.
-    static void Decode(std::string_view p_text, UserData& p_user, std::string_view p_key);
+    // Reads an encrypted text into a record, field by field; throws SaveFormatError when it is
+    // not a record at all.
+    static SaveCodec::Problems Decode(std::string_view p_text, UserData& p_user,
+                                      std::string_view p_key);
 
-    enum class LoadResult { NoSave, Loaded, Corrupt };
+    enum class LoadResult { NoSave, Loaded, Repaired, Corrupt, Unreadable };
     // Loading: the file if it exists, else the key-value store's "save"; nothing when both are
-    // empty. A save that does not decode leaves p_user as it was, logs one warning, keeps the bad
-    // file.
+    // empty. Each outcome but NoSave and Loaded logs one warning:
+    // - Repaired: values of the wrong type start from their defaults (the damaged file is kept
+    //   aside), values out of range are brought into range, the rest is loaded;
+    // - Corrupt: the save does not decode; p_user stays as it was and the bad file is kept aside;
+    // - Unreadable: the file may not be read (permissions); it is left in place, p_user stays as
+    //   it was and Save refuses that path for the rest of the process.
     static LoadResult Load(UserData& p_user, const std::string& p_path, std::string_view p_key);
-    // Writes the record and mirrors it in the key-value store.
+    // Writes the record and mirrors it in the key-value store; false when it was not written.
     static bool Save(const UserData& p_user, const std::string& p_path, std::string_view p_key);
+    // False for a save that Load found unreadable: it is never replaced.
+    static bool Writable(const std::string& p_path);
 
     static constexpr const char* KeychainKey = "save";
 
 private:
     static StepHook& Hook();
+    static std::set<std::string>& ReadOnly();
 };
 
 } // namespace Tavvik

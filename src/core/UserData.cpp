@@ -25,6 +25,11 @@ void UserData::AddCurrency(int p_amount) {
     m_currencyCount = static_cast<int>(total);
 }
 
+void UserData::AddSaturating(int& p_counter, long long p_amount) {
+    long long sum = static_cast<long long>(p_counter) + std::clamp<long long>(p_amount, INT64_MIN / 2, INT64_MAX / 2);
+    p_counter = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+}
+
 const SkinSetting* UserData::SkinSelected() const {
     if (m_randomSelection || m_skinSelected <= 0)
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The player's persistent record. Every field is stored in the save under its own name, in the
 // order declared here; the defaults are those of a first start.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ public:
     int m_bestScore = 0;
     std::vector<int> m_skins{1};
     int m_skinSelected = 0;
-    int m_nextGiftTimestamp = 0;
+    std::int64_t m_nextGiftTimestamp = 0; // Unix seconds; 64 bits, stored as a JSON number
     bool m_randomSelection = false;
     std::optional<Mission> m_mission;
     std::vector<MissionData> m_missionStack;
@@ -49,6 +50,10 @@ public:
     bool m_sfxMute = false;
 
     static constexpr int MaxCurrency = 99'999'999;
+
+    // p_counter + p_amount, held at the ends of the int range instead of wrapping: progress never
+    // goes backwards however long a player plays.
+    static void AddSaturating(int& p_counter, long long p_amount);
     static constexpr int DoubleCurrencySkin = 2001;
 
     // Adds to the balance and to the all-time total; the double-currency skin doubles the gain.

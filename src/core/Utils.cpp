@@ -15,12 +15,12 @@ void Utils::SetClock(Clock p_clock) {
     CurrentClock() = std::move(p_clock);
 }
 
-int Utils::Timestamp() {
+std::int64_t Utils::Timestamp() {
     const Clock& clock = CurrentClock();
     auto now = clock ? clock() : std::chrono::system_clock::now();
     // duration_cast cuts toward zero, also before 1970.
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    return static_cast<int>(seconds);
+    return static_cast<std::int64_t>(seconds);
 }
 
 std::string Utils::FormatNumber(int p_value) {

@@ -2,6 +2,7 @@
 // Small helpers shared by the screens and timers: Unix time, currency and countdown texts, and a
 // remainder that is never negative.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,8 +12,9 @@ class Utils {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    // Whole seconds since 1970-01-01 00:00:00 UTC, cut toward zero.
-    static int Timestamp();
+    // Whole seconds since 1970-01-01 00:00:00 UTC, cut toward zero; 64 bits, so nothing wraps in
+    // 2038.
+    static std::int64_t Timestamp();
     // "1 234 567": groups of three digits separated by single spaces, "-" in front of negatives.
     static std::string FormatNumber(int p_value);
     // Countdown text: "1h02m", "2m05s" or "59s"; whole days are not shown.

@@ -35,9 +35,9 @@ public:
     static InfoCard Choose(const InfoFacts& p_facts);
     // A coin video paid: the next chance offers one again.
     static void CurrencyVideoWatched() { _loopCurrencyAd = 0; }
-    // A new process (tests).
-    static void Reset() {
-        _loopInfo = 0;
+    // A new process (tests), its turn at p_turn.
+    static void Reset(int p_turn = 0) {
+        _loopInfo = p_turn;
         _loopCurrencyAd = 0;
     }
     static int LoopInfo() { return _loopInfo; }

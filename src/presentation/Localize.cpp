@@ -1,5 +1,6 @@
 #include "presentation/Localize.h"
 
+#include "platform/render/TextMesh.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/LanguageManager.h"
 
@@ -11,6 +12,8 @@ void Localize::Awake() {
     Engine::Text* label = m_text ? m_text.Get() : GetComponent<Engine::Text>();
     if (label)
         label->SetText(LanguageManager::GetStringForKey(m_key));
+    else if (Engine::TextMesh* mesh = GetComponent<Engine::TextMesh>())
+        mesh->text = LanguageManager::GetStringForKey(m_key); // a label drawn in the world
 }
 
 } // namespace Tavvik

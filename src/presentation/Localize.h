@@ -1,6 +1,6 @@
 #pragma once
-// Puts the text of one key, in the player's language, into a text label when it is created. The
-// label does not change afterwards.
+// Puts the text of one key, in the player's language, into a text label (or a text drawn in the
+// world) when it is created. The label does not change afterwards.
 #include <string>
 
 #include "platform/data/Data.h"

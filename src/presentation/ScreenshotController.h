@@ -32,6 +32,8 @@ public:
     void Appear();
     void Hide();
     void DisableHide(bool p_disable) { _disableHide = p_disable; }
+    // Whether Hide closes the card (not while the info stack holds it).
+    bool hideAllowed() const { return !_disableHide; }
     void ShareScore();
 
     PreviewState state() const { return _state; }

@@ -39,7 +39,7 @@ int AdRewardSystem::Claim() {
     const int reward = user.m_adRewardStack.front();
     user.m_adRewardStack.erase(user.m_adRewardStack.begin());
     user.AddCurrency(reward);
-    ++user.m_adRewardCounter;
+    UserData::AddSaturating(user.m_adRewardCounter, 1);
     return reward;
 }
 

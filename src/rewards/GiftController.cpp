@@ -11,6 +11,7 @@
 #include "presentation/BlurSystem.h"
 #include "presentation/CurrencyDisplay.h"
 #include "presentation/RewardDisplay.h"
+#include "rewards/AdSystem.h"
 #include "rewards/GiftSystem.h"
 #include "run/GenerateItem.h"
 
@@ -138,9 +139,9 @@ void GiftController::SendNotification() {
 }
 
 void GiftController::EnableButtons() {
-    // The offer to double the gift with a video comes with the video rewards; until then it
-    // stays hidden and the gift is paid once.
-    const bool doubleOffer = false;
+    // The first gift claimed is never doubled, nor one doubled already.
+    const bool doubleOffer =
+        !_doubleRewardUsed && AdSystem::IsReadyAdVideo() && Game::User().m_giftCounter > 1;
     Show(m_buttonContinue, true);
     Show(m_buttonRoot, doubleOffer || GiftSystem::RemainingTime() > 0);
     Show(m_buttonDoubleReward, doubleOffer);

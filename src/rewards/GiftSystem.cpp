@@ -51,7 +51,7 @@ int GiftSystem::Claim() {
     const int reward = NextReward();
     user.m_nextGiftTimestamp = Utils::Timestamp() + Timer;
     user.AddCurrency(reward);
-    ++user.m_giftCounter;
+    UserData::AddSaturating(user.m_giftCounter, 1);
     _lastReward = reward;
     ++_claimCount;
     // A crash after the claim must not hand the same gift out again.

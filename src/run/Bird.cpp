@@ -10,6 +10,7 @@
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/PlayerController.h"
+#include "skins/RandomSkin.h"
 #include "skins/SkinDisplay.h"
 
 namespace Tavvik {
@@ -79,7 +80,17 @@ void Bird::PlayFeathers() {
 void Bird::Awake() {
     _commands.clear();
     _transform = transform();
+    // Drawn while the scene loads, in the scene's order, so that one seed gives one course.
+    if (m_randomSkin) {
+        if (!_skin)
+            if (const SkinSetting* skin = RandomSkin::GetRandom(false, false))
+                SetSkin(skin);
+        // Nobody's bird yet: it sleeps until the flock takes it in.
+        if (SkinDisplay* display = m_skinDisplay.Get())
+            display->SetSleep(true);
+    }
 }
+
 
 void Bird::OnEnable() {
     _commands.clear();
@@ -112,6 +123,8 @@ void Bird::Update() {
         _commands[i].m_current += step;
         if (_commands[i].m_current >= m_delay) {
             _orientation = FlapOrientation;
+            if (SkinDisplay* display = m_skinDisplay.Get())
+                display->BeatWings();
             if (body)
                 body->SetVelocity(_flap * GameplayController::CoefSpeed());
             _commands.erase(_commands.begin() + static_cast<std::ptrdiff_t>(i));
@@ -165,7 +178,8 @@ void Bird::Reflect(Engine::TypeBuilder<Bird>& t) {
         .Field("m_physicsBody", &Bird::m_physicsBody)
         .Field("m_particle", &Bird::m_particle)
         .Field("m_skinDisplay", &Bird::m_skinDisplay)
-        .Field("m_animationIdle", &Bird::m_animationIdle);
+        .Field("m_animationIdle", &Bird::m_animationIdle)
+        .Field("m_randomSkin", &Bird::m_randomSkin);
 }
 
 ENGINE_REGISTER(Bird)

@@ -29,6 +29,9 @@ public:
     Engine::Ref<Engine::ParticleSystem> m_particle;
     Engine::Ref<SkinDisplay> m_skinDisplay;
     Engine::AnimationCurve m_animationIdle;
+    // A bird placed by hand in a scene (the opening course) draws its skin from the owned skins as
+    // the scene loads, as the patterns' birds do when they are placed.
+    bool m_randomSkin = false;
 
     const SkinSetting* Skin() const { return _skin; }
     void SetSkin(const SkinSetting* p_skin);

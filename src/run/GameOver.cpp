@@ -6,6 +6,7 @@
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "missions/Mission.h"
+#include "minigame/MinigameSystem.h"
 #include "platform/animation/Animation.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"
@@ -65,7 +66,11 @@ void GameOver::RefreshBottom() {
         return;
     // The bar makes way for a reached mission's reward (and, once it comes, the minigame card).
     const Mission* mission = Game::User().MissionCurrent();
-    Show(m_bottom, !(mission && mission->Success()));
+    // It makes way for a player's first minigame too, once that is within reach.
+    const UserData& user = Game::User();
+    const bool firstMinigame = user.m_currency >= MinigameSystem::Price &&
+                               user.m_minigameCount <= 0 && MinigameSystem::SkinAvailable();
+    Show(m_bottom, !(mission && mission->Success()) && !firstMinigame);
     if (Engine::Animation* animation = m_animation.Get())
         animation->Play();
 }

@@ -41,7 +41,11 @@ void JoinGroup::OnTriggerEnter2D(Engine::Collider2D& p_other) {
         return;
     if (SkinDisplay* display = bird->m_skinDisplay.Get()) {
         display->Flash();
-        display->Squeak();
+        // Waking squeaks by itself.
+        if (display->Sleeping())
+            display->SetSleep(false);
+        else
+            display->Squeak();
     }
     // The catalogue is read-only in play; the event type predates that promise.
     NotificationSystem::Publish(JoinEvent(bird, const_cast<SkinSetting*>(bird->Skin())));

@@ -9,6 +9,7 @@
 #include "core/Utils.h"
 #include "missions/InfoBar.h"
 #include "missions/Mission.h"
+#include "missions/MissionDataDisplay.h"
 #include "missions/MissionSystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/data/Instantiate.h"
@@ -59,7 +60,8 @@ void MenuController::Reflect(Engine::TypeBuilder<MenuController>& p_type) {
         .Field("m_hint", &MenuController::m_hint)
         .Field("m_mission", &MenuController::m_mission)
         .Field("m_layoutSkinSpecialUnlocked", &MenuController::m_layoutSkinSpecialUnlocked)
-        .Field("m_animator", &MenuController::m_animator);
+        .Field("m_animator", &MenuController::m_animator)
+        .Field("m_currentMission", &MenuController::m_currentMission);
 }
 
 ENGINE_REGISTER(MenuController)
@@ -74,8 +76,8 @@ void MenuController::OnDestroy() {
 }
 
 void MenuController::Start() {
-    MissionSystem::RefreshMission();
     NotificationSystem::Subscribe(this);
+    MissionSystem::RefreshMission();
     UpdateDisplay();
     CheckSpecialSkins();
     ShowPendingUnlock();
@@ -162,6 +164,13 @@ void MenuController::UpdateDisplay() {
     Show(m_score, !over && started);
     Show(m_bottomBar, played);
     Show(m_missionReminder, false);
+    // The title's line of the current mission.
+    if (MissionDataDisplay* line = m_currentMission.Get()) {
+        Mission* mission = Game::User().MissionCurrent();
+        line->gameObject()->SetActive(mission != nullptr);
+        if (mission)
+            line->SetMission(mission);
+    }
 }
 
 void MenuController::HandleEvent(const StartGameEvent& p_event) {
@@ -186,7 +195,7 @@ void MenuController::PlayPanelAppear() {
 void MenuController::HandleEvent(const MissionResetEvent&) {
     // The run starts: the mission bar says what to play for.
     const Mission* mission = Game::User().MissionCurrent();
-    if (mission && !mission->Success() && isActiveAndEnabled())
+    if (mission && !mission->Success() && !Disabled && isActiveAndEnabled())
         InfoBar::DisplayMission(MissionBarSeconds);
 }
 

@@ -14,6 +14,8 @@ class Animator;
 
 namespace Tavvik {
 
+class MissionDataDisplay;
+
 class MenuController : public Engine::Component {
 public:
     Engine::TemplateRef m_popupGift; // carries a CurrencyDisplay
@@ -28,6 +30,7 @@ public:
     Engine::TemplateRef
         m_layoutSkinSpecialUnlocked;          // carries a SkinSettingDisplay and a SkinSelection
     Engine::Ref<Engine::Animator> m_animator; // triggers "TitleHide" and "MissionHide"
+    Engine::Ref<MissionDataDisplay> m_currentMission; // the title's line of the current mission
 
     // The menu gives way to the mission panel: set by LoadScene before a scene switch.
     static inline bool Disabled = false;

@@ -41,17 +41,30 @@ bool Promote::HasPromoteSkin() {
     return false;
 }
 
-const SkinSetting* Promote::PromoteSkin() {
+namespace {
+// The two pools of the choice: the panel's own skins, and rare minigame skins.
+void Pools(std::vector<const SkinSetting*>& p_links, std::vector<const SkinSetting*>& p_minigame) {
     const UserData& user = Game::User();
-    std::vector<const SkinSetting*> links, minigame;
     for (const SkinSetting& skin : Game::Data().m_skins) {
         if (skin.IsOwnedBy(user))
             continue;
         if (LinkOrCoins(skin.m_availability))
-            links.push_back(&skin);
+            p_links.push_back(&skin);
         else if (skin.m_availability == Availability::MiniGame && skin.m_rarity == Rarity::Rare)
-            minigame.push_back(&skin);
+            p_minigame.push_back(&skin);
     }
+}
+} // namespace
+
+bool Promote::PromoteSkinAvailable() {
+    std::vector<const SkinSetting*> links, minigame;
+    Pools(links, minigame);
+    return !links.empty() || !minigame.empty();
+}
+
+const SkinSetting* Promote::PromoteSkin() {
+    std::vector<const SkinSetting*> links, minigame;
+    Pools(links, minigame);
     if (links.empty() && minigame.empty())
         return nullptr;
     // Even turns promote a minigame skin, odd turns one of the panel's own; an empty list passes.

@@ -39,6 +39,9 @@ public:
 
     // Some catalogue skin is not owned, not special and not common.
     static bool HasPromoteSkin();
+    // Whether PromoteSkin would find a skin (it can find none while HasPromoteSkin holds, when the
+    // only candidates are minigame skins above rare); asks without taking a turn.
+    static bool PromoteSkinAvailable();
     // The skin to promote now, or nullptr; each call takes the next turn of the alternation.
     static const SkinSetting* PromoteSkin();
     // The alternation counter (tests start a new process with 0).

@@ -1,5 +1,7 @@
 #include "skins/SkinDisplay.h"
 
+#include <algorithm>
+
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "platform/animation/Animator.h"
@@ -94,6 +96,29 @@ void SkinDisplay::Flash() {
     _timeFlash = FlashTime;
 }
 
+void SkinDisplay::BeatWings() {
+    _timeBeat = WingBeatTime;
+    TurnWings(WingAngle());
+}
+
+float SkinDisplay::WingAngle() const {
+    if (_timeBeat <= 0.f)
+        return 0.f;
+    // A quick lift, the down stroke, then an easy return to rest.
+    const float p = 1.f - _timeBeat / WingBeatTime;
+    if (p < 0.2f)
+        return Engine::Mathf::Lerp(0.f, WingUp, p / 0.2f);
+    if (p < 0.55f)
+        return Engine::Mathf::Lerp(WingUp, WingDown, (p - 0.2f) / 0.35f);
+    return Engine::Mathf::Lerp(WingDown, 0.f, (p - 0.55f) / 0.45f);
+}
+
+void SkinDisplay::TurnWings(float p_angle) {
+    for (Engine::SpriteRenderer* wing : {m_spriteWing1.Get(), m_spriteWing2.Get()})
+        if (wing)
+            wing->transform()->SetLocalEulerAngles({0.f, 0.f, p_angle});
+}
+
 void SkinDisplay::ResetCooldownSqueak() {
     _cooldown = m_eat ? Engine::Random::Range(CooldownMinEating, CooldownMaxEating)
                       : Engine::Random::Range(CooldownMin, CooldownMax);
@@ -156,6 +181,10 @@ void SkinDisplay::Update() {
         WriteFlash(m_spriteBody.Get(), _timeFlash);
         WriteFlash(m_spriteWing1.Get(), _timeFlash);
         WriteFlash(m_spriteWing2.Get(), _timeFlash);
+    }
+    if (_timeBeat > 0.f) {
+        _timeBeat = std::max(_timeBeat - step, 0.f);
+        TurnWings(WingAngle());
     }
     if (!_sleep) {
         if (_cooldown > 0.f && !GameController::IsPaused()) {

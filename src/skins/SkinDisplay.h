@@ -59,6 +59,8 @@ public:
     void SetSleep(bool p_sleep);
     void Squeak();
     void Flash();
+    // One beat of the wings: up, a full stroke down, back to rest (a bird's flap being applied).
+    void BeatWings();
     void ResetCooldownSqueak();
     void UpdateDisplay();
 
@@ -66,6 +68,8 @@ public:
     float Cooldown() const { return _cooldown; }
     float SqueakHold() const { return _timeSqueak; }
     float FlashLeft() const { return _timeFlash; }
+    // The wings' turn about the shoulder now, in degrees (negative raises the tips).
+    float WingAngle() const;
     Engine::Color TintColor() const { return _color; }
     const std::shared_ptr<Engine::Sprite>& SpriteAt(int p_index) const {
         return _sprites[static_cast<size_t>(p_index)];
@@ -86,12 +90,15 @@ public:
     static constexpr float SqueakHoldTime = 0.15f;
     static constexpr float SqueakHoldTimeEating = 1.5f;
     static constexpr float FlashTime = 1.f;
+    static constexpr float WingBeatTime = 0.3f;
+    static constexpr float WingUp = -38.f, WingDown = 32.f;
     static constexpr float CooldownMin = 10.f, CooldownMax = 20.f;
     static constexpr float CooldownMinEating = 0.5f, CooldownMaxEating = 1.f;
 
 private:
     void ShowBody(int p_index);
     void WriteFlash(Engine::SpriteRenderer* p_renderer, float p_amount);
+    void TurnWings(float p_angle);
 
     std::array<std::shared_ptr<Engine::Sprite>, SpriteCount> _sprites;
     std::shared_ptr<Engine::Texture> _particleTexture;
@@ -101,6 +108,7 @@ private:
     float _timeSqueak = 0.f;
     bool _sleep = false;
     float _timeFlash = 0.f;
+    float _timeBeat = 0.f;
     Engine::MaterialPropertyBlock _blockFlash;
 };
 

@@ -1,5 +1,6 @@
 #include "core/SaveFile.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,25 +209,141 @@ TEST_F(SaveFileTest, LoadingFillsTheRecordKeyByKey) {
     EXPECT_EQ(u.m_nextGiftTimestamp, kNow + 180);
 }
 
-TEST_F(SaveFileTest, WrongTypesNameWhereTheyAre) {
+TEST_F(SaveFileTest, AValueOfTheWrongTypeCostsOnlyThatValue) {
     struct Case {
         const char* json;
         const char* where;
     };
     const Case cases[] = {
-        {R"({"m_missionStack":[{"m_index":1},{"m_goal":"x"}]})", "m_missionStack[1].m_goal: "},
-        {R"({"m_mission":{"m_new":0}})", "m_mission.m_new: "},
+        {R"({"m_missionStack":[{"m_index":1},{"m_goal":"x","m_index":7}]})",
+         "m_missionStack[1].m_goal: "},
+        {R"({"m_mission":{"m_new":0,"m_number":4}})", "m_mission.m_new: "},
         {R"({"m_skins":[1,true]})", "m_skins[1]: "},
-        {R"("text")", "the record: "}};
+        {R"({"m_currency":1.5})", "m_currency: "},
+        {R"({"m_nextGiftTimestamp":"soon"})", "m_nextGiftTimestamp: "}};
     for (const Case& c : cases) {
         UserData u;
-        try {
-            SaveCodec::FromJson(c.json, u);
-            ADD_FAILURE() << c.json;
-        } catch (const SaveFormatError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.where, 0), 0u) << e.what();
-        }
+        u.m_bestScore = 12; // stands for every field the file does not spoil
+        SaveCodec::Problems problems = SaveCodec::FromJson(c.json, u);
+        ASSERT_EQ(problems.damaged.size(), 1u) << c.json;
+        EXPECT_EQ(problems.damaged[0].rfind(c.where, 0), 0u) << problems.damaged[0];
+        EXPECT_EQ(u.m_bestScore, 12);
     }
+    // The good neighbours of a bad value are read.
+    UserData u;
+    SaveCodec::FromJson(R"({"m_missionStack":[{"m_index":1},{"m_goal":"x","m_index":7}],)"
+                        R"("m_mission":{"m_new":0,"m_number":4},"m_skins":[1,true],"m_currency":9})",
+                        u);
+    ASSERT_EQ(u.m_missionStack.size(), 2u);
+    EXPECT_EQ(u.m_missionStack[1].m_index, 7);
+    EXPECT_EQ(u.m_missionStack[1].m_goal, MissionGoal::Survive);
+    EXPECT_EQ(u.m_mission->m_number, 4);
+    EXPECT_EQ(u.m_skins, std::vector<int>{1});
+    EXPECT_EQ(u.m_currency, 9);
+    EXPECT_THROW(SaveCodec::FromJson(R"("text")", u), SaveFormatError);
+}
+
+// A save with one bad value: everything else loads, the bad value starts from its default, the
+// damaged file is kept aside, and one warning names both.
+TEST_F(SaveFileTest, OneBadFieldKeepsEveryOtherField) {
+    UserData saved = FullRecord();
+    std::string json = SaveCodec::ToJson(saved);
+    const std::string good = "\"m_currency\":99999999";
+    ASSERT_NE(json.find(good), std::string::npos);
+    json.replace(json.find(good), good.size(), "\"m_currency\":\"lots\"");
+    WriteAll(path, CryptoSystem::Encryption(json, kKey));
+    UserData u;
+    Engine::LogCapture log;
+    EXPECT_EQ(SaveFile::Load(u, path, kKey), SaveFile::LoadResult::Repaired);
+    saved.m_currency = 0;
+    EXPECT_EQ(SaveCodec::ToJson(u), SaveCodec::ToJson(saved));
+    ASSERT_EQ(log.Count(Engine::LogLevel::Warning), 1);
+    auto bad = BadFiles();
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_TRUE(log.Contains("m_currency"));
+    EXPECT_TRUE(log.Contains(bad[0].string())) << log.lines[0].text;
+}
+
+// Values no play can make are brought into range at load, with one warning; the file stays.
+TEST_F(SaveFileTest, OutOfRangeValuesAreBroughtIntoRangeOnce) {
+    WriteAll(path, CryptoSystem::Encryption(
+                       R"({"m_currency":-2147483648,"m_gameCounter":-5,"m_playTime":-1,)"
+                       R"("m_bestScore":40,"m_lastSession":999})",
+                       kKey));
+    UserData u;
+    Engine::LogCapture log;
+    EXPECT_EQ(SaveFile::Load(u, path, kKey), SaveFile::LoadResult::Repaired);
+    EXPECT_EQ(u.m_currency, 0);
+    EXPECT_EQ(u.m_gameCounter, 0);
+    EXPECT_EQ(u.m_playTime, 0);
+    EXPECT_EQ(u.m_lastSession, 366);
+    EXPECT_EQ(u.m_bestScore, 40);
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("m_currency"));
+    EXPECT_TRUE(BadFiles().empty());
+}
+
+// Counters at the top of the int range stay there: progress never wraps negative.
+TEST(UserRecord, CountersSaturate) {
+    int counter = INT_MAX - 1;
+    UserData::AddSaturating(counter, 5);
+    EXPECT_EQ(counter, INT_MAX);
+    UserData::AddSaturating(counter, LLONG_MAX);
+    EXPECT_EQ(counter, INT_MAX);
+    counter = INT_MIN + 1;
+    UserData::AddSaturating(counter, -3);
+    EXPECT_EQ(counter, INT_MIN);
+}
+
+// Times are 64-bit: a gift due after 2038 is written as a plain JSON number and read back, and a
+// file from before (a 32-bit number) still loads.
+TEST_F(SaveFileTest, TimesAfter2038SurviveTheSave) {
+    const std::int64_t later = 4102444800; // 2100-01-01
+    Utils::SetClock([&] { return std::chrono::system_clock::time_point(std::chrono::seconds(later)); });
+    EXPECT_EQ(Utils::Timestamp(), later);
+    UserData u;
+    EXPECT_EQ(u.m_nextGiftTimestamp, later + 180);
+    std::string json = SaveCodec::ToJson(u);
+    EXPECT_NE(json.find("\"m_nextGiftTimestamp\":4102444980,"), std::string::npos) << json;
+    UserData back;
+    EXPECT_TRUE(SaveCodec::FromJson(json, back).empty());
+    EXPECT_EQ(back.m_nextGiftTimestamp, later + 180);
+    EXPECT_TRUE(SaveCodec::FromJson(kFreshJson, back).empty());
+    EXPECT_EQ(back.m_nextGiftTimestamp, 1577836980);
+}
+
+// A save we may not read is ours neither to move nor to replace: it stays byte for byte, the game
+// says so once and plays without saving.
+TEST_F(SaveFileTest, AnUnreadableSaveIsLeftInPlaceAndNeverReplaced) {
+    const std::string text = SaveFile::Encode(FullRecord(), kKey);
+    WriteAll(path, text);
+    fs::permissions(path, fs::perms::none);
+    fs::permissions(folder, fs::perms::all);
+    // The game runs in a child process as a user without the right to read the file (root reads
+    // everything, so a root test runs it as nobody).
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        UserData u;
+        Engine::LogCapture log;
+        int failures = 0;
+        failures += SaveFile::Load(u, path, kKey) != SaveFile::LoadResult::Unreadable;
+        failures += SaveCodec::ToJson(u) != kFreshJson;
+        failures += SaveFile::Save(u, path, kKey);
+        failures += SaveFile::Save(u, path, kKey);
+        failures += log.Count(Engine::LogLevel::Warning) != 1;
+        failures += !log.Contains("plays without saving");
+        ::_exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks failed in the unprivileged player";
+    EXPECT_TRUE(BadFiles().empty());
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadAll(path), text);
 }
 
 // Every damaged save: defaults stand, one warning, the bad file is kept aside, the load goes on.
@@ -243,10 +360,6 @@ TEST_F(SaveFileTest, DamagedSavesStartFromDefaultsAndKeepTheBadFile) {
         {"truncated cipher text", CryptoSystem::Encryption(kFreshJson, kKey).substr(0, 64)},
         {"not JSON", CryptoSystem::Encryption("{\"m_currency\":", kKey)},
         {"not an object", CryptoSystem::Encryption("[1,2]", kKey)},
-        {"wrong type", CryptoSystem::Encryption(R"({"m_currency":"lots"})", kKey)},
-        {"wrong nested type", CryptoSystem::Encryption(R"({"m_mission":{"m_new":1}})", kKey)},
-        {"float in an int", CryptoSystem::Encryption(R"({"m_currency":1.5})", kKey)},
-        {"int out of range", CryptoSystem::Encryption(R"({"m_currency":4294967296})", kKey)},
         {"odd UTF-16", CryptoSystem::Base64Encode(CryptoSystem::EncryptionBytes("{}x", kKey))},
         {"lone surrogate", CryptoSystem::Base64Encode(
                                CryptoSystem::EncryptionBytes(std::string("\x00\xD8", 2), kKey))},
@@ -267,6 +380,7 @@ TEST_F(SaveFileTest, DamagedSavesStartFromDefaultsAndKeepTheBadFile) {
         auto bad = BadFiles();
         ASSERT_EQ(bad.size(), 1u);
         EXPECT_EQ(bad[0].filename(), "user.dat.bad-" + std::to_string(kNow));
+        EXPECT_TRUE(log.Contains(bad[0].string())) << log.lines[0].text; // the warning says where
         EXPECT_EQ(ReadAll(bad[0]), c.content);
     }
 }
@@ -335,13 +449,13 @@ TEST_F(SaveFileTest, FailedWriteKeepsThePreviousSaveAndSaysSo) {
     u.m_currency = 1;
     ASSERT_TRUE(SaveFile::Save(u, path, kKey));
     // The temporary file's name is taken by a folder: the write cannot start.
-    fs::create_directories(path + ".tmp");
+    fs::create_directories(path + ".tmp-" + std::to_string(::getpid()));
     Engine::LogCapture log;
     u.m_currency = 2;
     EXPECT_FALSE(SaveFile::Save(u, path, kKey));
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1);
     UserData loaded;
-    fs::remove_all(path + ".tmp");
+    fs::remove_all(path + ".tmp-" + std::to_string(::getpid()));
     ASSERT_EQ(SaveFile::Load(loaded, path, kKey), SaveFile::LoadResult::Loaded);
     EXPECT_EQ(loaded.m_currency, 1);
 }

@@ -1,6 +1,7 @@
 // The mission screens played through the game-over screen: the card animating the last run's
 // progress, the reward popup of a reached mission claimed by taps (once), the replacement by a
 // video, and the run's counter. Set TAVVIK_KEEP_SCREENSHOTS=DIR to keep the pictures.
+#include "missions/InfoStack.h"
 #include <filesystem>
 
 #include "core/GameData.h"
@@ -42,6 +43,7 @@ protected:
         GameObject::Create("Game")->AddComponent<Game>();
         GameObject::Create("AdSystem")->AddComponent<AdSystem>();
         GameObject::Create("MissionSystem")->AddComponent<MissionSystem>();
+        InfoChoice::Reset(); // a new process: the mission's turn comes first
         MakeRun();
         Frames(1);
     }
@@ -58,8 +60,12 @@ protected:
         StartAndPlay(0.2f);
         MissionSystem::ProgressMission(&Current(), p_to);
         GameController::GameOver();
-        if (!RunUntil([] { return Card() != nullptr; }, 1.5f))
+        if (!RunUntil([] { return Engine::FindObjectOfType<InfoStack>() != nullptr; }, 1.5f))
             return nullptr;
+        Frames(1);
+        // The card as the info stack shows it when its turn comes.
+        if (InfoStack* stack = Engine::FindObjectOfType<InfoStack>(); stack && stack->m_missionController)
+            stack->m_missionController->gameObject()->SetActive(true);
         Frames(1); // the card starts
         return Card();
     }
@@ -154,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, MissionPopupTest,
                          ::testing::Values(SystemLanguage::English, SystemLanguage::French));
 
 TEST_F(MissionScreensTest, AHardMissionIsReplacedOnceByAWatchedVideo) {
-    MissionController* card = EndRunWith(1.f, 2.f, 1); // its second ended run
+    MissionController* card = EndRunWith(1.f, 3.f, 1); // its second ended run
     ASSERT_NE(card, nullptr);
     GameObject* replace = card->m_buttonReplace.Get();
     ASSERT_NE(replace, nullptr);

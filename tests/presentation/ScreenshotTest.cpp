@@ -68,7 +68,7 @@ TEST_F(ScreenshotTest, CapturesAreHalfSizeOnTallScreensAndSquaresOfTheNarrowerSi
     const SizeCase cases[] = {
         {1080, 2340, 540, 1170, 540},   // taller than 2000: half size
         {1080, 1920, 1080, 1920, 1080}, // full size
-        {960, 540, 960, 540, 540},      // a landscape window: the square fits its height
+        {960, 540, 405, 540, 405},      // a landscape window: the portrait game area's picture
     };
     for (const SizeCase& c : cases) {
         Open(c.screenWidth, c.screenHeight);

@@ -2,6 +2,8 @@
 // A run ended on the real game-over screen, with the services its cards talk to (the app root,
 // the video bridge on the desktop's video screen, the currency videos), and a way to reach the
 // screen's info cards and other objects whether they are showing or not.
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -49,9 +51,16 @@ protected:
     static GameObject* Card(const std::string& p_name) {
         return Below("GameOver/Safe/Menu/InfoStack", p_name);
     }
-    static Engine::VideoScreen* Video() {
-        return Engine::FindObjectOfType<Engine::VideoScreen>(true);
+    // The frame as drawn, kept in TAVVIK_KEEP_SCREENSHOTS when that is set (to look at).
+    static void Keep(const std::string& p_name) {
+        if (const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOTS")) {
+            Engine::Canvas::ForceUpdateCanvases();
+            Engine::Graphics::RenderFrame();
+            std::filesystem::create_directories(keep);
+            Engine::Graphics::SaveScreenshot((std::filesystem::path(keep) / p_name).string());
+        }
     }
+    static Engine::VideoScreen* Video() { return Engine::FindObjectOfType<Engine::VideoScreen>(true); }
     // Watches the video on screen to its end and collects.
     void WatchToTheEnd() {
         Seconds(5.3f);

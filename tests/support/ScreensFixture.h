@@ -138,8 +138,9 @@ protected:
     // A tap on a screen point, through the same script path the game's --script uses: a press
     // and, a frame later, the release.
     void Tap(Vector2 p_screen) {
-        const float x = p_screen.x / float(Engine::Screen::width()) * 1080.f;
-        const float y = (1.f - p_screen.y / float(Engine::Screen::height())) * 1920.f;
+        const Engine::Rect area = Engine::Graphics::gameArea();
+        const float x = (p_screen.x - area.x) / area.width * 1080.f;
+        const float y = (1.f - (p_screen.y - area.y) / area.height) * 1920.f;
         Script(Now() + " tap " + std::to_string(x) + " " + std::to_string(y) + "\n");
         Frames(3);
     }

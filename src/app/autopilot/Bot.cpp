@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
+#include "app/autopilot/MinigamePilot.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
 #include "missions/MissionController.h"
@@ -28,13 +30,31 @@
 #include "run/AutoRotate.h"
 #include "run/AutoShake.h"
 #include "run/Bird.h"
+#include "run/CameraFocus.h"
 #include "run/Collectable.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/JoinGroup.h"
 #include "run/Kill.h"
+#include "minigame/MinigameSystem.h"
 #include "run/Move.h"
 #include "run/PlayerController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "missions/MissionController.h"
+#include "missions/MissionDataDisplay.h"
+#include "platform/services/DesktopVideoAds.h"
+#include "platform/services/VideoScreen.h"
+#include "core/SceneSystem.h"
+#include "presentation/ScreenshotController.h"
+#include "presentation/ScreenshotSystem.h"
+#include "platform/services/VideoScreen.h"
+#include "rewards/AdRewardController.h"
+#include "rewards/AdSystem.h"
+#include "rewards/DoubleReward.h"
+#include "rewards/GiftController.h"
+#include "rewards/GiftSystem.h"
 #include "skins/MenuController.h"
 
 namespace Tavvik {
@@ -273,8 +293,9 @@ Vector2 ReferencePoint(Engine::Button* p_button) {
     Vector2 c[4];
     p_button->gameObject()->GetComponent<Engine::RectTransform>()->GetWorldCorners(c);
     const Vector2 centre = (c[0] + c[2]) * 0.5f;
-    return {centre.x / static_cast<float>(Engine::Graphics::width()) * 1080.f,
-            (1.f - centre.y / static_cast<float>(Engine::Graphics::height())) * 1920.f};
+    const Engine::Rect area = Engine::Graphics::gameArea();
+    return {(centre.x - area.x) / area.width * 1080.f,
+            (1.f - (centre.y - area.y) / area.height) * 1920.f};
 }
 
 // The button the autopilot taps next on the title, or nullptr when the way to play is clear.
@@ -313,6 +334,117 @@ Engine::Button* MenuButton(bool& p_busy) {
                     return open;
     return nullptr;
 }
+
+// ---- between runs: videos, doubled rewards and shares ---------------------------------------------
+// The autopilot takes every video it is offered: it watches to the end and collects, doubles
+// rewards, closes the popup of what a video paid, and on the game-over screen of a new best it
+// shares the score now and then.
+
+// The button to tap next for a video or what it paid, or nullptr; p_busy is set while a video or
+// its reward popup is up with nothing to tap yet.
+Engine::Button* RewardButton(bool& p_busy) {
+    p_busy = false;
+    if (SceneSystem* scenes = SceneSystem::Instance(); scenes && scenes->fade() == FadeMode::Out)
+        return nullptr; // what is on screen is about to go
+    if (Engine::VideoScreen* video = Engine::FindObjectOfType<Engine::VideoScreen>()) {
+        p_busy = true;
+        return video->ended() ? FindButton(video->m_collectButton.Get(), "Collect") : nullptr;
+    }
+    if (AdSystem::IsWatching()) {
+        p_busy = true; // the answer comes on a later frame
+        return nullptr;
+    }
+    for (AdRewardController* reward : Engine::FindObjectsOfType<AdRewardController>()) {
+        if (!reward->m_animator || !reward->isActiveAndEnabled()) continue;
+        p_busy = true;
+        return FindButton(reward->gameObject(), "Close");
+    }
+    if (!AdSystem::IsReadyAdVideo()) return nullptr;
+    for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
+        if (!offer->paid())
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+    for (AdRewardController* card : Engine::FindObjectsOfType<AdRewardController>())
+        if (!card->m_animator)
+            if (Engine::Button* watch = FindButton(card->gameObject(), "Watch")) return watch;
+    return nullptr;
+}
+
+// A reward popup's offer to double it, when a video can be had for it.
+Engine::Button* DoubleOfferButton() {
+    if (AdSystem::IsWatching() || !AdSystem::IsReadyAdVideo()) return nullptr;
+    for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
+        if (!offer->paid())
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+    return nullptr;
+}
+
+// The share button of a game-over screen that shows a new best, every third such screen.
+Engine::Button* ShareButton(int& p_bestScreens) {
+    if (!GameController::IsBestScore() || GameController::Score() <= 0) return nullptr;
+    if (p_bestScreens++ % 3 != 0) return nullptr;
+    for (Engine::Button* button : Engine::FindObjectsOfType<Engine::Button>())
+        for (const Engine::MethodCall& call : button->onClick)
+            if (call.method == "ShareScore" && button->isActiveAndEnabled() && button->IsInteractable())
+                return button;
+    return nullptr;
+}
+
+// What the autopilot remembers of each obstacle it has seen: where it was in the last frames.
+// Motion is read from those samples, never from the obstacle's own settings.
+class SeenShapes {
+public:
+    void Observe(Engine::Collider2D* p_collider, long p_frame, Vector2 p_centre, float p_angle,
+                 BotPlanner::Shape& p_shape) {
+        Track& track = _tracks[p_collider];
+        // Not seen in the frame before (new, or back from the pool somewhere else): start over.
+        if (!track.collider || track.samples.empty() || track.samples.back().frame != p_frame - 1) {
+            track.collider.Reset(p_collider);
+            track.samples.clear();
+        }
+        track.samples.push_back({p_frame, p_centre, p_angle});
+        if (track.samples.size() > kSamples) track.samples.erase(track.samples.begin());
+        track.lastSeen = p_frame;
+        const auto& first = track.samples.front();
+        const auto& last = track.samples.back();
+        const float span = static_cast<float>(last.frame - first.frame) / 60.f;
+        if (span <= 0.f) return;
+        p_shape.velocity = (last.centre - first.centre) * (1.f / span);
+        float turn = last.angle - first.angle;
+        while (turn > 180.f) turn -= 360.f;
+        while (turn < -180.f) turn += 360.f;
+        p_shape.spin = turn / span;
+        p_shape.pivot = p_centre;
+        // A jittering shape needs room: the largest step away from the straight line.
+        const Vector2 perFrame = p_shape.velocity * (1.f / 60.f);
+        float jitter = 0.f;
+        for (size_t i = 1; i < track.samples.size(); ++i) {
+            const Vector2 step = track.samples[i].centre - track.samples[i - 1].centre - perFrame;
+            jitter = std::max(jitter, step.magnitude());
+        }
+        p_shape.inflate = std::min(jitter, 0.5f);
+    }
+    // Drops what has not been seen for a while.
+    void Forget(long p_frame) {
+        std::erase_if(_tracks, [p_frame](const auto& p_entry) {
+            return !p_entry.second.collider || p_frame - p_entry.second.lastSeen > 2;
+        });
+    }
+    void Clear() { _tracks.clear(); }
+
+private:
+    static constexpr size_t kSamples = 8;
+    struct Sample {
+        long frame;
+        Vector2 centre;
+        float angle;
+    };
+    struct Track {
+        Engine::Ref<Engine::Collider2D> collider;
+        std::vector<Sample> samples;
+        long lastSeen = 0;
+    };
+    std::unordered_map<const Engine::Collider2D*, Track> _tracks;
+};
 
 // ---- after a run: the mission card and its reward popup -----------------------------------------
 // The autopilot watches the game-over card fill up; when it shows the mission reached it waits for
@@ -376,6 +508,12 @@ public:
             if (watching)
                 return;
         }
+        if (MinigameSystem::Instance()) {
+            // The hook minigame has its own pilot.
+            if (_frame - _lastTap >= 2)
+                if (auto point = _minigame.Next()) TapAt(*point);
+            return;
+        }
         GameController* controller = GameController::Instance();
         if (!controller) {
             _controller.Reset(nullptr);
@@ -384,9 +522,12 @@ public:
         if (_controller.Get() != controller) {
             // A fresh game scene: a new run waits on the branch.
             _controller.Reset(controller);
+            _decided.clear();
+            _seen.Clear();
             _sceneFrames = 0;
             _resultShown = false;
             _resultFrames = 0;
+            _shareLooked = false;
             _missionFrames = 0;
         }
         ++_sceneFrames;
@@ -395,6 +536,12 @@ public:
             if (_sceneFrames < kWaitFrames || !canTap)
                 return;
             bool busy = false;
+            if (Engine::Button* reward = RewardButton(busy)) {
+                TapAt(ReferencePoint(reward));
+                _sceneFrames = kWaitFrames / 2;
+                return;
+            }
+            if (busy) return;
             if (Engine::Button* button = MenuButton(busy)) {
                 TapAt(ReferencePoint(button));
                 _sceneFrames = kWaitFrames / 2; // let the screen answer before looking again
@@ -404,24 +551,74 @@ public:
             return;
         }
         if (GameController::IsGameOver()) {
-            if (!_resultShown)
+            _decided.clear();
+            if (!_resultShown) return;
+            if (Engine::Button* offer = canTap ? DoubleOfferButton() : nullptr) {
+                TapAt(ReferencePoint(offer)); // double the mission's reward first
                 return;
-            if (MissionsBetweenRuns(canTap))
-                return;
-            // Once the result is out, tap through to the next run.
-            if (++_resultFrames >= kWaitFrames && canTap)
+            }
+            if (MissionsBetweenRuns(canTap)) return;
+            // Once the result is out: what the game-over screen offers between runs, the hook
+            // minigame when it is offered, else the next run.
+            if (++_resultFrames < kWaitFrames || !canTap) return;
+            if (BetweenRunsOnGameOver()) return;
+            if (auto entry = MinigamePilot::Entry())
+                TapAt(*entry);
+            else
                 Tap();
             return;
         }
         if (GameController::IsPaused() || GameController::IsResuming())
             return;
         Learn();
-        if (Fly(canTap))
-            Tap();
+        // The finger lands a reaction time after the decision.
+        if (!_decided.empty() && _decided.front() <= _frame) {
+            _decided.erase(_decided.begin());
+            if (canTap) Tap();
+        }
+        const long landing = _frame + Bot::ReactionFrames;
+        const bool canDecide = landing - _lastTap >= 2 && (_decided.empty() || landing - _decided.back() >= 2);
+        if (Fly(canDecide)) _decided.push_back(landing);
     }
 
 private:
+    MinigamePilot _minigame;
     static constexpr int kWaitFrames = 30;
+
+    // Videos, rewards and a share on the game-over screen; true while something there was tapped
+    // or is still going.
+    bool BetweenRunsOnGameOver() {
+        bool busy = false;
+        if (Engine::Button* reward = RewardButton(busy)) {
+            TapAt(ReferencePoint(reward));
+            _resultFrames = kWaitFrames / 2;
+            return true;
+        }
+        if (busy || ScreenshotSystem::Busy()) return true;
+        // A share card opened over the stack is closed again once its picture went out, as a
+        // player would, so the card under it can be tapped.
+        for (ScreenshotController* share : Engine::FindObjectsOfType<ScreenshotController>()) {
+            if (!share->isActiveAndEnabled() || !share->hideAllowed() || share->state() == PreviewState::Hide)
+                continue;
+            if (share->state() == PreviewState::Idle && !share->sharing())
+                if (Engine::Button* close = FindButton(share->gameObject(), "Hide")) {
+                    TapAt(ReferencePoint(close));
+                    _resultFrames = kWaitFrames / 2;
+                }
+            return true; // still coming up, going away or sharing
+        }
+        if (!_shareLooked) {
+            _shareLooked = true;
+            if (Engine::Button* share = ShareButton(_bestScreens)) {
+                TapAt(ReferencePoint(share));
+                _resultFrames = 0; // the preview comes up and the picture is written first
+                return true;
+            }
+        }
+        return false;
+    }
+    bool _shareLooked = false;
+    int _bestScreens = 0;
     static constexpr int kMissionPatienceFrames = 600; // a card that promises more, but too long
 
     // The mission card and popup after a run; true while they keep the autopilot on this screen.
@@ -508,17 +705,16 @@ private:
         // delay later, and its flap moves it from the frame after.
         // A queued flap is counted from the frame of the tap itself.
         const int delay = std::max(0, static_cast<int>(std::ceil(p_bird.m_delay / dt - 1e-3f)) - 1);
-        flyer.delay = _latency + delay;
+        flyer.delay = Bot::ReactionFrames + _latency + delay;
         for (const CommandFlap& command : p_bird.Commands())
             flyer.pending.push_back(std::max(
                 1, static_cast<int>(std::ceil((p_bird.m_delay - command.m_current) / dt - 1e-3f))));
         for (long tap : _recentTaps)
-            if (_frame - tap < _latency)
-                flyer.pending.push_back(static_cast<int>(tap + _latency + delay - _frame));
-        for (Engine::CircleCollider2D* circle :
-             p_bird.gameObject()->GetComponents<Engine::CircleCollider2D>())
-            if (!circle->isTrigger())
-                flyer.radius = circle->radius();
+            if (_frame - tap < _latency) flyer.pending.push_back(static_cast<int>(tap + _latency + delay - _frame));
+        for (long landing : _decided)
+            flyer.pending.push_back(static_cast<int>(landing + _latency + delay - _frame));
+        for (Engine::CircleCollider2D* circle : p_bird.gameObject()->GetComponents<Engine::CircleCollider2D>())
+            if (!circle->isTrigger()) flyer.radius = circle->radius();
         return flyer;
     }
 
@@ -529,19 +725,14 @@ private:
         const float seconds = static_cast<float>(planner.settings.horizon) * planner.settings.dt;
         const float minX = p_flyer.position.x - 3.f;
         const float maxX = p_flyer.position.x + p_flyer.vx * seconds + 4.f;
-        const bool moving = GameController::IsStarted() && !GameController::IsPaused();
-        const float coef = GameplayController::CoefSpeed();
+        const Engine::Rect view = CameraFocus::MainViewRect();
         for (Kill* kill : FindObjectsOfType<Kill>()) {
             if (!kill->isActiveAndEnabled())
                 continue;
             GameObject* object = kill->gameObject();
             Transform* t = object->transform();
             Vector3 origin = t->position();
-            if (origin.x < minX - 6.f || origin.x > maxX + 6.f)
-                continue;
-            Move* move = object->GetComponentInParent<Move>();
-            AutoRotate* rotate = object->GetComponentInParent<AutoRotate>();
-            AutoShake* shake = object->GetComponentInParent<AutoShake>();
+            if (origin.x < minX - 6.f || origin.x > maxX + 6.f) continue;
             for (Collider2D* collider : object->GetComponents<Collider2D>()) {
                 if (!collider->isActiveAndEnabled())
                     continue;
@@ -567,23 +758,14 @@ private:
                 } else {
                     continue;
                 }
-                if (move && move->isActiveAndEnabled() && (moving || move->m_alwaysMove)) {
-                    shape.velocity = Vector2{move->m_speed.x, move->m_speed.y} * coef;
-                    if (move->m_sinusoidMagnitude > 0.f) {
-                        shape.waveMagnitude = move->m_sinusoidMagnitude;
-                        shape.wavePhase = move->phase();
-                        shape.waveRate = coef * move->m_sinusoidFrequency * kPi;
-                    }
-                }
-                if (rotate && rotate->isActiveAndEnabled()) {
-                    shape.spin = rotate->m_speed;
-                    Vector3 pivot = rotate->transform()->position();
-                    shape.pivot = {pivot.x, pivot.y};
-                }
-                if (shake && shake->isActiveAndEnabled())
-                    shape.inflate =
-                        std::max({std::fabs(shake->m_maxShakeX), std::fabs(shake->m_maxShakeY),
-                                  std::fabs(shake->m_minShakeX), std::fabs(shake->m_minShakeY)});
+                // Only what the player sees: a shape reaching into the view.
+                const float extent = std::max(shape.half.x, shape.half.y);
+                if (shape.centre.x + extent < view.xMin() || shape.centre.x - extent > view.xMax() ||
+                    shape.centre.y + extent < view.yMin() || shape.centre.y - extent > view.yMax())
+                    continue;
+                // How it moves, from where it was seen in the last frames: a straight line
+                // through the samples, a turn from the angles, room for a shake from the jitter.
+                _seen.Observe(collider, _frame, shape.centre, t->rotation(), shape);
                 // Far shapes cannot be met within the second looked at.
                 Vector2 end = shape.CentreAt(seconds);
                 float reach = std::max(shape.half.x, shape.half.y) + 1.f;
@@ -593,6 +775,7 @@ private:
                 planner.shapes.push_back(shape);
             }
         }
+        _seen.Forget(_frame);
         planner.targetY = Target(p_flyer);
     }
 
@@ -600,7 +783,9 @@ private:
     float Target(const BotPlanner::Flyer& p_flyer) const {
         using namespace Engine;
         float best = 1e9f, target = kCruise;
+        const Rect view = CameraFocus::MainViewRect();
         auto consider = [&](Vector3 p_at, float p_bonus) {
+            if (p_at.x > view.xMax() || p_at.y > view.yMax() || p_at.y < view.yMin()) return;
             float ahead = p_at.x - p_flyer.position.x;
             if (ahead < 0.2f || ahead > 5.f)
                 return;
@@ -647,8 +832,7 @@ private:
     void Press(bool p_down) {
         using Engine::Graphics;
         const Vector2 point = _pressPoint; // the release goes where the press went
-        Vector2 screen{point.x / 1080.f * static_cast<float>(Graphics::width()),
-                       (1.f - point.y / 1920.f) * static_cast<float>(Graphics::height())};
+        Vector2 screen = Graphics::ReferenceToScreen(point);
         Vector2 window = Graphics::ScreenToWindow(screen);
         SDL_Event e{};
         if (p_down) {
@@ -674,6 +858,8 @@ private:
     // game orders its input and its birds, learnt from the last tap.
     int _latency = 1;
     std::vector<long> _recentTaps;
+    std::vector<long> _decided; // frames at which taps already decided on land
+    SeenShapes _seen;
     Engine::Ref<Bird> _measuring;
     float _measureVy = 0.f;
     bool _releaseDue = false;

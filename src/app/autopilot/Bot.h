@@ -1,9 +1,10 @@
 #pragma once
-// The autopilot (--bot): it plays like a decent player. Every frame it looks at the obstacles
-// ahead of the flock's leader, with how they travel, wave, turn and shake, and searches the taps
-// of the next second for a path that keeps the leader clear of them, steering for free birds and
-// coins when it can. Between runs it taps to start the next one. Its taps go through the same
-// input path as a player's.
+// The autopilot (--bot): it plays like a decent player, and sees no more than one. Every frame it
+// looks at the obstacles inside the view, reads how they travel, turn and shake from where it saw
+// them in the last frames, and searches the taps of the next second for a path that keeps the
+// leader clear of them, steering for free birds and coins in sight when it can. What it decides
+// lands a person's reaction time later. Between runs it taps to start the next one. Its taps go
+// through the same input path as a player's, so its run lengths say how fair the game is.
 #include <vector>
 
 #include "platform/math/Math.h"
@@ -107,6 +108,10 @@ public:
     static int Taps();
     // How far the last plan stayed clear, in frames (the planner's horizon when it was safe).
     static int PlannedFrames();
+    // A person's reaction time: a tap lands this long after what prompted it was on screen.
+    static constexpr float ReactionSeconds = 0.2f;
+    static constexpr int ReactionFrames = 12; // at 60 frames a second
+    static_assert(ReactionFrames == static_cast<int>(ReactionSeconds * 60.f + 0.5f));
     // Where the bot taps, in reference pixels (1080 x 1920) from the screen's top left.
     static inline Engine::Vector2 tapPoint{540.f, 1250.f};
 };

@@ -98,8 +98,7 @@ void Play(double p_seconds) {
     const ScriptLine& line = g.script[g.next++];
     switch (line.kind) {
     case ScriptLine::Kind::Tap: {
-        Vector2 screen{line.reference.x / ReferenceWidth * float(Graphics::width()),
-                       (1.f - line.reference.y / ReferenceHeight) * float(Graphics::height())};
+        Vector2 screen = Graphics::ReferenceToScreen(line.reference);
         Engine::Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, screen));
         Engine::Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, screen));
         g.releaseNextFrame.push_back(MouseEvent(SDL_MOUSEBUTTONUP, screen));
@@ -108,8 +107,7 @@ void Play(double p_seconds) {
     case ScriptLine::Kind::Swipe: {
         // A press, moves spread over the swipe's frames, and the release at its end.
         auto screen = [](Vector2 p_reference) {
-            return Vector2{p_reference.x / ReferenceWidth * float(Graphics::width()),
-                           (1.f - p_reference.y / ReferenceHeight) * float(Graphics::height())};
+            return Graphics::ReferenceToScreen(p_reference);
         };
         Vector2 from = screen(line.reference), to = screen(line.to);
         Engine::Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, from));

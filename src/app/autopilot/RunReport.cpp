@@ -14,7 +14,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
-#include "rewards/GiftSystem.h"
+#include "platform/services/ShareSheet.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
@@ -37,7 +37,9 @@ public:
     bool causeFrozen = false;
     RunResult current;
     int missionsAtOpen = MissionSystem::ClaimCount(); // missions claimed before the report opened
-    int giftsAtOpen = GiftSystem::ClaimCount();       // gifts paid before the report opened
+    int giftsAtOpen = GiftSystem::ClaimCount(); // gifts paid before the report opened
+    int minigames = 0; // minigames started in the session
+    void HandleEvent(const MinigameStartEvent&) { ++minigames; }
 
     void HandleEvent(const StartGameEvent& p_event) {
         if (!p_event.m_delay)
@@ -88,6 +90,17 @@ public:
         }
         if (GameController::IsStarted())
             current.maxFlock = std::max(current.maxFlock, GameplayController::BirdCount());
+    }
+
+    // ---- videos and shares: watched to the end, and pictures the share sheet took ----
+    int videos = 0;
+    int sharesAtOpen = Engine::ShareSheet::SharesMade();
+    void HandleEvent(const VideoAdCompleteEvent& p_event) {
+        if (p_event.m_complete) ++videos;
+    }
+    void AddVideoAndShareCounts(RunReport::Counts& p_counts) const {
+        p_counts.emplace_back("videos", videos);
+        p_counts.emplace_back("shares", Engine::ShareSheet::SharesMade() - sharesAtOpen);
     }
 
     RunResult Finish(const std::string& p_end) {
@@ -147,6 +160,8 @@ RunReport::Counts SessionCounts(const Watcher& p_watcher) {
     for (const SkinSetting& skin : Game::Data().m_skins)
         owned += skin.IsOwned() ? 1 : 0;
     counts.emplace_back("skins", owned);
+    counts.emplace_back("minigames", p_watcher.minigames);
+    p_watcher.AddVideoAndShareCounts(counts);
     return counts;
 }
 

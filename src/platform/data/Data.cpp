@@ -1,7 +1,9 @@
 #include "platform/data/Data.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
@@ -491,6 +493,30 @@ void DataKind<TemplateRef>::Read(const Json& j, TemplateRef& v, LoadContext& c) 
     if (!Resources::HasTemplate(name))
         c.Fail("expected the name of a template, but there is no " + Resources::TemplateFile(name));
     v.name = std::move(name);
+}
+
+// ---- stored kinds -----------------------------------------------------------------------------
+
+Json StoredKind<float>::Store(float v) {
+    if (!std::isfinite(v))
+        return 0.0;
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, v);
+    *result.ptr = '\0';
+    return std::strtod(buffer, nullptr);
+}
+
+void StoredKind<float>::Restore(const Json& j, float& v, StoredRead& r) {
+    if (!j.is_number()) {
+        r.Problem("expected a number");
+        return;
+    }
+    double value = j.get<double>();
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+        r.Problem("expected a number within the range of a float");
+        return;
+    }
+    v = static_cast<float>(value);
 }
 
 // ---- method calls -----------------------------------------------------------------------------

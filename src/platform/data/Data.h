@@ -20,7 +20,10 @@
 //
 // New field kinds (sprites, clips, materials...) specialise DataKind<T> with a static
 // Read(const Json&, T&, LoadContext&) that calls LoadContext::Fail on bad input.
+#include <concepts>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -110,9 +113,23 @@ concept NamedEnum = std::is_enum_v<E> && requires {
     EnumNames<E>::values;
 };
 
+// Where a stored value sits ("m_missionStack[3].m_goal") and what went wrong with the values that
+// could not be read back (each keeps the value it had).
+struct StoredRead {
+    std::vector<std::string> problems;
+    std::string path;
+    void Problem(const std::string& p_expected) {
+        problems.push_back((path.empty() ? std::string("the record") : path) + ": " + p_expected);
+    }
+};
+
 struct FieldInfo {
     std::string key;
     std::function<void(void*, const Json&, LoadContext&)> read;
+    // The field as plain stored data (saves), for the kinds StoredKind knows: numbers as numbers,
+    // enums by value, records as objects of their registered fields.
+    std::function<Json(const void*)> store;
+    std::function<void(void*, const Json&, StoredRead&)> restore;
 };
 
 struct TypeInfo {
@@ -160,6 +177,133 @@ private:
     static TypeInfo* Add(std::unique_ptr<TypeInfo> p_info);
 };
 
+template <class T> class TypeBuilder;
+
+// ---- stored kinds: plain JSON for saves ---------------------------------------------------------
+// Unlike content, a stored value of the wrong kind is not fatal: Restore leaves the value as it was
+// and names the problem, so one bad value never costs the rest of a record.
+template <class T, class Enable = void> struct StoredKind;
+template <class T>
+concept Stored = requires(const T& c, T& v, const Json& j, StoredRead& r) {
+    { StoredKind<T>::Store(c) } -> std::same_as<Json>;
+    StoredKind<T>::Restore(j, v, r);
+};
+
+template <> struct StoredKind<bool> {
+    static Json Store(bool v) { return v; }
+    static void Restore(const Json& j, bool& v, StoredRead& r) {
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else
+            r.Problem("expected true or false");
+    }
+};
+template <class I>
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct StoredKind<I> {
+    static Json Store(I v) { return v; }
+    static void Restore(const Json& j, I& v, StoredRead& r) {
+        if (j.is_number_unsigned()) {
+            auto n = j.get<std::uint64_t>();
+            if (n <= static_cast<std::uint64_t>(std::numeric_limits<I>::max())) {
+                v = static_cast<I>(n);
+                return;
+            }
+        } else if (j.is_number_integer()) {
+            auto n = j.get<std::int64_t>();
+            if (n >= static_cast<std::int64_t>(std::numeric_limits<I>::min()) &&
+                n <= static_cast<std::int64_t>(std::numeric_limits<I>::max())) {
+                v = static_cast<I>(n);
+                return;
+            }
+        }
+        r.Problem(sizeof(I) <= 4 ? "expected a whole number within 32 bits"
+                                 : "expected a whole number within 64 bits");
+    }
+};
+template <> struct StoredKind<float> {
+    // The shortest form that reads back to the same float (0.1, not 0.10000000149011612); JSON has
+    // no NaN or infinity, so those are written as 0.
+    static Json Store(float v);
+    static void Restore(const Json& j, float& v, StoredRead& r);
+};
+template <> struct StoredKind<std::string> {
+    static Json Store(const std::string& v) { return v; }
+    static void Restore(const Json& j, std::string& v, StoredRead& r) {
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            r.Problem("expected a string");
+    }
+};
+// Enums are stored by their number, so renaming a value never breaks a save.
+template <class E>
+requires std::is_enum_v<E>
+struct StoredKind<E> {
+    using N = std::underlying_type_t<E>;
+    static Json Store(E v) { return static_cast<N>(v); }
+    static void Restore(const Json& j, E& v, StoredRead& r) {
+        N n = static_cast<N>(v);
+        StoredKind<N>::Restore(j, n, r);
+        v = static_cast<E>(n);
+    }
+};
+// Lists are replaced whole; a list with a bad entry keeps the list it had (but a bad field inside
+// a record entry only costs that field).
+template <class T>
+requires Stored<T>
+struct StoredKind<std::vector<T>> {
+    static Json Store(const std::vector<T>& v) {
+        Json out = Json::array();
+        for (const T& item : v)
+            out.push_back(StoredKind<T>::Store(item));
+        return out;
+    }
+    static void Restore(const Json& j, std::vector<T>& v, StoredRead& r) {
+        if (!j.is_array()) {
+            r.Problem("expected an array");
+            return;
+        }
+        std::vector<T> out(j.size());
+        const std::string path = r.path;
+        const std::size_t before = r.problems.size();
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            r.path = path + "[" + std::to_string(i) + "]";
+            StoredKind<T>::Restore(j[i], out[i], r);
+        }
+        r.path = path;
+        if (std::is_class_v<T> || r.problems.size() == before)
+            v = std::move(out);
+    }
+};
+// Plain records (a Reflect and no Object base) store as objects of their registered fields.
+template <class T>
+requires(std::is_class_v<T> && !std::is_base_of_v<Object, T> &&
+         requires(TypeBuilder<T> & b) { T::Reflect(b); }) struct StoredKind<T> {
+    static Json Store(const T& v) {
+        Json out = Json::object();
+        for (const FieldInfo& f : Registry::Of<T>()->fields)
+            if (f.store)
+                out[f.key] = f.store(&v);
+        return out;
+    }
+    // Present keys replace fields, absent ones keep what the record had, unknown keys are ignored.
+    static void Restore(const Json& j, T& v, StoredRead& r) {
+        if (!j.is_object()) {
+            r.Problem("expected an object");
+            return;
+        }
+        const std::string path = r.path;
+        for (const FieldInfo& f : Registry::Of<T>()->fields) {
+            auto it = j.find(f.key);
+            if (it == j.end() || !f.restore)
+                continue;
+            r.path = path.empty() ? f.key : path + "." + f.key;
+            f.restore(&v, *it, r);
+        }
+        r.path = path;
+    }
+};
+
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(TypeInfo& p_info) : _info(p_info) {}
@@ -170,7 +314,18 @@ public:
             {p_key, [p_member](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
                  T* self = static_cast<T*>(p_obj);
                  DataKind<M>::Read(p_json, self->*p_member, p_ctx);
-             }});
+             },
+             {},
+             {}});
+        if constexpr (Stored<M>) {
+            _info.fields.back().store = [p_member](const void* p_obj) {
+                return StoredKind<M>::Store(static_cast<const T*>(p_obj)->*p_member);
+            };
+            _info.fields.back().restore = [p_member](void* p_obj, const Json& p_json,
+                                                     StoredRead& p_read) {
+                StoredKind<M>::Restore(p_json, static_cast<T*>(p_obj)->*p_member, p_read);
+            };
+        }
         return *this;
     }
     // A field whose value must also pass p_check (a function of the value giving nullptr when it
@@ -185,7 +340,9 @@ public:
                  if (const char* expected = p_check(value))
                      p_ctx.Fail(expected);
                  static_cast<T*>(p_obj)->*p_member = std::move(value);
-             }});
+             },
+             {},
+             {}});
         return *this;
     }
     template <class C> TypeBuilder& Method(const std::string& p_name, void (C::*p_method)()) {

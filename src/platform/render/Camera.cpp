@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/DrawList.h"
 #include "platform/render/Graphics.h"
@@ -23,6 +24,15 @@ std::vector<Camera*>& Registered() {
 DrawList& SharedList() {
     static DrawList list;
     return list;
+}
+
+// A picture belongs to the layers of its object and of the objects it hangs from (a bird's body
+// is drawn by a child of the bird).
+bool InLayers(const GameObject& p_object, LayerMask p_mask) {
+    for (const Transform* t = p_object.transform(); t; t = t->parent())
+        if (p_mask.Contains(t->gameObject()->layer))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -136,11 +146,25 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
         return;
     View v = view();
     v.pixelRect = p_pixelRect;
+    // The frame, or a picture of it (the blur behind a popup draws the cameras at the frame's size).
+    const RenderTexture* frame = Graphics::frame();
+    const bool frameSized = frame && p_target.width() == frame->width() &&
+                            p_target.height() == frame->height() &&
+                            int(std::lround(p_pixelRect.width)) == frame->width();
+    const bool limited = frameSized && gameAreaMask != LayerMask::Nothing;
+    if (limited) {
+        const Rect area = Graphics::gameArea();
+        v.gameArea = {area.x, float(p_target.height()) - area.yMax(), area.width, area.height};
+    }
     DrawList& list = SharedList();
     list.Clear();
-    for (Renderer* r : Renderer::all())
-        if (cullingMask.Contains(r->gameObject()->layer))
-            r->Draw(list, *this);
+    for (Renderer* r : Renderer::all()) {
+        const int layer = r->gameObject()->layer;
+        if (!cullingMask.Contains(layer))
+            continue;
+        list.SetInGameArea(limited && InLayers(*r->gameObject(), gameAreaMask));
+        r->Draw(list, *this);
+    }
     const SDL_Rect area{int(std::floor(p_pixelRect.x)), int(std::floor(p_pixelRect.y)),
                         int(std::ceil(p_pixelRect.width)), int(std::ceil(p_pixelRect.height))};
     // Where an opaque sky covers the whole view, clearing underneath it only costs fill.
@@ -208,7 +232,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
         .Field("backgroundColor", &Camera::backgroundColor)
         .Field("depth", &Camera::depth)
         .Field("targetTexture", &Camera::targetTexture)
-        .Field("rect", &Camera::rect);
+        .Field("rect", &Camera::rect)
+        .Field("gameAreaMask", &Camera::gameAreaMask);
 }
 
 ENGINE_REGISTER(Camera)

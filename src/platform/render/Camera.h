@@ -34,6 +34,9 @@ public:
     float depth = 0.f;
     std::shared_ptr<RenderTexture> targetTexture;
     Rect rect{0, 0, 1, 1}; // the part of the target drawn into, as fractions
+    // Layers drawn only inside the game area when drawing into the frame (play objects); the
+    // others fill the whole frame (scenery beside a portrait game in a wide window).
+    LayerMask gameAreaMask = LayerMask::Nothing;
 
     // The enabled camera tagged "MainCamera", else the enabled camera of lowest depth; nullptr when
     // there is none.

@@ -195,6 +195,7 @@ Vector2 View::TargetToWorld(Vector2 p_target) const {
 }
 
 void DrawList::Clear() {
+    _inGameArea = false;
     _items.clear();
     _vertices.clear();
     _indices.clear();
@@ -208,6 +209,7 @@ DrawList::Item& DrawList::Begin(SortKey p_key, Texture* p_texture, const DrawEff
     item.blend = p_effects.blend;
     item.flash = p_effects.flash;
     item.desaturate = p_effects.desaturate;
+    item.inGameArea = _inGameArea;
     item.firstVertex = static_cast<std::uint32_t>(_vertices.size());
     item.firstIndex = static_cast<std::uint32_t>(_indices.size());
     _items.push_back(item);
@@ -337,7 +339,17 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
 
     SDL_Rect clip{int(std::floor(p_view.pixelRect.x)), int(std::floor(p_view.pixelRect.y)),
                   int(std::ceil(p_view.pixelRect.width)), int(std::ceil(p_view.pixelRect.height))};
+    SDL_Rect areaClip = clip;
+    const bool hasArea = p_view.gameArea.width > 0 && p_view.gameArea.height > 0;
+    if (hasArea) {
+        const int ax0 = std::max(clip.x, int(std::floor(p_view.gameArea.x)));
+        const int ay0 = std::max(clip.y, int(std::floor(p_view.gameArea.y)));
+        const int ax1 = std::min(clip.x + clip.w, int(std::ceil(p_view.gameArea.xMax())));
+        const int ay1 = std::min(clip.y + clip.h, int(std::ceil(p_view.gameArea.yMax())));
+        areaClip = {ax0, ay0, std::max(0, ax1 - ax0), std::max(0, ay1 - ay0)};
+    }
     SDL_RenderSetClipRect(p_renderer, &clip);
+    bool clippedToArea = false;
 
     std::vector<SDL_Vertex> batchVertices;
     std::vector<int> batchIndices;
@@ -418,8 +430,13 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
         }
         if (maxX < x0 || minX > x1 || maxY < y0 || minY > y1)
             continue; // off screen
-        emit(item, item.texture->Handle(), IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend),
-             Pass::Base);
+        if (hasArea && item.inGameArea != clippedToArea) {
+            flush();
+            clippedToArea = item.inGameArea;
+            SDL_RenderSetClipRect(p_renderer, clippedToArea ? &areaClip : &clip);
+        }
+        emit(item, item.texture->Handle(),
+             IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend), Pass::Base);
         if (item.desaturate > 0.f)
             emit(item, item.texture->GreyHandle(), SDL_BLENDMODE_BLEND, Pass::Grey);
         if (item.flash > 0.f)

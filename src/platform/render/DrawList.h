@@ -45,6 +45,9 @@ struct View {
     Vector2 center{0, 0};
     float orthographicSize = 5.f;   // half the view's height in world units
     Rect pixelRect{0, 0, 540, 960}; // in target pixels, origin top left
+    // Items marked for the game area are drawn only inside this (target pixels, origin top left);
+    // empty: no such limit.
+    Rect gameArea{0, 0, 0, 0};
 
     float pixelsPerUnit() const { return pixelRect.height / (2.f * orthographicSize); }
     float aspect() const { return pixelRect.height > 0 ? pixelRect.width / pixelRect.height : 1.f; }
@@ -74,6 +77,9 @@ public:
 
     void Clear();
     size_t size() const { return _items.size(); }
+    // Items added from now on are drawn only inside the view's game area (play objects), or
+    // everywhere (scenery).
+    void SetInGameArea(bool p_inside) { _inGameArea = p_inside; }
 
     // A parallelogram given by its corners at (s, t) = (0, 0), (1, 0), (1, 1), (0, 1), that is
     // bottom left, bottom right, top right, top left of the picture. p_texture null = white.
@@ -107,6 +113,7 @@ private:
         Texture* texture;
         BlendMode blend;
         float flash, desaturate;
+        bool inGameArea;
         std::uint32_t firstVertex, vertexCount, firstIndex, indexCount;
     };
     Item& Begin(SortKey p_key, Texture* p_texture, const DrawEffects& p_effects);
@@ -118,6 +125,7 @@ private:
     std::vector<Item> _items;
     std::vector<Vertex> _vertices;
     std::vector<int> _indices;
+    bool _inGameArea = false;
     // scratch for Draw
     std::vector<std::uint32_t> _order;
 };

@@ -52,7 +52,8 @@ struct State {
     bool fullscreen = false;
     float aspect = 9.f / 16.f;
     int outputWidth = 0, outputHeight = 0; // renderer output in pixels
-    SDL_Rect letterbox{0, 0, 0, 0};        // the game area inside the output
+    SDL_Rect letterbox{0, 0, 0, 0};        // the frame inside the output
+    Rect gameArea{0, 0, 0, 0};             // the game area inside the frame, from the bottom left
     std::shared_ptr<RenderTexture> frame;
     std::vector<std::string> pendingScreenshots;
     int failedScreenshots = 0; // asked during play and not written
@@ -77,17 +78,13 @@ void UpdateLayout() {
     if (!g.renderer)
         return;
     SDL_GetRendererOutputSize(g.renderer, &g.outputWidth, &g.outputHeight);
-    int w = g.outputWidth, h = g.outputHeight;
-    if (!g.headless) {
-        // The largest rectangle of the game's aspect that fits, centred.
-        if (float(w) / float(std::max(h, 1)) > g.aspect)
-            w = int(std::lround(h * g.aspect));
-        else
-            h = int(std::lround(w / g.aspect));
-    }
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    g.letterbox = {(g.outputWidth - w) / 2, (g.outputHeight - h) / 2, w, h};
+    // The frame fills the window; the game area is cut from it.
+    int w = std::max(g.outputWidth, 1), h = std::max(g.outputHeight, 1);
+    g.letterbox = {0, 0, w, h};
+    float areaWidth = float(w);
+    if (float(w) / float(h) > Graphics::MaxGameAspect)
+        areaWidth = std::round(float(h) * Graphics::MaxGameAspect);
+    g.gameArea = {std::floor((float(w) - areaWidth) / 2.f), 0.f, areaWidth, float(h)};
     if (!g.frame || g.frame->width() != w || g.frame->height() != h) {
         g.frame = RenderTexture::Create(w, h);
         g.frame->name = "frame";
@@ -265,6 +262,18 @@ int Graphics::width() {
 int Graphics::height() {
     return g.frame ? g.frame->height() : DefaultHeight;
 }
+Rect Graphics::gameArea() {
+    if (!g.frame)
+        return {0, 0, float(DefaultWidth), float(DefaultHeight)};
+    return g.gameArea;
+}
+
+Vector2 Graphics::ReferenceToScreen(Vector2 p_reference) {
+    const Rect area = gameArea();
+    return {area.x + p_reference.x / 1080.f * area.width,
+            area.y + (1.f - p_reference.y / 1920.f) * area.height};
+}
+
 int Graphics::lastDrawCalls() {
     return g.lastDrawCalls;
 }

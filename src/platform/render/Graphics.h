@@ -1,8 +1,9 @@
 #pragma once
-// The window and the frame. The game is drawn into one picture the size of the game area (the
-// largest rectangle of the game's aspect that fits the window, in real pixels so HiDPI screens stay
-// sharp); presenting copies it into the window between black bars. Headless runs draw the same
-// picture offscreen (SDL's offscreen video driver: OpenGL through EGL, no X server).
+// The window and the frame. The game is drawn into one picture the size of the window (in real
+// pixels, so HiDPI screens stay sharp). Play happens in the game area: the whole frame on a phone
+// or a tablet, and in a window wider than a tablet a centred portrait rectangle, with the scenery
+// drawn on both sides of it. Headless runs draw the same picture offscreen, laid out the same way
+// (SDL's offscreen video driver: OpenGL through EGL, no X server).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,9 +60,17 @@ public:
     // The game area's picture cameras draw into when they have no target texture.
     static RenderTexture* frame();
 
-    // Game area size in pixels.
+    // Frame size in pixels.
     static int width();
     static int height();
+    // The game area inside the frame, in pixels from the frame's bottom left: the whole frame
+    // unless the frame is wider than MaxGameAspect, then the widest such rectangle, centred.
+    static Rect gameArea();
+    // A point of the 1080 x 1920 reference screen (from the top left) in frame pixels (from the
+    // bottom left), inside the game area.
+    static Vector2 ReferenceToScreen(Vector2 p_reference);
+    // Width over height of the widest game area (a tablet held upright).
+    static constexpr float MaxGameAspect = 3.f / 4.f;
 
     static void ToggleFullscreen();
     static bool fullscreen();
@@ -107,8 +116,8 @@ public:
 
 // The game area as game code asks for it.
 struct Screen {
-    static int width() { return Graphics::width(); }
-    static int height() { return Graphics::height(); }
+    static int width() { return static_cast<int>(Graphics::gameArea().width + 0.5f); }
+    static int height() { return static_cast<int>(Graphics::gameArea().height + 0.5f); }
     // The part of the game area clear of a phone's cut-outs, in pixels from the bottom left: the
     // whole area unless SetSafeAreaInsets simulates a cut-out (defined in UIScreen.cpp).
     static Rect safeArea();

@@ -222,8 +222,9 @@ void RaycastNode(Transform* p_transform, Vector2 p_point, bool p_blocks, const R
         RaycastNode(child, p_point, blocks, clip, p_hit);
 }
 
+// Interfaces are laid out in the game area, never over the scenery beside it.
 Rect ScreenRect() {
-    return {0, 0, float(Graphics::width()), float(Graphics::height())};
+    return Graphics::gameArea();
 }
 
 [[maybe_unused]] const bool g_overlayAdded =
@@ -240,13 +241,13 @@ bool Canvas::isRootCanvas() const {
 
 float Canvas::scaleFactor() const {
     if (auto* scaler = gameObject()->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
-        return scaler->ScaleFor(float(Graphics::width()), float(Graphics::height()));
+        return scaler->ScaleFor(Graphics::gameArea().width, Graphics::gameArea().height);
     return 1.f;
 }
 
 Vector2 Canvas::size() const {
     float s = scaleFactor();
-    return {float(Graphics::width()) / s, float(Graphics::height()) / s};
+    return {Graphics::gameArea().width / s, Graphics::gameArea().height / s};
 }
 
 void Canvas::ApplyScreen() {
@@ -258,7 +259,8 @@ void Canvas::ApplyScreen() {
     rt->pivot = {0.5f, 0.5f};
     rt->sizeDelta = size();
     Transform* t = transform();
-    Vector3 centre{float(Graphics::width()) / 2.f, float(Graphics::height()) / 2.f, 0};
+    const Vector2 middle = Graphics::gameArea().center();
+    Vector3 centre{middle.x, middle.y, 0};
     if (t->position() != centre)
         t->SetPosition(centre);
     if (t->localScale() != Vector3{s, s, 1})

@@ -16,9 +16,12 @@
 #include "core/UserData.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "platform/runtime/Application.h"
-#include "support/LevelFixture.h"
-#include "support/TempFolder.h"
+#include "app/autopilot/Bot.h"
+#include "app/autopilot/RunReport.h"
+#include "core/GameData.h"
+#include "core/SaveFile.h"
+#include "platform/data/Resources.h"
+#include "skins/SkinSetting.h"
 
 namespace LevelTest {
 namespace {
@@ -181,13 +184,12 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
     EXPECT_TRUE(Application::quitRequested()); // one run was asked for
     RunReport::Close();
     const int score = RunReport::Results().front().score;
-    EXPECT_EQ(Text(),
-              "{\"run\":1,\"score\":" + std::to_string(score) +
-                  ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
-                  "{\"summary\":true,\"runs\":1,\"best\":" +
-                  std::to_string(score) + ",\"mean_score\":" + std::to_string(score) +
-                  ".0,\"mean_seconds\":2.0" +
-                  ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) + "}\n");
+    EXPECT_EQ(Text(), "{\"run\":1,\"score\":" + std::to_string(score) +
+                          ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
+                          "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
+                          ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
+                          ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) +
+                          ",\"minigames\":0,\"videos\":0,\"shares\":0}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -250,12 +252,10 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
 
-    const std::regex line(
-        R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
-        R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
-    const std::regex summary(
-        R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-        R"re("missions":\d+,"gifts":0,"skins":2\})re");
+    const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
+                          R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
+    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
+                             R"re("missions":\d+,"gifts":0,"skins":\d+,"minigames":\d+,"videos":\d+,"shares":\d+\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;
@@ -279,6 +279,38 @@ TEST_F(BotGame, ClosingTheGameMidRunReportsTheRunAsQuit) {
     const std::string report = PlayGame(folder, "--bot --seconds 6 --seed 3");
     EXPECT_NE(report.find("\"end\":\"quit\"}"), std::string::npos) << report;
     EXPECT_NE(report.find("{\"summary\":true,\"runs\":1,"), std::string::npos) << report;
+}
+
+// ---- the autopilot in the hook minigame ---------------------------------------------------------
+
+TEST_F(BotGame, FromASaveWithCoinsItPlaysTheMinigameBetweenRunsAndWinsASkin) {
+    // The save the game reads: 5 000 coins, under the game's own key.
+    Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
+    std::string key;
+    for (const auto& component : Engine::Resources::LoadJson("scenes/SceneInit.json")["objects"][0]["components"])
+        if (component.value("type", "") == "CryptoSystem") key = component.value("m_keyLocal", "");
+    ASSERT_EQ(key.size(), CryptoSystem::KeyBytes);
+    const std::filesystem::path data = folder / "coins" / "data";
+    std::filesystem::create_directories(data);
+    UserData rich;
+    rich.m_currency = 5000;
+    ASSERT_TRUE(SaveFile::Save(rich, (data / "user.dat").string(), key));
+
+    const std::string report = PlayGame(folder / "coins", "--bot --runs 3 --seed 8");
+    ASSERT_FALSE(report.empty());
+    const std::regex played(R"re("minigames":([1-9]\d*),)re");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(report, m, played)) << report;
+
+    UserData saved;
+    SaveFile::Load(saved, (data / "user.dat").string(), key);
+    EXPECT_EQ(saved.m_minigameCount, std::stoi(m[1]));
+    int won = 0;
+    for (int id : saved.m_skins)
+        if (const SkinSetting* skin = SkinSetting::Find(Game::Data().m_skins, id))
+            won += skin->m_availability == Availability::MiniGame;
+    EXPECT_GE(won, 1) << "a minigame skin is owned in the save";
+    EXPECT_NE(saved.m_newSkin, 0);
 }
 
 } // namespace

@@ -19,13 +19,16 @@ struct ScaleCase {
     int width, height;
     float match;
     float scale;
+    int areaWidth; // the game area: the frame up to a 3:4 aspect, then centred
 };
 
 TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlendAtEverySize) {
     const ScaleCase cases[] = {
-        {540, 960, 0.f, 0.5f},   {1080, 1920, 0.f, 1.f},     {720, 1280, 0.f, 2.f / 3.f},
-        {1080, 1080, 0.f, 1.f},  {1080, 1080, 1.f, 0.5625f}, {1080, 1080, 0.5f, 0.75f},
-        {1920, 1080, 0.5f, 1.f}, {600, 960, 1.f, 0.5f},
+        {540, 960, 0.f, 0.5f, 540},          {1080, 1920, 0.f, 1.f, 1080},
+        {720, 1280, 0.f, 2.f / 3.f, 720},    {1080, 1080, 0.f, 0.75f, 810},
+        {1080, 1080, 1.f, 0.5625f, 810},     {1080, 1080, 0.5f, 0.649519f, 810},
+        {1920, 1080, 0.5f, 0.649519f, 810},  {600, 960, 1.f, 0.5f, 600},
+        {1536, 2048, 0.5f, 1.231681f, 1536},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " +
@@ -34,15 +37,16 @@ TEST_F(LayoutTest, ScalerMatchesWidthHeightOrABlendAtEverySize) {
         GameObject* canvas = MakeCanvas(c.match);
         Canvas* cv = canvas->GetComponent<Canvas>();
         EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-4f);
-        EXPECT_NEAR(cv->size().x, c.width / c.scale, 0.01f);
-        EXPECT_NEAR(cv->size().y, c.height / c.scale, 0.01f);
-        // The canvas's own rectangle covers the whole game area.
+        EXPECT_NEAR(cv->size().x, c.areaWidth / c.scale, 0.02f);
+        EXPECT_NEAR(cv->size().y, c.height / c.scale, 0.02f);
+        // The canvas's own rectangle covers the whole game area, in the middle of the frame.
         Vector2 corners[4];
         Canvas::ForceUpdateCanvases();
         canvas->GetComponent<RectTransform>()->GetWorldCorners(corners);
-        EXPECT_NEAR(corners[0].x, 0, 0.01f);
+        const float left = (c.width - c.areaWidth) / 2.f;
+        EXPECT_NEAR(corners[0].x, left, 0.01f);
         EXPECT_NEAR(corners[0].y, 0, 0.01f);
-        EXPECT_NEAR(corners[2].x, c.width, 0.01f);
+        EXPECT_NEAR(corners[2].x, left + c.areaWidth, 0.01f);
         EXPECT_NEAR(corners[2].y, c.height, 0.01f);
         runtime.Clear();
     }

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "app/AppHooks.h"
-#include "app/DataFolderLock.h"
 #include "app/CalendarClock.h"
+#include "app/DataFolderLock.h"
 #include "app/DeviceServices.h"
 #include "app/Replay.h"
 #include "app/autopilot/Bot.h"
@@ -145,11 +145,14 @@ int Run(const AppConfig& c, ReplayPlayer* p_player) {
         CalendarClock::Install(c.headless, c.epoch);
         const unsigned seed = c.seed.value_or(static_cast<unsigned>(std::random_device{}()));
         Random::InitState(seed);
-        if (!c.script.empty()) InputScript::Load(c.script);
-        if (!c.dataDir.empty()) Application::SetPersistentDataPath(c.dataDir);
+        if (!c.script.empty())
+            InputScript::Load(c.script);
+        if (!c.dataDir.empty())
+            Application::SetPersistentDataPath(c.dataDir);
         // Before anything reads or writes the data folder: one writer at a time.
         DataFolderLock dataLock;
-        if (!c.checkContent) dataLock.Take();
+        if (!c.checkContent)
+            dataLock.Take();
         DesktopShareSheet::SetFolderOverride(c.shareDir);
         VideoAdService::Install(std::make_unique<DesktopVideoAds>(
             DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));

@@ -227,8 +227,9 @@ SaveFile::LoadResult SaveFile::Load(UserData& p_user, const std::string& p_path,
                 (kept.empty() ? std::string() : ", the damaged file is kept as " + kept);
     }
     if (!problems.clamped.empty())
-        text += std::string(problems.damaged.empty() ? "" : ";") + " has values out of range, brought back into range (" +
-                join(problems.clamped) + ")";
+        text += std::string(problems.damaged.empty() ? "" : ";") +
+                " has values out of range, brought back into range (" + join(problems.clamped) +
+                ")";
     Engine::Log::Warning(text);
     return LoadResult::Repaired;
 }

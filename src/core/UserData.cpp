@@ -26,7 +26,8 @@ void UserData::AddCurrency(int p_amount) {
 }
 
 void UserData::AddSaturating(int& p_counter, long long p_amount) {
-    long long sum = static_cast<long long>(p_counter) + std::clamp<long long>(p_amount, INT64_MIN / 2, INT64_MAX / 2);
+    long long sum = static_cast<long long>(p_counter) +
+                    std::clamp<long long>(p_amount, INT64_MIN / 2, INT64_MAX / 2);
     p_counter = static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
 }
 

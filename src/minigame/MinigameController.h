@@ -18,13 +18,13 @@ class ButtonDisplay;
 
 class MinigameController : public Engine::Component {
 public:
-    Engine::Ref<Engine::Text> m_text;                // optional: "minigame.next"
-    Engine::Ref<Engine::Text> m_progress;            // optional: "350 / 500"
-    Engine::Ref<Engine::Slider> m_progressBar;       // optional
-    Engine::Ref<Engine::GameObject> m_button;        // optional
-    Engine::Ref<ButtonDisplay> m_buttonDisplay;      // optional
-    Engine::Ref<Engine::Text> m_priceMinigame;       // optional
-    Engine::Ref<Engine::Transform> m_nextSkin;       // optional: where the next prize shows
+    Engine::Ref<Engine::Text> m_text;           // optional: "minigame.next"
+    Engine::Ref<Engine::Text> m_progress;       // optional: "350 / 500"
+    Engine::Ref<Engine::Slider> m_progressBar;  // optional
+    Engine::Ref<Engine::GameObject> m_button;   // optional
+    Engine::Ref<ButtonDisplay> m_buttonDisplay; // optional
+    Engine::Ref<Engine::Text> m_priceMinigame;  // optional
+    Engine::Ref<Engine::Transform> m_nextSkin;  // optional: where the next prize shows
 
     static constexpr float MinProgress = 0.1f; // the bar never looks empty
 

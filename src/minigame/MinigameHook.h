@@ -21,20 +21,20 @@ class AbsMinigameSkin;
 
 class MinigameHook : public Engine::Component {
 public:
-    Engine::Ref<Engine::Animator> m_animatorHook;              // state "Display": the hook at rest
-    Engine::TemplateRef m_catchFeedback;                       // made at the bait on a catch
-    Engine::Ref<Engine::SpriteRenderer> m_hookSpriteDrawer;    // optional: the hook's image
-    Engine::Ref<Engine::AudioSource> m_source;                 // optional: the hook's own sound
-    Engine::Ref<Engine::GameObject> m_hook;                    // the bait hangs from it at rest
-    std::vector<Engine::Ref<Engine::GameObject>> m_hookSnap;   // catch points, tested in order
-    Engine::Ref<Engine::GameObject> m_worm;                    // the bait
+    Engine::Ref<Engine::Animator> m_animatorHook;            // state "Display": the hook at rest
+    Engine::TemplateRef m_catchFeedback;                     // made at the bait on a catch
+    Engine::Ref<Engine::SpriteRenderer> m_hookSpriteDrawer;  // optional: the hook's image
+    Engine::Ref<Engine::AudioSource> m_source;               // optional: the hook's own sound
+    Engine::Ref<Engine::GameObject> m_hook;                  // the bait hangs from it at rest
+    std::vector<Engine::Ref<Engine::GameObject>> m_hookSnap; // catch points, tested in order
+    Engine::Ref<Engine::GameObject> m_worm;                  // the bait
 
-    static constexpr float CatchDistance = 4.f;  // world units, in the screen plane
-    static constexpr float Gravity = 25.f;       // units per second, per second
-    static constexpr float StartVelocity = 1.f;  // units per second when dropped
-    static constexpr float BottomLine = -10.f;   // bait below this height wins the prize
-    static constexpr float EndDelay = 0.5f;      // seconds from a catch to the end of the drop
-    static constexpr float FlickTime = 0.2f;     // the hook shows its drop image this long
+    static constexpr float CatchDistance = 4.f; // world units, in the screen plane
+    static constexpr float Gravity = 25.f;      // units per second, per second
+    static constexpr float StartVelocity = 1.f; // units per second when dropped
+    static constexpr float BottomLine = -10.f;  // bait below this height wins the prize
+    static constexpr float EndDelay = 0.5f;     // seconds from a catch to the end of the drop
+    static constexpr float FlickTime = 0.2f;    // the hook shows its drop image this long
 
     // The bird a catch point reaches this frame: the first bird of the list, then the first point.
     static AbsMinigameSkin* FindCatch(const std::vector<AbsMinigameSkin*>& p_skins,

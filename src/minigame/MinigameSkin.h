@@ -12,10 +12,10 @@ class SkinDisplay;
 
 class MinigameSkin : public AbsMinigameSkin {
 public:
-    Engine::TemplateRef m_new;                // optional: the "new" badge
-    Engine::Ref<Engine::GameObject> m_root;   // what the badge follows
-    Engine::Ref<SkinDisplay> m_skinDisplay;   // the bird drawn in its skin
-    bool m_move = true;                       // swimming birds move; the prize does not
+    Engine::TemplateRef m_new;              // optional: the "new" badge
+    Engine::Ref<Engine::GameObject> m_root; // what the badge follows
+    Engine::Ref<SkinDisplay> m_skinDisplay; // the bird drawn in its skin
+    bool m_move = true;                     // swimming birds move; the prize does not
 
     // Swimming birds keep this far inside the camera's view.
     static constexpr float SwimMargin = 1.f;

@@ -27,8 +27,8 @@
 #include "run/FollowTarget.h"
 #include "skins/RandomSkin.h"
 #include "skins/SkinSelection.h"
-#include "skins/SkinSettingDisplay.h"
 #include "skins/SkinSetting.h"
+#include "skins/SkinSettingDisplay.h"
 
 namespace Tavvik {
 
@@ -118,10 +118,12 @@ void MinigameSystem::CheckContent(const std::vector<MinigameDifficulty>& p_level
                     " slot anchors of the minigame, got " +
                     std::to_string(p_levels[level].m_values.size()));
     const std::string scene = Engine::Runtime::Exists() ? Engine::Runtime::Get().sceneName() : "";
-    const std::string file = "scenes/" + (scene.empty() ? std::string("SceneMinigame") : scene) + ".json";
+    const std::string file =
+        "scenes/" + (scene.empty() ? std::string("SceneMinigame") : scene) + ".json";
     for (size_t i = 0; i < m_minigameSkinRoot.size(); ++i)
         if (!m_minigameSkinRoot[i])
-            throw Engine::ContentError(file, "MinigameSystem/m_minigameSkinRoot/" + std::to_string(i),
+            throw Engine::ContentError(file,
+                                       "MinigameSystem/m_minigameSkinRoot/" + std::to_string(i),
                                        "expected a slot anchor");
     // Catching the prize reaches for the prize bird: the scene must have a place for it.
     if (!m_minigameNewSkinRoot)
@@ -165,8 +167,8 @@ void MinigameSystem::Start() {
 
     user.m_currency -= Price;
 
-    _difficulty = Level(user.m_minigameCount, user.m_minigameDifficulty,
-                        static_cast<int>(levels.size()));
+    _difficulty =
+        Level(user.m_minigameCount, user.m_minigameDifficulty, static_cast<int>(levels.size()));
     FillSlots(levels[static_cast<size_t>(_difficulty)]);
 
     _displayDelay = DisplayDelay;
@@ -191,7 +193,8 @@ void MinigameSystem::FillSlots(const MinigameDifficulty& p_level) {
             skin->SetSetting(RandomSkin::GetRandom(false, true));
         }
     }
-    Engine::GameObject* prize = Engine::Instantiate(_minigameNewSkinLayout, m_minigameNewSkinRoot.Get());
+    Engine::GameObject* prize =
+        Engine::Instantiate(_minigameNewSkinLayout, m_minigameNewSkinRoot.Get());
     if (auto* skin = prize->GetComponent<AbsMinigameSkin>()) {
         _minigameNewSkin.Reset(skin);
         _newSkin = RandomSkin::GetRandom(true, true);
@@ -395,7 +398,8 @@ void MinigameSystem::ShowResult() {
     UserData& user = Game::User();
     if (_skinCatched && !_skinCatched->IsOwned()) {
         if (!_retryUsed && Engine::Random::Range(0, 100) > 33)
-            user.m_minigameDifficulty = std::clamp(user.m_minigameDifficulty + 1, LevelMin, LevelMax);
+            user.m_minigameDifficulty =
+                std::clamp(user.m_minigameDifficulty + 1, LevelMin, LevelMax);
         const int id = _skinCatched->m_id;
         user.m_newSkin = id;
         if (std::find(user.m_skins.begin(), user.m_skins.end(), id) == user.m_skins.end())

@@ -26,32 +26,32 @@ class SkinSetting;
 
 class MinigameSystem : public Engine::Component {
 public:
-    static constexpr int Price = 500;                    // entry fee, and a retry for coins
-    static constexpr float MinigameItemSpeedMin = 16.f;  // swimming speeds, units per second
+    static constexpr int Price = 500;                   // entry fee, and a retry for coins
+    static constexpr float MinigameItemSpeedMin = 16.f; // swimming speeds, units per second
     static constexpr float MinigameItemSpeedMax = 20.f;
-    static constexpr float RetryTime = 9.f;              // seconds to choose a retry
-    static constexpr float DisplayDelay = 1.f;           // before the hook button can be used
-    static constexpr int FreeRetrySkin = 2002;           // owning it makes the retry free
-    static constexpr int LevelMin = 2, LevelMax = 6;     // the adaptive level, once changed
+    static constexpr float RetryTime = 9.f;          // seconds to choose a retry
+    static constexpr float DisplayDelay = 1.f;       // before the hook button can be used
+    static constexpr int FreeRetrySkin = 2002;       // owning it makes the retry free
+    static constexpr int LevelMin = 2, LevelMax = 6; // the adaptive level, once changed
 
     // Cleared when a minigame starts; the game-over info stack reads and sets it.
     static inline bool Skip = false;
 
-    Engine::Ref<Engine::Animator> m_animatorButton;          // optional: "Blink" of the hook button
-    Engine::Ref<ButtonDisplay> m_retryAdButtonDisplay;       // optional
-    Engine::Ref<ButtonDisplay> m_retryButtonDisplay;         // optional
-    Engine::Ref<Engine::GameObject> m_menu;                  // the hook button and its frame
-    Engine::Ref<Engine::GameObject> m_retry;                 // the retry panel
-    Engine::TemplateRef m_popupNewSkin;                      // the result popup
-    Engine::Ref<Engine::GameObject> m_retryFree;             // the free retry, inside the panel
-    Engine::Ref<Engine::GameObject> m_retryButtons;          // the video and coin retries
-    Engine::Ref<Engine::Text> m_retryCounter;                // the countdown digits
-    Engine::Ref<Engine::Text> m_retryPrice;                  // optional
-    Engine::Ref<Engine::Image> m_hookIcon;                   // optional
-    Engine::Ref<ButtonDisplay> m_hookButtonDisplay;          // optional
+    Engine::Ref<Engine::Animator> m_animatorButton;    // optional: "Blink" of the hook button
+    Engine::Ref<ButtonDisplay> m_retryAdButtonDisplay; // optional
+    Engine::Ref<ButtonDisplay> m_retryButtonDisplay;   // optional
+    Engine::Ref<Engine::GameObject> m_menu;            // the hook button and its frame
+    Engine::Ref<Engine::GameObject> m_retry;           // the retry panel
+    Engine::TemplateRef m_popupNewSkin;                // the result popup
+    Engine::Ref<Engine::GameObject> m_retryFree;       // the free retry, inside the panel
+    Engine::Ref<Engine::GameObject> m_retryButtons;    // the video and coin retries
+    Engine::Ref<Engine::Text> m_retryCounter;          // the countdown digits
+    Engine::Ref<Engine::Text> m_retryPrice;            // optional
+    Engine::Ref<Engine::Image> m_hookIcon;             // optional
+    Engine::Ref<ButtonDisplay> m_hookButtonDisplay;    // optional
     std::vector<Engine::Ref<Engine::Transform>> m_minigameSkinRoot; // the slot anchors
-    Engine::Ref<Engine::Transform> m_minigameNewSkinRoot;    // where the prize waits
-    Engine::TemplateRef m_feedbackMinigame;                  // follows the caught bird
+    Engine::Ref<Engine::Transform> m_minigameNewSkinRoot;           // where the prize waits
+    Engine::TemplateRef m_feedbackMinigame;                         // follows the caught bird
 
     static MinigameSystem* Instance() { return _instance.Get(); }
     // Whether some minigame skin is still to be won: only then is the minigame offered.

@@ -44,9 +44,9 @@ InfoFacts InfoStack::Facts() const {
     facts.videoReady = AdSystem::IsReadyAdVideo();
     facts.minigameAffordable = MinigameAffordable();
     // No mission, or one without a target, gained nothing in the last run.
-    facts.progressMiddling =
-        mission && InfoChoice::Middling(InfoChoice::Gained(mission->m_progression, mission->m_progressionPrevious,
-                                                           float(mission->GoalValue())));
+    facts.progressMiddling = mission && InfoChoice::Middling(InfoChoice::Gained(
+                                            mission->m_progression, mission->m_progressionPrevious,
+                                            float(mission->GoalValue())));
     facts.promoteSkin = Promote::HasPromoteSkin() && Promote::PromoteSkinAvailable();
     facts.minigameCount = user.m_minigameCount;
     facts.giftCounter = user.m_giftCounter;
@@ -120,9 +120,15 @@ void InfoStack::HandleEvent(const WatchAdEvent& p_event) {
         InfoChoice::CurrencyVideoWatched();
 }
 
-void InfoStack::HandleEvent(const MissionUpdateEvent&) { UpdateDisplay(); }
-void InfoStack::HandleEvent(const CurrencyUpdateEvent&) { UpdateDisplay(); }
-void InfoStack::HandleEvent(const PopupHideEvent&) { UpdateDisplay(); }
+void InfoStack::HandleEvent(const MissionUpdateEvent&) {
+    UpdateDisplay();
+}
+void InfoStack::HandleEvent(const CurrencyUpdateEvent&) {
+    UpdateDisplay();
+}
+void InfoStack::HandleEvent(const PopupHideEvent&) {
+    UpdateDisplay();
+}
 
 void InfoStack::Reflect(Engine::TypeBuilder<InfoStack>& p_type) {
     p_type.Field("m_minigameController", &InfoStack::m_minigameController)

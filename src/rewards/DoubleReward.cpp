@@ -2,9 +2,9 @@
 
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
+#include "missions/MissionSystem.h"
 #include "platform/ui/Text.h"
 #include "presentation/LanguageManager.h"
-#include "missions/MissionSystem.h"
 #include "rewards/AdSystem.h"
 #include "rewards/GiftSystem.h"
 
@@ -15,9 +15,13 @@ void DoubleReward::Awake() {
     UpdateDisplay();
 }
 
-void DoubleReward::Start() { UpdateDisplay(); }
+void DoubleReward::Start() {
+    UpdateDisplay();
+}
 
-void DoubleReward::HandleEvent(const GameOverEvent&) { UpdateDisplay(); }
+void DoubleReward::HandleEvent(const GameOverEvent&) {
+    UpdateDisplay();
+}
 
 void DoubleReward::UpdateDisplay() {
     if (Engine::Text* label = m_label.Get())

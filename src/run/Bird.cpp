@@ -91,7 +91,6 @@ void Bird::Awake() {
     }
 }
 
-
 void Bird::OnEnable() {
     _commands.clear();
     // A recycled bird never starts inside the flock frame.

@@ -5,8 +5,8 @@
 
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "missions/Mission.h"
 #include "minigame/MinigameSystem.h"
+#include "missions/Mission.h"
 #include "platform/animation/Animation.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"

@@ -213,9 +213,11 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
                     if (const SkinSetting* wanted =
                             SkinSetting::Find(Game::Data().m_skins, mission->m_conditionSkin))
                         skin = wanted;
-                if (skin) bird->SetSkin(skin);
+                if (skin)
+                    bird->SetSkin(skin);
                 // Nobody's bird yet: it sleeps until the flock takes it in.
-                if (SkinDisplay* display = bird->m_skinDisplay.Get()) display->SetSleep(true);
+                if (SkinDisplay* display = bird->m_skinDisplay.Get())
+                    display->SetSleep(true);
             }
             break;
         }

@@ -125,11 +125,13 @@ void WaterLine::OnTriggerEnter2D(Collider2D& p_other) {
 }
 
 void WaterLine::Update() {
-    if (size <= 0 || parts.empty()) return;
+    if (size <= 0 || parts.empty())
+        return;
     // A frame of no time (the resume countdown holds game time at 0) moves nothing: the springs
     // would otherwise keep gathering speed against a surface that cannot move, and surge when play
     // goes on.
-    if (!(Time::deltaTime > 0.f)) return;
+    if (!(Time::deltaTime > 0.f))
+        return;
     // Heights as they stood at the start of the frame.
     _startHeights.resize(static_cast<size_t>(size));
     for (int i = 0; i < size; ++i) {

@@ -31,8 +31,8 @@ std::map<std::string, std::string> Listing(const fs::path& p_folder) {
 
 TEST(SessionTest, TheAutopilotPlaysEveryRunAskedAndEnds) {
     ScratchFolder folder("bot-session");
-    ProgramResult r = RunProgram("--headless --bot --runs 2 --seed 7 --data-dir " + (folder / "data") +
-                                 " --report " + (folder / "report.jsonl"));
+    ProgramResult r = RunProgram("--headless --bot --runs 2 --seed 7 --data-dir " +
+                                 (folder / "data") + " --report " + (folder / "report.jsonl"));
     EXPECT_EQ(r.code, 0) << GameLines(r.output);
     std::string report = folder.Read("report.jsonl");
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report; // two runs, a summary
@@ -66,7 +66,8 @@ TEST(SessionTest, ASecondInstanceWritesNothingToTheDataFolder) {
     EXPECT_EQ(second.code, 0) << lines;
     auto said = [&](const std::string& p_text) {
         size_t n = 0;
-        for (size_t at = lines.find(p_text); at != std::string::npos; at = lines.find(p_text, at + 1))
+        for (size_t at = lines.find(p_text); at != std::string::npos;
+             at = lines.find(p_text, at + 1))
             ++n;
         return n;
     };
@@ -77,8 +78,8 @@ TEST(SessionTest, ASecondInstanceWritesNothingToTheDataFolder) {
 TEST(SessionTest, AFailedScriptScreenshotFailsTheRunLikeAFailedScreenshot) {
     ScratchFolder folder("failed-shot");
     folder.Write("s.txt", "0.2 screenshot /nonexistent/folder/mid.png\n0.4 quit\n");
-    ProgramResult scripted = RunProgram("--headless --data-dir " + (folder / "data") + " --script " +
-                                        (folder / "s.txt"));
+    ProgramResult scripted = RunProgram("--headless --data-dir " + (folder / "data") +
+                                        " --script " + (folder / "s.txt"));
     ProgramResult direct = RunProgram("--headless --frames 10 --data-dir " + (folder / "data") +
                                       " --screenshot /nonexistent/folder/last.png");
     EXPECT_NE(direct.code, 0) << GameLines(direct.output);

@@ -214,13 +214,12 @@ TEST_F(SaveFileTest, AValueOfTheWrongTypeCostsOnlyThatValue) {
         const char* json;
         const char* where;
     };
-    const Case cases[] = {
-        {R"({"m_missionStack":[{"m_index":1},{"m_goal":"x","m_index":7}]})",
-         "m_missionStack[1].m_goal: "},
-        {R"({"m_mission":{"m_new":0,"m_number":4}})", "m_mission.m_new: "},
-        {R"({"m_skins":[1,true]})", "m_skins[1]: "},
-        {R"({"m_currency":1.5})", "m_currency: "},
-        {R"({"m_nextGiftTimestamp":"soon"})", "m_nextGiftTimestamp: "}};
+    const Case cases[] = {{R"({"m_missionStack":[{"m_index":1},{"m_goal":"x","m_index":7}]})",
+                           "m_missionStack[1].m_goal: "},
+                          {R"({"m_mission":{"m_new":0,"m_number":4}})", "m_mission.m_new: "},
+                          {R"({"m_skins":[1,true]})", "m_skins[1]: "},
+                          {R"({"m_currency":1.5})", "m_currency: "},
+                          {R"({"m_nextGiftTimestamp":"soon"})", "m_nextGiftTimestamp: "}};
     for (const Case& c : cases) {
         UserData u;
         u.m_bestScore = 12; // stands for every field the file does not spoil
@@ -231,9 +230,10 @@ TEST_F(SaveFileTest, AValueOfTheWrongTypeCostsOnlyThatValue) {
     }
     // The good neighbours of a bad value are read.
     UserData u;
-    SaveCodec::FromJson(R"({"m_missionStack":[{"m_index":1},{"m_goal":"x","m_index":7}],)"
-                        R"("m_mission":{"m_new":0,"m_number":4},"m_skins":[1,true],"m_currency":9})",
-                        u);
+    SaveCodec::FromJson(
+        R"({"m_missionStack":[{"m_index":1},{"m_goal":"x","m_index":7}],)"
+        R"("m_mission":{"m_new":0,"m_number":4},"m_skins":[1,true],"m_currency":9})",
+        u);
     ASSERT_EQ(u.m_missionStack.size(), 2u);
     EXPECT_EQ(u.m_missionStack[1].m_index, 7);
     EXPECT_EQ(u.m_missionStack[1].m_goal, MissionGoal::Survive);
@@ -299,7 +299,8 @@ TEST(UserRecord, CountersSaturate) {
 // file from before (a 32-bit number) still loads.
 TEST_F(SaveFileTest, TimesAfter2038SurviveTheSave) {
     const std::int64_t later = 4102444800; // 2100-01-01
-    Utils::SetClock([&] { return std::chrono::system_clock::time_point(std::chrono::seconds(later)); });
+    Utils::SetClock(
+        [&] { return std::chrono::system_clock::time_point(std::chrono::seconds(later)); });
     EXPECT_EQ(Utils::Timestamp(), later);
     UserData u;
     EXPECT_EQ(u.m_nextGiftTimestamp, later + 180);

@@ -85,7 +85,6 @@ protected:
         runtime.LoadSceneImmediate("SceneMinigame");
         heard = GameObject::Create("Heard")->AddComponent<Heard>();
         Frames(2); // the minigame starts, then the birds it made
-
     }
     static MinigameSystem* System() { return MinigameSystem::Instance(); }
     static MinigameHook* Hook() { return Find("Hook")->GetComponent<MinigameHook>(); }

@@ -59,7 +59,8 @@ TEST_F(EntryCard, ShowsTheCoinsAgainstTheFeeAndOpensTheWayAsSoonAsTheFeeIsThere)
     NotificationSystem::Publish(CurrencyUpdateEvent());
     GameObject::Create("SceneSystem")->AddComponent<SceneSystem>();
     Tap(card->m_button.Get());
-    EXPECT_TRUE(RunUntil([] { return Engine::Runtime::Get().sceneName() == "SceneMinigame"; }, 3.f));
+    EXPECT_TRUE(
+        RunUntil([] { return Engine::Runtime::Get().sceneName() == "SceneMinigame"; }, 3.f));
     Frames(2);
     ASSERT_NE(MinigameSystem::Instance(), nullptr);
     EXPECT_EQ(Game::User().m_currency, 400);
@@ -116,7 +117,8 @@ TEST_F(Fixture, SwimmingBirdsBobTwiceABubbleEachCycleUntilCaught) {
         Frames(1);
         plays += bubbles->gameObject()->activeSelf();
         const float y = bird->transform()->position().y;
-        EXPECT_NEAR(y, rest + idle->m_animationIdle.Evaluate(idle->CurrentIdle()) * idle->MaxY(), 1e-4f);
+        EXPECT_NEAR(y, rest + idle->m_animationIdle.Evaluate(idle->CurrentIdle()) * idle->MaxY(),
+                    1e-4f);
     }
     EXPECT_EQ(plays, 5) << "at 0.75 of each cycle, and at the two wraps";
     bird->Catch(nullptr);
@@ -156,12 +158,13 @@ protected:
 };
 
 TEST_F(BrokenSetUp, ATableWithoutThreeLevelsOrWithoutAValueForEveryAnchorIsAContentError) {
-    EXPECT_EQ(StartWith({Row(3), Row(3)}, true),
-              "assets/UISettings.json /m_minigameDifficulties: expected at least 3 minigame levels, got 2");
+    EXPECT_EQ(StartWith({Row(3), Row(3)}, true), "assets/UISettings.json /m_minigameDifficulties: "
+                                                 "expected at least 3 minigame levels, got 2");
     runtime.Clear();
-    EXPECT_EQ(StartWith({Row(3), Row(2), Row(3)}, true),
-              "assets/UISettings.json /m_minigameDifficulties/1/m_values: expected a value for each of "
-              "the 3 slot anchors of the minigame, got 2");
+    EXPECT_EQ(
+        StartWith({Row(3), Row(2), Row(3)}, true),
+        "assets/UISettings.json /m_minigameDifficulties/1/m_values: expected a value for each of "
+        "the 3 slot anchors of the minigame, got 2");
 }
 
 TEST_F(BrokenSetUp, AMinigameWithoutThePrizeAnchorIsAContentError) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "MinigameFixture.h"
-#include "core/SaveFile.h"
 #include "core/CryptoSystem.h"
+#include "core/SaveFile.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Application.h"
 #include "platform/ui/Image.h"
@@ -64,7 +64,8 @@ TEST_F(Fixture, EnteringChargesTheFeeCountsTheMinigameAndFillsTheSlotsOfItsLevel
             EXPECT_GE(bird->Speed(), 16.f);
             EXPECT_LE(bird->Speed(), 20.f);
             // One frame's swim past the margin at most, before the turn.
-            EXPECT_LE(std::fabs(bird->transform()->position().x), bird->HalfExtent() - 1.f + 20.f / 60.f);
+            EXPECT_LE(std::fabs(bird->transform()->position().x),
+                      bird->HalfExtent() - 1.f + 20.f / 60.f);
         }
         // The start with its level, then the balance (the app root saves on it).
         ASSERT_GE(heard->what.size(), 2u);
@@ -295,7 +296,8 @@ TEST_F(Fixture, BaitPastTheBottomLineWinsThePrizeAndTheSaveHoldsIt) {
     EXPECT_TRUE(user.m_animationSkinUnlocked.empty()) << "won here, owned at once, not queued";
     UserData saved;
     SaveFile::Load(saved, UserData::Path(), CryptoSystem::KeyLocal());
-    EXPECT_NE(std::find(saved.m_skins.begin(), saved.m_skins.end(), prize->m_id), saved.m_skins.end());
+    EXPECT_NE(std::find(saved.m_skins.begin(), saved.m_skins.end(), prize->m_id),
+              saved.m_skins.end());
     EXPECT_EQ(saved.m_currency, 4500);
     // The popup's way out leads back to the game.
     GameObject* out = System()->Popup()->transform()->Find("Window/Later")->gameObject();

@@ -1,8 +1,8 @@
 // The info stack on the game-over screen: one card shown, by the turn of the kinds, the coin
 // video offered to a player just short of the hook game, and the share button blinking with the
 // share card.
-#include "core/Utils.h"
 #include "missions/InfoStack.h"
+#include "core/Utils.h"
 #include "presentation/ButtonBlink.h"
 #include "support/GameOverFixture.h"
 
@@ -13,7 +13,9 @@ class Offers : public Engine::Component {
 public:
     int currencyOffers = 0;
     void Awake() override { NotificationSystem::Subscribe(this); }
-    void HandleEvent(const DisplayAdEvent& p_event) { currencyOffers += p_event.m_type == AdType::Currency; }
+    void HandleEvent(const DisplayAdEvent& p_event) {
+        currencyOffers += p_event.m_type == AdType::Currency;
+    }
 };
 
 class InfoStackTest : public GameOverFixture {
@@ -79,9 +81,9 @@ struct TurnCase {
 class InfoStackTurnTest : public InfoStackTest, public ::testing::WithParamInterface<TurnCase> {};
 
 TEST_P(InfoStackTurnTest, ThePromotionAndTheGiftReminderTakeTheirTurns) {
-    Game::User().m_giftCounter = 2;                                // a gift was claimed,
+    Game::User().m_giftCounter = 2;                               // a gift was claimed,
     Game::User().m_nextGiftTimestamp = Utils::Timestamp() + 3600; // the next one is an hour away
-    Game::User().m_minigameCount = 1;                              // and a hook game was played
+    Game::User().m_minigameCount = 1;                             // and a hook game was played
     InfoChoice::Reset(GetParam().turn);
     ASSERT_NE(EndRun(), nullptr);
     EXPECT_EQ(Shown(), std::vector<std::string>{GetParam().card});

@@ -64,7 +64,8 @@ protected:
             return nullptr;
         Frames(1);
         // The card as the info stack shows it when its turn comes.
-        if (InfoStack* stack = Engine::FindObjectOfType<InfoStack>(); stack && stack->m_missionController)
+        if (InfoStack* stack = Engine::FindObjectOfType<InfoStack>();
+            stack && stack->m_missionController)
             stack->m_missionController->gameObject()->SetActive(true);
         Frames(1); // the card starts
         return Card();

@@ -1,10 +1,10 @@
 // Doubling a reward with a video, in the gift popup as the player meets it: the offer comes from
 // the second gift on when a video is ready, a video watched to the end pays the gift once more,
 // once, and a skipped video pays nothing.
+#include "rewards/DoubleReward.h"
 #include "platform/data/Instantiate.h"
 #include "platform/ui/Text.h"
 #include "presentation/LanguageManager.h"
-#include "rewards/DoubleReward.h"
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "support/GameOverFixture.h"
@@ -16,7 +16,9 @@ class Watched : public Engine::Component {
 public:
     std::vector<std::pair<AdType, int>> events;
     void Awake() override { NotificationSystem::Subscribe(this); }
-    void HandleEvent(const WatchAdEvent& p_event) { events.emplace_back(p_event.m_type, p_event.m_currency); }
+    void HandleEvent(const WatchAdEvent& p_event) {
+        events.emplace_back(p_event.m_type, p_event.m_currency);
+    }
 };
 
 class DoubleRewardTest : public GameOverFixture {
@@ -36,7 +38,9 @@ protected:
         Tap(Below("GiftPopup", "Window/Content/RootClaim/Open"));
         Seconds(2.3f);
     }
-    static GameObject* Double() { return Below("GiftPopup", "Window/Content/RootReward/Buttons/Double"); }
+    static GameObject* Double() {
+        return Below("GiftPopup", "Window/Content/RootReward/Buttons/Double");
+    }
     Watched* watched = nullptr;
 };
 
@@ -46,7 +50,9 @@ TEST_F(DoubleRewardTest, AVideoWatchedToTheEndPaysTheGiftOnceMore) {
     EXPECT_EQ(Game::User().m_currency, 300);
     ASSERT_NE(Double(), nullptr);
     ASSERT_TRUE(Double()->activeInHierarchy()) << "the offer to double";
-    EXPECT_EQ(Below("GiftPopup", "Window/Content/RootReward/Buttons/Double/Label")->GetComponent<Engine::Text>()->text,
+    EXPECT_EQ(Below("GiftPopup", "Window/Content/RootReward/Buttons/Double/Label")
+                  ->GetComponent<Engine::Text>()
+                  ->text,
               LanguageManager::GetStringForKey("info.doublereward"));
     Tap(Double());
     WatchToTheEnd();

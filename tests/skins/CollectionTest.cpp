@@ -40,7 +40,10 @@ protected:
     }
     // Taps the title's collection button; the screen builds its pages in a frame.
     Collection* TapCollection() {
-        Tap(MenuController::Instance()->transform()->Find("Safe/BottomBar/Collection/Button")->gameObject());
+        Tap(MenuController::Instance()
+                ->transform()
+                ->Find("Safe/BottomBar/Collection/Button")
+                ->gameObject());
         Frames(2);
         return Screen();
     }
@@ -54,7 +57,8 @@ protected:
     void PageTo(Collection* p_screen, int p_id) {
         const int target = IndexOf(p_id);
         for (int guard = 0; p_screen->index() != target && guard < 60; ++guard) {
-            TapButton(p_screen->gameObject(), p_screen->index() < target ? "NextPage" : "PreviousPage");
+            TapButton(p_screen->gameObject(),
+                      p_screen->index() < target ? "NextPage" : "PreviousPage");
             Seconds(0.4f);
         }
         ASSERT_EQ(p_screen->index(), target);
@@ -64,7 +68,11 @@ protected:
         return part && part->gameObject()->activeInHierarchy();
     }
     static std::string TextOf(Collection* p_screen, const std::string& p_path) {
-        return p_screen->transform()->Find(p_path)->gameObject()->GetComponent<Engine::Text>()->text;
+        return p_screen->transform()
+            ->Find(p_path)
+            ->gameObject()
+            ->GetComponent<Engine::Text>()
+            ->text;
     }
 };
 
@@ -75,7 +83,8 @@ TEST_F(CollectionTest, OpensOnTheSelectedSkinOrTheFirstAndCountsWhatIsOwned) {
     Collection* screen = Open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->index(), IndexOf(5));
-    EXPECT_EQ(TextOf(screen, "Safe/Window/Counter/Text"), "3/" + std::to_string(Game::Data().m_skins.size()))
+    EXPECT_EQ(TextOf(screen, "Safe/Window/Counter/Text"),
+              "3/" + std::to_string(Game::Data().m_skins.size()))
         << "skin 1, skin 5 and the other skin given to everyone";
     EXPECT_TRUE(Shown(screen, "Safe/Window/Actions/Play"));
     EXPECT_EQ(screen->m_display->Setting()->m_id, 5);
@@ -96,19 +105,21 @@ TEST_F(CollectionTest, EachKindOfSkinShowsHowItIsWon) {
         const char* shown; // the one panel of the actions row, or "" for none
         const char* description;
     };
-    const Case cases[] = {{3, "", ""}, // a minigame skin is won in the hook game: nothing to do here
-                          {17, "Buy", ""},
-                          {22, "UnlockSocial", "Like our page to unlock"},
-                          {23, "UnlockGame", "Download our other game to unlock"},
-                          {25, "UnlockGame", "Rate the game to unlock"},
-                          {2001, "Buy", "Every coin counts twice"},
-                          {2, "Play", ""}};
+    const Case cases[] = {
+        {3, "", ""}, // a minigame skin is won in the hook game: nothing to do here
+        {17, "Buy", ""},
+        {22, "UnlockSocial", "Like our page to unlock"},
+        {23, "UnlockGame", "Download our other game to unlock"},
+        {25, "UnlockGame", "Rate the game to unlock"},
+        {2001, "Buy", "Every coin counts twice"},
+        {2, "Play", ""}};
     Player();
     Collection* screen = Open();
     for (const Case& c : cases) {
         PageTo(screen, c.id);
         for (const char* panel : {"Play", "Buy", "UnlockSocial", "UnlockGame"})
-            EXPECT_EQ(Shown(screen, std::string("Safe/Window/Actions/") + panel), std::string(panel) == c.shown)
+            EXPECT_EQ(Shown(screen, std::string("Safe/Window/Actions/") + panel),
+                      std::string(panel) == c.shown)
                 << "skin " << c.id << ", " << panel;
         EXPECT_EQ(TextOf(screen, "Safe/Window/Description"), c.description) << "skin " << c.id;
         EXPECT_FALSE(Shown(screen, "Safe/Window/Progress")) << "skin " << c.id;
@@ -125,7 +136,8 @@ TEST_F(CollectionTest, ASpecialSkinShowsItsGoalAndTheProgressTowardIt) {
     Collection* screen = Open();
     ASSERT_EQ(screen->index(), IndexOf(1007));
     EXPECT_EQ(TextOf(screen, "Safe/Window/Progress/Text"), "1 234/20 000");
-    EXPECT_FLOAT_EQ(screen->m_progressionSlider->value(), 0.1f) << "the bar never shows less than a tenth";
+    EXPECT_FLOAT_EQ(screen->m_progressionSlider->value(), 0.1f)
+        << "the bar never shows less than a tenth";
     EXPECT_EQ(TextOf(screen, "Safe/Window/Description"), "Collect 20000 coins");
     EXPECT_TRUE(Shown(screen, "Safe/Window/Locked"));
     EXPECT_EQ(TextOf(screen, "Safe/Window/Display/Name"), "???");
@@ -164,7 +176,9 @@ TEST_F(CollectionTest, BuyingTakesTheCoinsOnceAndTheMenuGrantsTheSkin) {
     EXPECT_EQ(Saved().m_currency, 50) << "the purchase is written at once";
     EXPECT_EQ(Heard().purchases, 1);
     // The game scene comes back behind a fade and its menu grants the skin.
-    ASSERT_TRUE(RunUntil([] { return MenuController::Instance() && MenuController::Instance()->SkinUnlocked(); }, 3.f));
+    ASSERT_TRUE(RunUntil(
+        [] { return MenuController::Instance() && MenuController::Instance()->SkinUnlocked(); },
+        3.f));
     EXPECT_TRUE(SkinSetting::IsOwned(17));
     EXPECT_TRUE(Saved().m_skins.size() == Game::User().m_skins.size());
 }
@@ -200,13 +214,15 @@ TEST_F(CollectionTest, CardsAreFilledAroundThePageTheScreenOpensOn) {
         ASSERT_NE(screen->Card(i), nullptr);
         EXPECT_EQ(screen->Card(i)->Setting() != nullptr, near) << "card " << i;
     }
-    EXPECT_EQ(screen->Card(page - 1)->Setting()->m_id, Game::Data().m_skins[static_cast<size_t>(page - 1)].m_id);
+    EXPECT_EQ(screen->Card(page - 1)->Setting()->m_id,
+              Game::Data().m_skins[static_cast<size_t>(page - 1)].m_id);
 }
 
 TEST_F(CollectionTest, TheAlertGoesOnceTheScreenHasBeenSeen) {
     Player();
     OpenGame();
-    auto* alert = MenuController::Instance()->transform()->Find("Safe/BottomBar/Collection/Button/Alert");
+    auto* alert =
+        MenuController::Instance()->transform()->Find("Safe/BottomBar/Collection/Button/Alert");
     EXPECT_TRUE(alert->gameObject()->activeSelf()) << "a new player has never opened it";
     Collection* screen = TapCollection();
     ASSERT_NE(screen, nullptr);
@@ -227,7 +243,12 @@ TEST_F(CollectionTest, FlyingWithAnOwnedSkinSelectsItAndTheRunTakesIt) {
     TapButton(screen->gameObject(), "SelectSkin");
     EXPECT_FALSE(Game::User().m_randomSelection);
     EXPECT_EQ(Game::User().m_skinSelected, 9);
-    ASSERT_TRUE(RunUntil([] { return Screen() == nullptr && GameController::Skin() && GameController::Skin()->m_id == 9; }, 3.f));
+    ASSERT_TRUE(RunUntil(
+        [] {
+            return Screen() == nullptr && GameController::Skin() &&
+                   GameController::Skin()->m_id == 9;
+        },
+        3.f));
 }
 
 } // namespace

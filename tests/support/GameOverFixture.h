@@ -60,7 +60,9 @@ protected:
             Engine::Graphics::SaveScreenshot((std::filesystem::path(keep) / p_name).string());
         }
     }
-    static Engine::VideoScreen* Video() { return Engine::FindObjectOfType<Engine::VideoScreen>(true); }
+    static Engine::VideoScreen* Video() {
+        return Engine::FindObjectOfType<Engine::VideoScreen>(true);
+    }
     // Watches the video on screen to its end and collects.
     void WatchToTheEnd() {
         Seconds(5.3f);

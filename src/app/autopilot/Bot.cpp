@@ -10,6 +10,7 @@
 #include "app/autopilot/MinigamePilot.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
+#include "minigame/MinigameSystem.h"
 #include "missions/MissionController.h"
 #include "missions/MissionDataDisplay.h"
 #include "platform/input/Input.h"
@@ -25,6 +26,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "presentation/ScreenshotController.h"
+#include "presentation/ScreenshotSystem.h"
+#include "rewards/AdRewardController.h"
+#include "rewards/AdSystem.h"
+#include "rewards/DoubleReward.h"
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "run/AutoRotate.h"
@@ -36,25 +42,8 @@
 #include "run/GameplayController.h"
 #include "run/JoinGroup.h"
 #include "run/Kill.h"
-#include "minigame/MinigameSystem.h"
 #include "run/Move.h"
 #include "run/PlayerController.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "missions/MissionController.h"
-#include "missions/MissionDataDisplay.h"
-#include "platform/services/DesktopVideoAds.h"
-#include "platform/services/VideoScreen.h"
-#include "core/SceneSystem.h"
-#include "presentation/ScreenshotController.h"
-#include "presentation/ScreenshotSystem.h"
-#include "platform/services/VideoScreen.h"
-#include "rewards/AdRewardController.h"
-#include "rewards/AdSystem.h"
-#include "rewards/DoubleReward.h"
-#include "rewards/GiftController.h"
-#include "rewards/GiftSystem.h"
 #include "skins/MenuController.h"
 
 namespace Tavvik {
@@ -335,10 +324,10 @@ Engine::Button* MenuButton(bool& p_busy) {
     return nullptr;
 }
 
-// ---- between runs: videos, doubled rewards and shares ---------------------------------------------
-// The autopilot takes every video it is offered: it watches to the end and collects, doubles
-// rewards, closes the popup of what a video paid, and on the game-over screen of a new best it
-// shares the score now and then.
+// ---- between runs: videos, doubled rewards and shares
+// --------------------------------------------- The autopilot takes every video it is offered: it
+// watches to the end and collects, doubles rewards, closes the popup of what a video paid, and on
+// the game-over screen of a new best it shares the score now and then.
 
 // The button to tap next for a video or what it paid, or nullptr; p_busy is set while a video or
 // its reward popup is up with nothing to tap yet.
@@ -355,36 +344,45 @@ Engine::Button* RewardButton(bool& p_busy) {
         return nullptr;
     }
     for (AdRewardController* reward : Engine::FindObjectsOfType<AdRewardController>()) {
-        if (!reward->m_animator || !reward->isActiveAndEnabled()) continue;
+        if (!reward->m_animator || !reward->isActiveAndEnabled())
+            continue;
         p_busy = true;
         return FindButton(reward->gameObject(), "Close");
     }
-    if (!AdSystem::IsReadyAdVideo()) return nullptr;
+    if (!AdSystem::IsReadyAdVideo())
+        return nullptr;
     for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
         if (!offer->paid())
-            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch"))
+                return watch;
     for (AdRewardController* card : Engine::FindObjectsOfType<AdRewardController>())
         if (!card->m_animator)
-            if (Engine::Button* watch = FindButton(card->gameObject(), "Watch")) return watch;
+            if (Engine::Button* watch = FindButton(card->gameObject(), "Watch"))
+                return watch;
     return nullptr;
 }
 
 // A reward popup's offer to double it, when a video can be had for it.
 Engine::Button* DoubleOfferButton() {
-    if (AdSystem::IsWatching() || !AdSystem::IsReadyAdVideo()) return nullptr;
+    if (AdSystem::IsWatching() || !AdSystem::IsReadyAdVideo())
+        return nullptr;
     for (DoubleReward* offer : Engine::FindObjectsOfType<DoubleReward>())
         if (!offer->paid())
-            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch")) return watch;
+            if (Engine::Button* watch = FindButton(offer->gameObject(), "Watch"))
+                return watch;
     return nullptr;
 }
 
 // The share button of a game-over screen that shows a new best, every third such screen.
 Engine::Button* ShareButton(int& p_bestScreens) {
-    if (!GameController::IsBestScore() || GameController::Score() <= 0) return nullptr;
-    if (p_bestScreens++ % 3 != 0) return nullptr;
+    if (!GameController::IsBestScore() || GameController::Score() <= 0)
+        return nullptr;
+    if (p_bestScreens++ % 3 != 0)
+        return nullptr;
     for (Engine::Button* button : Engine::FindObjectsOfType<Engine::Button>())
         for (const Engine::MethodCall& call : button->onClick)
-            if (call.method == "ShareScore" && button->isActiveAndEnabled() && button->IsInteractable())
+            if (call.method == "ShareScore" && button->isActiveAndEnabled() &&
+                button->IsInteractable())
                 return button;
     return nullptr;
 }
@@ -402,16 +400,20 @@ public:
             track.samples.clear();
         }
         track.samples.push_back({p_frame, p_centre, p_angle});
-        if (track.samples.size() > kSamples) track.samples.erase(track.samples.begin());
+        if (track.samples.size() > kSamples)
+            track.samples.erase(track.samples.begin());
         track.lastSeen = p_frame;
         const auto& first = track.samples.front();
         const auto& last = track.samples.back();
         const float span = static_cast<float>(last.frame - first.frame) / 60.f;
-        if (span <= 0.f) return;
+        if (span <= 0.f)
+            return;
         p_shape.velocity = (last.centre - first.centre) * (1.f / span);
         float turn = last.angle - first.angle;
-        while (turn > 180.f) turn -= 360.f;
-        while (turn < -180.f) turn += 360.f;
+        while (turn > 180.f)
+            turn -= 360.f;
+        while (turn < -180.f)
+            turn += 360.f;
         p_shape.spin = turn / span;
         p_shape.pivot = p_centre;
         // A jittering shape needs room: the largest step away from the straight line.
@@ -511,7 +513,8 @@ public:
         if (MinigameSystem::Instance()) {
             // The hook minigame has its own pilot.
             if (_frame - _lastTap >= 2)
-                if (auto point = _minigame.Next()) TapAt(*point);
+                if (auto point = _minigame.Next())
+                    TapAt(*point);
             return;
         }
         GameController* controller = GameController::Instance();
@@ -541,7 +544,8 @@ public:
                 _sceneFrames = kWaitFrames / 2;
                 return;
             }
-            if (busy) return;
+            if (busy)
+                return;
             if (Engine::Button* button = MenuButton(busy)) {
                 TapAt(ReferencePoint(button));
                 _sceneFrames = kWaitFrames / 2; // let the screen answer before looking again
@@ -552,16 +556,20 @@ public:
         }
         if (GameController::IsGameOver()) {
             _decided.clear();
-            if (!_resultShown) return;
+            if (!_resultShown)
+                return;
             if (Engine::Button* offer = canTap ? DoubleOfferButton() : nullptr) {
                 TapAt(ReferencePoint(offer)); // double the mission's reward first
                 return;
             }
-            if (MissionsBetweenRuns(canTap)) return;
+            if (MissionsBetweenRuns(canTap))
+                return;
             // Once the result is out: what the game-over screen offers between runs, the hook
             // minigame when it is offered, else the next run.
-            if (++_resultFrames < kWaitFrames || !canTap) return;
-            if (BetweenRunsOnGameOver()) return;
+            if (++_resultFrames < kWaitFrames || !canTap)
+                return;
+            if (BetweenRunsOnGameOver())
+                return;
             if (auto entry = MinigamePilot::Entry())
                 TapAt(*entry);
             else
@@ -574,11 +582,14 @@ public:
         // The finger lands a reaction time after the decision.
         if (!_decided.empty() && _decided.front() <= _frame) {
             _decided.erase(_decided.begin());
-            if (canTap) Tap();
+            if (canTap)
+                Tap();
         }
         const long landing = _frame + Bot::ReactionFrames;
-        const bool canDecide = landing - _lastTap >= 2 && (_decided.empty() || landing - _decided.back() >= 2);
-        if (Fly(canDecide)) _decided.push_back(landing);
+        const bool canDecide =
+            landing - _lastTap >= 2 && (_decided.empty() || landing - _decided.back() >= 2);
+        if (Fly(canDecide))
+            _decided.push_back(landing);
     }
 
 private:
@@ -594,11 +605,13 @@ private:
             _resultFrames = kWaitFrames / 2;
             return true;
         }
-        if (busy || ScreenshotSystem::Busy()) return true;
+        if (busy || ScreenshotSystem::Busy())
+            return true;
         // A share card opened over the stack is closed again once its picture went out, as a
         // player would, so the card under it can be tapped.
         for (ScreenshotController* share : Engine::FindObjectsOfType<ScreenshotController>()) {
-            if (!share->isActiveAndEnabled() || !share->hideAllowed() || share->state() == PreviewState::Hide)
+            if (!share->isActiveAndEnabled() || !share->hideAllowed() ||
+                share->state() == PreviewState::Hide)
                 continue;
             if (share->state() == PreviewState::Idle && !share->sharing())
                 if (Engine::Button* close = FindButton(share->gameObject(), "Hide")) {
@@ -710,11 +723,14 @@ private:
             flyer.pending.push_back(std::max(
                 1, static_cast<int>(std::ceil((p_bird.m_delay - command.m_current) / dt - 1e-3f))));
         for (long tap : _recentTaps)
-            if (_frame - tap < _latency) flyer.pending.push_back(static_cast<int>(tap + _latency + delay - _frame));
+            if (_frame - tap < _latency)
+                flyer.pending.push_back(static_cast<int>(tap + _latency + delay - _frame));
         for (long landing : _decided)
             flyer.pending.push_back(static_cast<int>(landing + _latency + delay - _frame));
-        for (Engine::CircleCollider2D* circle : p_bird.gameObject()->GetComponents<Engine::CircleCollider2D>())
-            if (!circle->isTrigger()) flyer.radius = circle->radius();
+        for (Engine::CircleCollider2D* circle :
+             p_bird.gameObject()->GetComponents<Engine::CircleCollider2D>())
+            if (!circle->isTrigger())
+                flyer.radius = circle->radius();
         return flyer;
     }
 
@@ -732,7 +748,8 @@ private:
             GameObject* object = kill->gameObject();
             Transform* t = object->transform();
             Vector3 origin = t->position();
-            if (origin.x < minX - 6.f || origin.x > maxX + 6.f) continue;
+            if (origin.x < minX - 6.f || origin.x > maxX + 6.f)
+                continue;
             for (Collider2D* collider : object->GetComponents<Collider2D>()) {
                 if (!collider->isActiveAndEnabled())
                     continue;
@@ -760,7 +777,8 @@ private:
                 }
                 // Only what the player sees: a shape reaching into the view.
                 const float extent = std::max(shape.half.x, shape.half.y);
-                if (shape.centre.x + extent < view.xMin() || shape.centre.x - extent > view.xMax() ||
+                if (shape.centre.x + extent < view.xMin() ||
+                    shape.centre.x - extent > view.xMax() ||
                     shape.centre.y + extent < view.yMin() || shape.centre.y - extent > view.yMax())
                     continue;
                 // How it moves, from where it was seen in the last frames: a straight line
@@ -785,7 +803,8 @@ private:
         float best = 1e9f, target = kCruise;
         const Rect view = CameraFocus::MainViewRect();
         auto consider = [&](Vector3 p_at, float p_bonus) {
-            if (p_at.x > view.xMax() || p_at.y > view.yMax() || p_at.y < view.yMin()) return;
+            if (p_at.x > view.xMax() || p_at.y > view.yMax() || p_at.y < view.yMin())
+                return;
             float ahead = p_at.x - p_flyer.position.x;
             if (ahead < 0.2f || ahead > 5.f)
                 return;

@@ -106,9 +106,7 @@ void Play(double p_seconds) {
     }
     case ScriptLine::Kind::Swipe: {
         // A press, moves spread over the swipe's frames, and the release at its end.
-        auto screen = [](Vector2 p_reference) {
-            return Graphics::ReferenceToScreen(p_reference);
-        };
+        auto screen = [](Vector2 p_reference) { return Graphics::ReferenceToScreen(p_reference); };
         Vector2 from = screen(line.reference), to = screen(line.to);
         Engine::Input::HandleEvent(MouseEvent(SDL_MOUSEMOTION, from));
         Engine::Input::HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, from));

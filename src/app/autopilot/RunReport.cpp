@@ -37,8 +37,8 @@ public:
     bool causeFrozen = false;
     RunResult current;
     int missionsAtOpen = MissionSystem::ClaimCount(); // missions claimed before the report opened
-    int giftsAtOpen = GiftSystem::ClaimCount(); // gifts paid before the report opened
-    int minigames = 0; // minigames started in the session
+    int giftsAtOpen = GiftSystem::ClaimCount();       // gifts paid before the report opened
+    int minigames = 0;                                // minigames started in the session
     void HandleEvent(const MinigameStartEvent&) { ++minigames; }
 
     void HandleEvent(const StartGameEvent& p_event) {
@@ -96,7 +96,8 @@ public:
     int videos = 0;
     int sharesAtOpen = Engine::ShareSheet::SharesMade();
     void HandleEvent(const VideoAdCompleteEvent& p_event) {
-        if (p_event.m_complete) ++videos;
+        if (p_event.m_complete)
+            ++videos;
     }
     void AddVideoAndShareCounts(RunReport::Counts& p_counts) const {
         p_counts.emplace_back("videos", videos);

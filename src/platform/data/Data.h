@@ -310,13 +310,13 @@ public:
 
     template <class C, class M> TypeBuilder& Field(const std::string& p_key, M C::*p_member) {
         static_assert(std::is_base_of_v<C, T>, "field must belong to the type or a base");
-        _info.fields.push_back(
-            {p_key, [p_member](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
-                 T* self = static_cast<T*>(p_obj);
-                 DataKind<M>::Read(p_json, self->*p_member, p_ctx);
-             },
-             {},
-             {}});
+        _info.fields.push_back({p_key,
+                                [p_member](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
+                                    T* self = static_cast<T*>(p_obj);
+                                    DataKind<M>::Read(p_json, self->*p_member, p_ctx);
+                                },
+                                {},
+                                {}});
         if constexpr (Stored<M>) {
             _info.fields.back().store = [p_member](const void* p_obj) {
                 return StoredKind<M>::Store(static_cast<const T*>(p_obj)->*p_member);
@@ -334,7 +334,8 @@ public:
     TypeBuilder& Field(const std::string& p_key, M C::*p_member, Check p_check) {
         static_assert(std::is_base_of_v<C, T>, "field must belong to the type or a base");
         _info.fields.push_back(
-            {p_key, [p_member, p_check](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
+            {p_key,
+             [p_member, p_check](void* p_obj, const Json& p_json, LoadContext& p_ctx) {
                  M value{};
                  DataKind<M>::Read(p_json, value, p_ctx);
                  if (const char* expected = p_check(value))

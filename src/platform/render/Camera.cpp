@@ -146,7 +146,8 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
         return;
     View v = view();
     v.pixelRect = p_pixelRect;
-    // The frame, or a picture of it (the blur behind a popup draws the cameras at the frame's size).
+    // The frame, or a picture of it (the blur behind a popup draws the cameras at the frame's
+    // size).
     const RenderTexture* frame = Graphics::frame();
     const bool frameSized = frame && p_target.width() == frame->width() &&
                             p_target.height() == frame->height() &&

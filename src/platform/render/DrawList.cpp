@@ -435,8 +435,8 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
             clippedToArea = item.inGameArea;
             SDL_RenderSetClipRect(p_renderer, clippedToArea ? &areaClip : &clip);
         }
-        emit(item, item.texture->Handle(),
-             IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend), Pass::Base);
+        emit(item, item.texture->Handle(), IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend),
+             Pass::Base);
         if (item.desaturate > 0.f)
             emit(item, item.texture->GreyHandle(), SDL_BLENDMODE_BLEND, Pass::Grey);
         if (item.flash > 0.f)

@@ -13,14 +13,11 @@
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
+#include "core/SaveFile.h"
 #include "core/UserData.h"
+#include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
-#include "app/autopilot/Bot.h"
-#include "app/autopilot/RunReport.h"
-#include "core/GameData.h"
-#include "core/SaveFile.h"
-#include "platform/data/Resources.h"
 #include "skins/SkinSetting.h"
 
 namespace LevelTest {
@@ -184,12 +181,13 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
     EXPECT_TRUE(Application::quitRequested()); // one run was asked for
     RunReport::Close();
     const int score = RunReport::Results().front().score;
-    EXPECT_EQ(Text(), "{\"run\":1,\"score\":" + std::to_string(score) +
-                          ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
-                          "{\"summary\":true,\"runs\":1,\"best\":" + std::to_string(score) +
-                          ",\"mean_score\":" + std::to_string(score) + ".0,\"mean_seconds\":2.0" +
-                          ",\"missions\":0,\"gifts\":0,\"skins\":" + std::to_string(OwnedSkins()) +
-                          ",\"minigames\":0,\"videos\":0,\"shares\":0}\n");
+    EXPECT_EQ(Text(),
+              "{\"run\":1,\"score\":" + std::to_string(score) +
+                  ",\"seconds\":2.0,\"coins\":2,\"max_flock\":2,\"joined\":1,\"end\":\"fall\"}\n"
+                  "{\"summary\":true,\"runs\":1,\"best\":" +
+                  std::to_string(score) + ",\"mean_score\":" + std::to_string(score) +
+                  ".0,\"mean_seconds\":2.0" + ",\"missions\":0,\"gifts\":0,\"skins\":" +
+                  std::to_string(OwnedSkins()) + ",\"minigames\":0,\"videos\":0,\"shares\":0}\n");
 }
 
 TEST_F(RunReportTest, AnObstacleEndsARunAndQuittingCutsTheNextShort) {
@@ -252,10 +250,12 @@ TEST_F(BotGame, PlaysRunsPastThePatternsAndReportsThemTheSameWayForOneSeed) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
 
-    const std::regex line(R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
-                          R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
-    const std::regex summary(R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
-                             R"re("missions":\d+,"gifts":0,"skins":\d+,"minigames":\d+,"videos":\d+,"shares":\d+\})re");
+    const std::regex line(
+        R"re(\{"run":(\d+),"score":(\d+),"seconds":(\d+\.\d),"coins":(\d+),"max_flock":(\d+),)re"
+        R"re("joined":(\d+),"end":"(obstacle|fall|quit)"\})re");
+    const std::regex summary(
+        R"re(\{"summary":true,"runs":2,"best":(\d+),"mean_score":\d+\.\d,"mean_seconds":\d+\.\d,)re"
+        R"re("missions":\d+,"gifts":0,"skins":\d+,"minigames":\d+,"videos":\d+,"shares":\d+\})re");
     std::istringstream lines(first);
     std::string text;
     std::vector<std::smatch> runs;
@@ -287,8 +287,10 @@ TEST_F(BotGame, FromASaveWithCoinsItPlaysTheMinigameBetweenRunsAndWinsASkin) {
     // The save the game reads: 5 000 coins, under the game's own key.
     Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
     std::string key;
-    for (const auto& component : Engine::Resources::LoadJson("scenes/SceneInit.json")["objects"][0]["components"])
-        if (component.value("type", "") == "CryptoSystem") key = component.value("m_keyLocal", "");
+    for (const auto& component :
+         Engine::Resources::LoadJson("scenes/SceneInit.json")["objects"][0]["components"])
+        if (component.value("type", "") == "CryptoSystem")
+            key = component.value("m_keyLocal", "");
     ASSERT_EQ(key.size(), CryptoSystem::KeyBytes);
     const std::filesystem::path data = folder / "coins" / "data";
     std::filesystem::create_directories(data);

@@ -25,11 +25,11 @@ protected:
     std::string Play(const std::string& p_name, int p_seconds) {
         const std::filesystem::path dir = folder / p_name;
         std::filesystem::create_directories(dir / "data");
-        const std::string command = std::string("TZ=UTC ") + TAVVIK_BINARY +
-                                    " --headless --size 90x160 --bot --seed 5 --epoch 1784419200 --seconds " +
-                                    std::to_string(p_seconds) + " --data-dir " + (dir / "data").string() +
-                                    " --report " + (dir / "report.txt").string() + " > " +
-                                    (dir / "out.txt").string() + " 2>&1";
+        const std::string command =
+            std::string("TZ=UTC ") + TAVVIK_BINARY +
+            " --headless --size 90x160 --bot --seed 5 --epoch 1784419200 --seconds " +
+            std::to_string(p_seconds) + " --data-dir " + (dir / "data").string() + " --report " +
+            (dir / "report.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
         if (std::system(command.c_str()) != 0)
             return "";
         std::ifstream in(dir / "report.txt");
@@ -45,7 +45,8 @@ TEST_F(GiftSession, TheFirstGiftIsReadyAfterThreeMinutesAndTheAutopilotClaimsIt)
     const std::string report = Play("a", 300);
     ASSERT_FALSE(report.empty());
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"re("gifts":(\d+),"skins":(\d+)[,}])re"))) << report;
+    ASSERT_TRUE(std::regex_search(report, m, std::regex(R"re("gifts":(\d+),"skins":(\d+)[,}])re")))
+        << report;
     EXPECT_EQ(std::stoi(m[1]), 1) << report;
     EXPECT_GE(std::stoi(m[2]), 2) << report;
 }

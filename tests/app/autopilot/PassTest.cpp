@@ -96,7 +96,8 @@ TEST_F(PatternPass, TheAutopilotFliesThroughEveryPattern) {
             }
             continue;
         }
-        EXPECT_GE(best, 1.f) << "pattern " << i << " (" << difficulty << ") stopped the flock at " << best;
+        EXPECT_GE(best, 1.f) << "pattern " << i << " (" << difficulty << ") stopped the flock at "
+                             << best;
     }
     EXPECT_LE(hardFailed * 5, hard) << "more than a fifth of the hard patterns stop a fair player";
 }

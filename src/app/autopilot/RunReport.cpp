@@ -15,6 +15,7 @@
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/ShareSheet.h"
+#include "rewards/GiftSystem.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"

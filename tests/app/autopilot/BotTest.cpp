@@ -18,7 +18,10 @@
 #include "platform/data/Resources.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/runtime/Application.h"
 #include "skins/SkinSetting.h"
+#include "support/LevelFixture.h"
+#include "support/TempFolder.h"
 
 namespace LevelTest {
 namespace {

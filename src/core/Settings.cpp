@@ -1,0 +1,10 @@
+#include "core/Settings.h"
+
+namespace Tavvik {
+
+Settings& Settings::Current() {
+    static Settings current;
+    return current;
+}
+
+} // namespace Tavvik

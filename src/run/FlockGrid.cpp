@@ -18,6 +18,33 @@ bool Close(Vector2 p_a, Vector2 p_b) {
     return Vector2::Distance(p_a, p_b) < Bird::SeparationDistance;
 }
 
+// The close birds around a point, tallied without a square root or a branch for most of them:
+// only a squared distance within a hair of the separation distance's square takes the exact
+// test, so the tally is the same as Close and Push give, bird by bird.
+struct Counts {
+    static constexpr float Square = Bird::SeparationDistance * Bird::SeparationDistance;
+    static constexpr float SurelyIn = Square * 0.999f, SurelyOut = Square * 1.001f;
+    int close = 0, right = 0, above = 0;
+
+    void Add(const FlockGrid::Entry& p_other, Vector2 p_self, const Bird* p_selfBird) {
+        const float dx = p_other.position.x - p_self.x, dy = p_other.position.y - p_self.y;
+        const float d2 = dx * dx + dy * dy;
+        bool in = d2 < SurelyIn;
+        if (!in && d2 <= SurelyOut)
+            in = Close(p_self, p_other.position);
+        in = in && p_other.bird != p_selfBird;
+        close += in;
+        right += in && dx >= 0.f;
+        above += in && dy >= 0.f;
+    }
+    // Each close bird pushes a quarter away on each axis (a level one pushes left or down); the
+    // sums of quarters are exact, whatever their order.
+    Vector2 Push() const {
+        return {-Bird::SeparationPush * float(2 * right - close),
+                -Bird::SeparationPush * float(2 * above - close)};
+    }
+};
+
 Vector2 Push(Vector2 p_self, Vector2 p_other) {
     return {Engine::Mathf::Sign(p_other.x - p_self.x) * -Bird::SeparationPush,
             Engine::Mathf::Sign(p_other.y - p_self.y) * -Bird::SeparationPush};
@@ -101,7 +128,9 @@ Vector2 FlockGrid::Separation(Vector2 p_position, const Bird* p_self) const {
         return {};
     if (_pairwise)
         return SeparationBruteForce(_entries, p_position, p_self);
-    Vector2 sum;
+    // Counted rather than summed: how many close birds, and how many of them lie right of (or
+    // level with) the point and above (or level with) it; the pushes follow from the counts.
+    Counts counts;
     // A point outside the box is clamped to its edge: whatever lies within a cell of the point
     // lies within a cell of the clamped one.
     const int cx = Column(p_position.x), cy = Row(p_position.y);
@@ -112,14 +141,10 @@ Vector2 FlockGrid::Separation(Vector2 p_position, const Bird* p_self) const {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(_columns);
         const int begin = _cellStart[row + static_cast<size_t>(x0)];
         const int end = _cellStart[row + static_cast<size_t>(x1) + 1];
-        for (int i = begin; i < end; ++i) {
-            const Entry& other = _entries[static_cast<size_t>(i)];
-            if (other.bird == p_self || !Close(p_position, other.position))
-                continue;
-            sum += Push(p_position, other.position);
-        }
+        for (int i = begin; i < end; ++i)
+            counts.Add(_entries[static_cast<size_t>(i)], p_position, p_self);
     }
-    return sum;
+    return counts.Push();
 }
 
 Vector2 FlockGrid::SeparationBruteForce(const std::vector<Entry>& p_entries, Vector2 p_position,

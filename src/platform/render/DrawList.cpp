@@ -243,8 +243,93 @@ void DrawList::PushQuad(Item& p_item, const Vector2 p_corners[4], UVRegion p_reg
     p_item.indexCount += 6;
 }
 
+void DrawList::PushSplitQuad(std::uint32_t& p_item, bool p_opaque, SortKey p_key,
+                             Texture* p_texture, const Vector2 p_corners[4], UVRegion p_region,
+                             const DrawEffects& p_effects, float s0, float s1, float t0, float t1,
+                             float fu0, float fu1, float fv0, float fv1) {
+    const auto& rects = *p_texture->alphaRects();
+    const float width = float(p_texture->width()), height = float(p_texture->height());
+    // Texture coordinates at the piece's two ends, as PushQuad computes them.
+    const float ua = p_region.u0 + Clamp01(fu0) * (p_region.u1 - p_region.u0);
+    const float ub = p_region.u0 + Clamp01(fu1) * (p_region.u1 - p_region.u0);
+    const float va = p_region.v0 + Clamp01(fv0) * (p_region.v1 - p_region.v0);
+    const float vb = p_region.v0 + Clamp01(fv1) * (p_region.v1 - p_region.v0);
+    // The part [g0, g1] of [0, 1] where a coordinate running from a to b lies in [lo, hi].
+    auto range = [](float a, float b, float lo, float hi, float& g0, float& g1) {
+        if (a == b) {
+            g0 = 0.f;
+            g1 = a >= lo && a <= hi ? 1.f : 0.f;
+            return g1 > g0;
+        }
+        float x = (lo - a) / (b - a), y = (hi - a) / (b - a);
+        if (x > y)
+            std::swap(x, y);
+        g0 = std::max(x, 0.f);
+        g1 = std::min(y, 1.f);
+        return g1 > g0;
+    };
+    // Ends stay exact, so pieces meet the quad's edges and each other without cracks.
+    auto mix = [](float a, float b, float g) {
+        return g <= 0.f ? a : g >= 1.f ? b : a + (b - a) * g;
+    };
+    for (const Texture::AlphaRect& r : rects) {
+        if (r.opaque != p_opaque)
+            continue;
+        float gu0, gu1, gv0, gv1;
+        if (!range(ua, ub, float(r.x0) / width, float(r.x1) / width, gu0, gu1) ||
+            !range(va, vb, float(r.y0) / height, float(r.y1) / height, gv0, gv1))
+            continue;
+        if (p_item == UINT32_MAX) {
+            p_item = static_cast<std::uint32_t>(_items.size());
+            Begin(p_key, p_texture, p_effects).opaqueTexels = p_opaque;
+        }
+        PushQuad(_items[p_item], p_corners, p_region, p_effects, mix(s0, s1, gu0), mix(s0, s1, gu1),
+                 mix(t0, t1, gv0), mix(t0, t1, gv1), mix(fu0, fu1, gu0), mix(fu0, fu1, gu1),
+                 mix(fv0, fv1, gv0), mix(fv0, fv1, gv1));
+    }
+}
+
 void DrawList::AddQuad(SortKey p_key, Texture* p_texture, const Vector2 p_corners[4],
                        UVRegion p_region, const DrawEffects& p_effects) {
+    // Pictures with see-through parts are drawn in pieces where blending allows it (under alpha
+    // and additive blending a transparent texel changes nothing).
+    // Only quads on the world's axes: there the pieces' corners fall exactly on the edges of their
+    // neighbours, so no pixel between them is left out or drawn twice.
+    const bool axisAligned = p_corners[0].x == p_corners[3].x && p_corners[1].x == p_corners[2].x &&
+                             p_corners[0].y == p_corners[1].y && p_corners[3].y == p_corners[2].y;
+    if (axisAligned && p_texture && TransparentIsInvisible(p_effects.blend) &&
+        p_texture->alphaRects()) {
+        // One item for the opaque pieces, then one for the rest (an item's vertices are one run).
+        static thread_local std::vector<float> sBreaks, tBreaks;
+        for (bool opaque : {true, false}) {
+            std::uint32_t item = UINT32_MAX;
+            if (!p_effects.tiled()) {
+                PushSplitQuad(item, opaque, p_key, p_texture, p_corners, p_region, p_effects, 0, 1,
+                              0, 1, 0, 1, 0, 1);
+                continue;
+            }
+            WrapBreaks(p_effects.offset.x, p_effects.scale.x, sBreaks);
+            WrapBreaks(p_effects.offset.y, p_effects.scale.y, tBreaks);
+            auto U = [&](float s) { return p_effects.offset.x + s * p_effects.scale.x; };
+            auto V = [&](float t) { return p_effects.offset.y + t * p_effects.scale.y; };
+            for (size_t i = 0; i + 1 < sBreaks.size(); ++i) {
+                float s0 = sBreaks[i], s1 = sBreaks[i + 1];
+                if (s1 <= s0)
+                    continue;
+                float cellU = std::floor(U((s0 + s1) * 0.5f));
+                for (size_t j = 0; j + 1 < tBreaks.size(); ++j) {
+                    float t0 = tBreaks[j], t1 = tBreaks[j + 1];
+                    if (t1 <= t0)
+                        continue;
+                    float cellV = std::floor(V((t0 + t1) * 0.5f));
+                    PushSplitQuad(item, opaque, p_key, p_texture, p_corners, p_region, p_effects,
+                                  s0, s1, t0, t1, U(s0) - cellU, U(s1) - cellU, V(t0) - cellV,
+                                  V(t1) - cellV);
+                }
+            }
+        }
+        return;
+    }
     Item& item = Begin(p_key, p_texture, p_effects);
     if (!p_effects.tiled()) {
         PushQuad(item, p_corners, p_region, p_effects, 0, 1, 0, 1, 0, 1, 0, 1);
@@ -450,7 +535,7 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
 bool DrawList::IsOpaque(const Item& p_item) const {
     if (p_item.blend != BlendMode::Alpha && p_item.blend != BlendMode::Premultiplied)
         return false;
-    if (!p_item.texture->isOpaque())
+    if (!p_item.opaqueTexels && !p_item.texture->isOpaque())
         return false;
     for (std::uint32_t i = 0; i < p_item.vertexCount; ++i)
         if (Color::ToByte(_vertices[p_item.firstVertex + i].color.a) != 255)
@@ -469,7 +554,7 @@ bool DrawList::CoversOpaque(const View& p_view, const Rect& p_area) const {
     for (const Item& item : _items) {
         if (count == MaxRects)
             break;
-        if (item.vertexCount != 4 || item.indexCount != 6 || !IsOpaque(item))
+        if (item.opaqueTexels || item.vertexCount != 4 || item.indexCount != 6 || !IsOpaque(item))
             continue;
         Vector2 p[4];
         float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;

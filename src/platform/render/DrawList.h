@@ -114,10 +114,18 @@ private:
         BlendMode blend;
         float flash, desaturate;
         bool inGameArea;
+        bool opaqueTexels; // a piece of a picture where every texel it samples is opaque
         std::uint32_t firstVertex, vertexCount, firstIndex, indexCount;
     };
     Item& Begin(SortKey p_key, Texture* p_texture, const DrawEffects& p_effects);
     bool IsOpaque(const Item& p_item) const;
+    // The quad's part (s, t in [s0, s1] x [t0, t1], sampling the region's fractions fu, fv) cut
+    // along the picture's alpha rectangles, only its opaque pieces or only its mixed ones, into
+    // the item p_item (begun on the first piece); the see-through parts are dropped.
+    void PushSplitQuad(std::uint32_t& p_item, bool p_opaque, SortKey p_key, Texture* p_texture,
+                       const Vector2 p_corners[4], UVRegion p_region, const DrawEffects& p_effects,
+                       float s0, float s1, float t0, float t1, float fu0, float fu1, float fv0,
+                       float fv1);
     void PushQuad(Item& p_item, const Vector2 p_corners[4], UVRegion p_region,
                   const DrawEffects& p_effects, float s0, float s1, float t0, float t1, float fu0,
                   float fu1, float fv0, float fv1);

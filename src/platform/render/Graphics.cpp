@@ -4,7 +4,9 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
@@ -100,6 +102,33 @@ void WindowScale(float& p_x, float& p_y) {
     p_y = wh > 0 ? float(g.outputHeight) / wh : 1.f;
 }
 
+// Without a GPU the GL driver (llvmpipe) draws on threads of its own, one a core by default. Most
+// of them wait most of the frame, and waking and joining them costs CPU: a headless run draws on
+// the game's thread alone (no frame rate to keep, the least CPU), a window gets one thread for
+// every 540x960 frame's worth of pixels that the largest game area on the desktop can have, so it
+// keeps 60 frames a second. A value the user set is left alone; GPU drivers ignore it.
+void ChooseRasterThreads(bool p_headless) {
+    constexpr const char* Variable = "LP_NUM_THREADS";
+    if (std::getenv(Variable))
+        return;
+    int threads = 0;
+    if (!p_headless) {
+        SDL_DisplayMode desktop{};
+        double pixels = double(Graphics::DefaultWidth) * Graphics::DefaultHeight;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            double w = desktop.w, h = desktop.h;
+            if (w / h > g.aspect)
+                w = h * g.aspect;
+            else
+                h = w / g.aspect;
+            pixels = std::max(pixels, w * h);
+        }
+        const double frame = double(Graphics::DefaultWidth) * Graphics::DefaultHeight;
+        threads = std::clamp(int(std::ceil(pixels / frame)), 2, std::max(2, SDL_GetCPUCount()));
+    }
+    setenv(Variable, std::to_string(threads).c_str(), 0);
+}
+
 } // namespace
 
 bool Graphics::Init(bool p_headless, int p_width, int p_height) {
@@ -120,6 +149,7 @@ bool Graphics::Init(bool p_headless, int p_width, int p_height) {
         Log::Error(std::string("Cannot start the video system: ") + SDL_GetError());
         return false;
     }
+    ChooseRasterThreads(p_headless);
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= p_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
     g.window = SDL_CreateWindow("Tavvik", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, p_width,

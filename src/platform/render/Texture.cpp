@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -243,6 +245,84 @@ bool Texture::isOpaque() const {
     return _opaque == 1;
 }
 
+const std::vector<Texture::AlphaRect>* Texture::alphaRects() const {
+    // Cells of this many texels a side: small enough to follow a silhouette, large enough that
+    // the extra triangles cost less than the fill they save.
+    constexpr int Cell = 16;
+    constexpr int MinArea = 64 * 64;
+    if (_split < 0) {
+        _split = 0;
+        _alphaRects.clear();
+        if (_pixels && _width * _height >= MinArea) {
+            const int nx = (_width + Cell - 1) / Cell, ny = (_height + Cell - 1) / Cell;
+            enum : std::uint8_t { Empty, Opaque, Mixed };
+            std::vector<std::uint8_t> cells(size_t(nx) * ny);
+            bool anyEmpty = false, anyOpaque = false, anyMixed = false;
+            for (int cy = 0; cy < ny; ++cy)
+                for (int cx = 0; cx < nx; ++cx) {
+                    // One texel more on each side: bilinear filtering reads it at the cell's edge.
+                    const int x0 = std::max(cx * Cell - 1, 0),
+                              x1 = std::min((cx + 1) * Cell + 1, _width);
+                    const int y0 = std::max(cy * Cell - 1, 0),
+                              y1 = std::min((cy + 1) * Cell + 1, _height);
+                    bool empty = true, opaque = true;
+                    for (int y = y0; y < y1 && (empty || opaque); ++y) {
+                        const auto* row =
+                            static_cast<const std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch;
+                        for (int x = x0; x < x1; ++x) {
+                            const std::uint8_t a = row[x * 4 + 3];
+                            empty = empty && a == 0;
+                            opaque = opaque && a == 255;
+                        }
+                    }
+                    const std::uint8_t kind = empty ? Empty : opaque ? Opaque : Mixed;
+                    anyEmpty = anyEmpty || empty;
+                    anyOpaque = anyOpaque || opaque;
+                    anyMixed = anyMixed || kind == Mixed;
+                    cells[size_t(cy) * nx + cx] = kind;
+                }
+            // All opaque is drawn whole without blending anyway; all mixed gains nothing.
+            if (anyEmpty || (anyOpaque && anyMixed)) {
+                // Runs of one kind along each row of cells, grown downwards while the next row
+                // has the very same run.
+                std::vector<size_t> open, next;
+                for (int cy = 0; cy < ny; ++cy) {
+                    next.clear();
+                    for (int cx = 0; cx < nx;) {
+                        const std::uint8_t kind = cells[size_t(cy) * nx + cx];
+                        int end = cx + 1;
+                        while (end < nx && cells[size_t(cy) * nx + end] == kind)
+                            ++end;
+                        if (kind != Empty) {
+                            AlphaRect run{cx * Cell, cy * Cell, std::min(end * Cell, _width),
+                                          std::min((cy + 1) * Cell, _height), kind == Opaque};
+                            bool grown = false;
+                            for (size_t index : open) {
+                                AlphaRect& above = _alphaRects[index];
+                                if (above.x0 == run.x0 && above.x1 == run.x1 &&
+                                    above.opaque == run.opaque && above.y1 == run.y0) {
+                                    above.y1 = run.y1;
+                                    next.push_back(index);
+                                    grown = true;
+                                    break;
+                                }
+                            }
+                            if (!grown) {
+                                next.push_back(_alphaRects.size());
+                                _alphaRects.push_back(run);
+                            }
+                        }
+                        cx = end;
+                    }
+                    open.swap(next);
+                }
+                _split = 1;
+            }
+        }
+    }
+    return _split == 1 ? &_alphaRects : nullptr;
+}
+
 std::uint32_t Texture::GetPixelRGBA(int p_x, int p_y) const {
     if (!_pixels || p_x < 0 || p_y < 0 || p_x >= _width || p_y >= _height)
         return 0;
@@ -259,6 +339,7 @@ void Texture::SetPixels(const std::uint8_t* p_rgba) {
         std::memcpy(static_cast<std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch,
                     p_rgba + static_cast<size_t>(y) * _width * 4, static_cast<size_t>(_width) * 4);
     _opaque = -1;
+    _split = -1;
     ReleaseHandles();
 }
 

@@ -53,6 +53,17 @@ public:
     // pixels on first use; false for pictures whose pixels live only on the GPU).
     bool isOpaque() const;
 
+    // Where a picture is see-through, in texel rectangles: each rectangle is either all opaque or
+    // mixed, and texels outside every rectangle are fully transparent, also as bilinear filtering
+    // reads them (a texel's neighbours count). Drawing only these, and the opaque ones without
+    // blending, leaves the same picture for less fill. Null when splitting would not pay: small
+    // pictures, pictures with no transparent or opaque cells, pictures only on the GPU.
+    struct AlphaRect {
+        int x0, y0, x1, y1; // texels, x1 and y1 excluded
+        bool opaque;
+    };
+    const std::vector<AlphaRect>* alphaRects() const;
+
     // RGBA of one pixel (x from the left, y from the top); for tests and tools.
     std::uint32_t GetPixelRGBA(int p_x, int p_y) const;
     // Replaces the pixels (same size); drawable copies are refreshed.
@@ -75,6 +86,8 @@ protected:
     int _height = 0;
     FilterMode _filter = FilterMode::Bilinear;
     mutable signed char _opaque = -1; // unknown until asked
+    mutable signed char _split = -1;  // alphaRects: unknown, none, made
+    mutable std::vector<AlphaRect> _alphaRects;
 };
 
 // True when a content name stays inside its folder (Resources::IsSafeName).

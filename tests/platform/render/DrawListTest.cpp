@@ -1,6 +1,9 @@
 // Pixel checks of the low-level renderer: material effects drawn offscreen, tolerance 2.
 #include "RenderFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -376,4 +379,110 @@ TEST_F(DrawListTest, OpaqueDrawnWithoutBlendingLooksTheSame) {
         return DrawAndRead(list, Color(0.3f, 0.6f, 0.1f)).pixels;
     };
     EXPECT_EQ(draw(opaque.get()), draw(blended.get()));
+}
+
+TEST_F(DrawListTest, AlphaRectanglesKeepWhatBilinearFilteringReads) {
+    auto picture = [](int p_width, int p_height, auto p_alpha) {
+        std::vector<std::uint8_t> px(size_t(p_width) * p_height * 4, 200);
+        for (int y = 0; y < p_height; ++y)
+            for (int x = 0; x < p_width; ++x)
+                px[(size_t(y) * p_width + x) * 4 + 3] = std::uint8_t(p_alpha(x, y));
+        return Texture::FromPixels(p_width, p_height, px.data());
+    };
+    using Rects = std::vector<Texture::AlphaRect>;
+    auto same = [](const Rects& a, const Rects& b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].x0 != b[i].x0 || a[i].y0 != b[i].y0 || a[i].x1 != b[i].x1 ||
+                a[i].y1 != b[i].y1 || a[i].opaque != b[i].opaque)
+                return false;
+        return true;
+    };
+    // Not worth cutting: nothing to drop and nothing to draw unblended, or too small.
+    EXPECT_EQ(picture(64, 64, [](int, int) { return 255; })->alphaRects(), nullptr);
+    EXPECT_EQ(picture(64, 64, [](int, int) { return 128; })->alphaRects(), nullptr);
+    EXPECT_EQ(picture(32, 32, [](int x, int) { return x < 16 ? 0 : 255; })->alphaRects(), nullptr);
+    // Left half clear, right half opaque: the cells beside the edge are mixed, since filtering
+    // reads one texel across it.
+    auto halves = picture(64, 64, [](int x, int) { return x < 32 ? 0 : 255; });
+    ASSERT_NE(halves->alphaRects(), nullptr);
+    EXPECT_TRUE(same(*halves->alphaRects(), Rects{{16, 0, 48, 64, false}, {48, 0, 64, 64, true}}));
+    // One opaque texel on a cell's corner keeps all four cells around it.
+    auto dot = picture(64, 64, [](int x, int y) { return x == 16 && y == 16 ? 255 : 0; });
+    ASSERT_NE(dot->alphaRects(), nullptr);
+    EXPECT_TRUE(same(*dot->alphaRects(), Rects{{0, 0, 32, 32, false}}));
+    // Nothing at all to draw.
+    auto clear = picture(64, 64, [](int, int) { return 0; });
+    ASSERT_NE(clear->alphaRects(), nullptr);
+    EXPECT_TRUE(clear->alphaRects()->empty());
+}
+
+TEST_F(DrawListTest, PicturesDrawnInPiecesLookTheSameForLessFill) {
+    // A soft disc: opaque in the middle, fading at its rim, clear in the corners, with a colour
+    // ramp so that every texel differs. The reference is the same picture with alpha kept within
+    // 1 .. 254, which is drawn whole (nothing to drop, nothing opaque) and differs by at most 1.
+    constexpr int W = 128, H = 96;
+    auto make = [&](bool p_whole) {
+        std::vector<std::uint8_t> px(W * H * 4);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const float dx = (x - W / 2) / 40.f, dy = (y - H / 2) / 40.f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                int a = r < 0.8f ? 255 : r > 1.f ? 0 : int((1.f - r) / 0.2f * 255.f);
+                if (p_whole)
+                    a = std::clamp(a, 1, 254);
+                std::uint8_t* p = &px[(size_t(y) * W + x) * 4];
+                p[0] = std::uint8_t(x * 2);
+                p[1] = std::uint8_t(y * 2);
+                p[2] = std::uint8_t(255 - x);
+                p[3] = std::uint8_t(a);
+            }
+        return Texture::FromPixels(W, H, px.data());
+    };
+    auto pieces = make(false), whole = make(true);
+    ASSERT_NE(pieces->alphaRects(), nullptr);
+    ASSERT_EQ(whole->alphaRects(), nullptr);
+    struct Case {
+        const char* name;
+        Vector2 offset, scale;
+        Color tint;
+        BlendMode blend;
+    };
+    const Case cases[] = {
+        {"as it is", {0, 0}, {1, 1}, Color::white(), BlendMode::Alpha},
+        {"tinted and translucent", {0, 0}, {1, 1}, Color(1, 0.5f, 0.8f, 0.6f), BlendMode::Alpha},
+        {"scrolled and repeated", {0.3f, 0.1f}, {1.5f, 1}, Color::white(), BlendMode::Alpha},
+        {"additive", {0, 0}, {1, 1}, Color(1, 1, 1, 0.7f), BlendMode::Additive},
+    };
+    Graphics::SetCountingFill(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](Texture* p_texture, double& p_fill) {
+            DrawList list;
+            DrawEffects effects;
+            effects.offset = c.offset;
+            effects.scale = c.scale;
+            effects.tint = c.tint;
+            effects.blend = c.blend;
+            effects.flash = 0.3f; // the flash pass is cut the same way
+            list.AddQuad({}, p_texture, Square(-0.9f, -0.7f, 0.8f, 0.9f).c,
+                         {0.05f, 0.95f, 0.9f, 0.f}, effects);
+            Graphics::BeginFrame();
+            Graphics::SkipFrameClear();
+            auto frame = DrawAndRead(list, Color(0.2f, 0.4f, 0.6f));
+            Graphics::EndFrame();
+            p_fill = Graphics::lastFill();
+            return frame;
+        };
+        double cutFill = 0, wholeFill = 0;
+        auto cut = draw(pieces.get(), cutFill), reference = draw(whole.get(), wholeFill);
+        int worst = 0;
+        for (size_t i = 0; i < cut.pixels.size(); ++i)
+            if (i % 4 != 3)
+                worst = std::max(worst, std::abs(int(cut.pixels[i]) - int(reference.pixels[i])));
+        EXPECT_LE(worst, 2);
+        EXPECT_LT(cutFill, wholeFill * 0.95);
+    }
+    Graphics::SetCountingFill(false);
 }

@@ -113,21 +113,20 @@ Engine::Vector2 ScreenshotSystem::CompositionOrigin(int p_width, int p_height) {
     return {float((p_width - side) / 2), float((p_height - side) / 2)};
 }
 
+Engine::Rect ScreenshotSystem::SquareInTarget(Engine::Vector2 p_origin) const {
+    // Rows of the target run down from the top; the origin is measured from the bottom.
+    return {float(static_cast<int>(p_origin.x)),
+            float(_height - static_cast<int>(p_origin.y) - _side), float(_side), float(_side)};
+}
+
 bool ScreenshotSystem::ReadSquare(Engine::Vector2 p_origin, Engine::Texture& p_texture) {
-    std::vector<std::uint8_t> all;
-    if (!_renderTexture || !_renderTexture->ReadPixels(all))
+    const Engine::Rect block = SquareInTarget(p_origin);
+    std::vector<std::uint8_t> square;
+    if (!_renderTexture ||
+        !_renderTexture->ReadPixels(square, int(block.x), int(block.y), _side, _side))
         return false;
-    const int x0 = static_cast<int>(p_origin.x);
-    // Rows of the read-back run down from the top; the origin is measured from the bottom.
-    const int top = _height - static_cast<int>(p_origin.y) - _side;
-    std::vector<std::uint8_t> square(static_cast<size_t>(_side) * _side * 4);
-    for (int row = 0; row < _side; ++row) {
-        const std::uint8_t* from = &all[(static_cast<size_t>(top + row) * _width + x0) * 4];
-        std::uint8_t* to = &square[static_cast<size_t>(row) * _side * 4];
-        std::copy(from, from + static_cast<size_t>(_side) * 4, to);
-        for (int x = 0; x < _side; ++x)
-            to[x * 4 + 3] = 255; // the picture has no transparency
-    }
+    for (size_t i = 3; i < square.size(); i += 4)
+        square[i] = 255; // the picture has no transparency
     p_texture.SetPixels(square.data());
     return true;
 }
@@ -147,8 +146,13 @@ void ScreenshotSystem::CaptureRunView() {
         camera->cullingMask = Engine::LayerMask{mask.value & ~(1 << ui)};
     const std::shared_ptr<Engine::RenderTexture> previous = camera->targetTexture;
     camera->targetTexture = _renderTexture;
-    camera->Render();
+    // Only the square that is kept is drawn: a capture during the run then costs a good deal
+    // less than a whole frame.
     const Engine::Vector2 origin = CaptureOrigin(_width, _height, {point.x, point.y});
+    const Engine::Rect scissor = camera->scissor;
+    camera->scissor = SquareInTarget(origin);
+    camera->Render();
+    camera->scissor = scissor;
     if (ReadSquare(origin, *_texture)) {
         _dirty = true;
         _captured = true;

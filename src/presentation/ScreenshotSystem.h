@@ -73,6 +73,9 @@ public:
 private:
     void CaptureRunView();
     Engine::Routine Compose(Engine::Ref<Engine::GameObject> p_composition, Done p_done);
+    // The square at p_origin (from the bottom left) in the render target's pixels (from the top
+    // left).
+    Engine::Rect SquareInTarget(Engine::Vector2 p_origin) const;
     // Copies a side x side square of _renderTexture, from p_origin (bottom left), into p_texture.
     bool ReadSquare(Engine::Vector2 p_origin, Engine::Texture& p_texture);
     static bool WritePng(Engine::Texture& p_texture, const std::string& p_path);

@@ -8,11 +8,15 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/NotificationSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
@@ -87,6 +91,49 @@ TEST_F(ScreenshotTest, CapturesAreHalfSizeOnTallScreensAndSquaresOfTheNarrowerSi
         EXPECT_EQ(pixel & 0xFF, 255u);
         TearDown();
     }
+}
+
+TEST_F(ScreenshotTest, ARunCaptureIsTheSquareOfTheWholePictureItDrawsOnly) {
+    Open(540, 960);
+    // A picture with something in every part: diagonal colour ramps over the whole view.
+    constexpr int W = 90, H = 160;
+    std::vector<std::uint8_t> rgba(size_t(W) * H * 4);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            std::uint8_t* p = &rgba[(size_t(y) * W + x) * 4];
+            p[0] = std::uint8_t(x * 2 + y);
+            p[1] = std::uint8_t(y * 3);
+            p[2] = std::uint8_t(255 - x);
+            p[3] = std::uint8_t((x + y) % 7 == 0 ? 120 : 255);
+        }
+    auto texture = Engine::Texture::FromPixels(W, H, rgba.data());
+    auto* renderer = GameObject::Create("Ramps")->AddComponent<Engine::SpriteRenderer>();
+    renderer->sprite =
+        Engine::Sprite::Create(texture, {0, 0, float(W), float(H)}, {0.5f, 0.5f}, float(H) / 9.f);
+    runtime.Frames(1);
+    ScreenshotSystem::CaptureScreenshot();
+    auto sprite = ScreenshotSystem::GetSprite();
+    ASSERT_NE(sprite, nullptr);
+    // The same camera drawn whole, and the square the capture keeps (the flock at the origin, in
+    // the middle of the picture) cut out of it.
+    auto whole = Engine::RenderTexture::Create(540, 960);
+    Engine::Camera* camera = Engine::Camera::main();
+    camera->targetTexture = whole;
+    camera->Render();
+    camera->targetTexture = nullptr;
+    std::vector<std::uint8_t> all;
+    ASSERT_TRUE(whole->ReadPixels(all));
+    const int side = ScreenshotSystem::Side(), top = (960 - side) / 2;
+    int differ = 0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const std::uint8_t* p = &all[(size_t(top + y) * 540 + x) * 4];
+            const std::uint32_t expected = (std::uint32_t(p[0]) << 24) |
+                                           (std::uint32_t(p[1]) << 16) |
+                                           (std::uint32_t(p[2]) << 8) | 255u;
+            differ += sprite->texture->GetPixelRGBA(x, y) != expected;
+        }
+    EXPECT_EQ(differ, 0);
 }
 
 struct OriginCase {

@@ -146,6 +146,7 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
         return;
     View v = view();
     v.pixelRect = p_pixelRect;
+    v.scissor = scissor;
     // The frame, or a picture of it (the blur behind a popup draws the cameras at the frame's
     // size).
     const RenderTexture* frame = Graphics::frame();
@@ -166,8 +167,16 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
         list.SetInGameArea(limited && InLayers(*r->gameObject(), gameAreaMask));
         r->Draw(list, *this);
     }
-    const SDL_Rect area{int(std::floor(p_pixelRect.x)), int(std::floor(p_pixelRect.y)),
-                        int(std::ceil(p_pixelRect.width)), int(std::ceil(p_pixelRect.height))};
+    SDL_Rect area{int(std::floor(p_pixelRect.x)), int(std::floor(p_pixelRect.y)),
+                  int(std::ceil(p_pixelRect.width)), int(std::ceil(p_pixelRect.height))};
+    if (scissor.width > 0 && scissor.height > 0) {
+        const SDL_Rect part{int(std::floor(scissor.x)), int(std::floor(scissor.y)),
+                            int(std::ceil(scissor.width)), int(std::ceil(scissor.height))};
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&area, &part, &both))
+            return;
+        area = both;
+    }
     // Where an opaque sky covers the whole view, clearing underneath it only costs fill.
     const bool covered =
         list.CoversOpaque(v, {float(area.x), float(area.y), float(area.w), float(area.h)});

@@ -37,6 +37,9 @@ public:
     // Layers drawn only inside the game area when drawing into the frame (play objects); the
     // others fill the whole frame (scenery beside a portrait game in a wide window).
     LayerMask gameAreaMask = LayerMask::Nothing;
+    // Pixels of the target (origin top left) outside which nothing is drawn, not even the clear;
+    // empty: all of them. A snapshot that keeps part of the picture draws only that part.
+    Rect scissor{0, 0, 0, 0};
 
     // The enabled camera tagged "MainCamera", else the enabled camera of lowest depth; nullptr when
     // there is none.

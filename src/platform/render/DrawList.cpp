@@ -424,6 +424,15 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
 
     SDL_Rect clip{int(std::floor(p_view.pixelRect.x)), int(std::floor(p_view.pixelRect.y)),
                   int(std::ceil(p_view.pixelRect.width)), int(std::ceil(p_view.pixelRect.height))};
+    if (p_view.scissor.width > 0 && p_view.scissor.height > 0) {
+        const int sx0 = std::max(clip.x, int(std::floor(p_view.scissor.x)));
+        const int sy0 = std::max(clip.y, int(std::floor(p_view.scissor.y)));
+        const int sx1 = std::min(clip.x + clip.w, int(std::ceil(p_view.scissor.xMax())));
+        const int sy1 = std::min(clip.y + clip.h, int(std::ceil(p_view.scissor.yMax())));
+        if (sx1 <= sx0 || sy1 <= sy0)
+            return 0;
+        clip = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    }
     SDL_Rect areaClip = clip;
     const bool hasArea = p_view.gameArea.width > 0 && p_view.gameArea.height > 0;
     if (hasArea) {
@@ -455,8 +464,10 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
     };
     enum class Pass { Base, Grey, White };
     const bool countFill = Graphics::countingFill();
-    const float x0 = p_view.pixelRect.x, y0 = p_view.pixelRect.y;
-    const float x1 = x0 + p_view.pixelRect.width, y1 = y0 + p_view.pixelRect.height;
+    const float x0 = std::max(p_view.pixelRect.x, float(clip.x));
+    const float y0 = std::max(p_view.pixelRect.y, float(clip.y));
+    const float x1 = std::min(p_view.pixelRect.xMax(), float(clip.x + clip.w));
+    const float y1 = std::min(p_view.pixelRect.yMax(), float(clip.y + clip.h));
     auto emit = [&](const Item& item, SDL_Texture* handle, SDL_BlendMode blend, Pass pass) {
         if (!handle)
             return;

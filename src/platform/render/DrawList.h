@@ -48,6 +48,8 @@ struct View {
     // Items marked for the game area are drawn only inside this (target pixels, origin top left);
     // empty: no such limit.
     Rect gameArea{0, 0, 0, 0};
+    // Nothing is drawn outside this (target pixels, origin top left); empty: no such limit.
+    Rect scissor{0, 0, 0, 0};
 
     float pixelsPerUnit() const { return pixelRect.height / (2.f * orthographicSize); }
     float aspect() const { return pixelRect.height > 0 ? pixelRect.width / pixelRect.height : 1.f; }

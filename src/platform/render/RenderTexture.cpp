@@ -96,17 +96,28 @@ void RenderTexture::Clear(Color p_color) {
 }
 
 bool RenderTexture::ReadPixels(std::vector<std::uint8_t>& p_rgba) {
+    return ReadPixels(p_rgba, 0, 0, _width, _height);
+}
+
+bool RenderTexture::ReadPixels(std::vector<std::uint8_t>& p_rgba, int p_x, int p_y, int p_width,
+                               int p_height) {
     SDL_Renderer* renderer = Graphics::renderer();
     SDL_Texture* handle = Handle();
     if (!renderer || !handle) {
         Log::Warning("Cannot read a render texture without a renderer");
         return false;
     }
-    p_rgba.resize(static_cast<size_t>(_width) * _height * 4);
+    if (p_x < 0 || p_y < 0 || p_width <= 0 || p_height <= 0 || p_x + p_width > _width ||
+        p_y + p_height > _height) {
+        Log::Warning("Cannot read pixels outside the render texture");
+        return false;
+    }
+    p_rgba.resize(static_cast<size_t>(p_width) * p_height * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, handle);
+    const SDL_Rect block{p_x, p_y, p_width, p_height};
     int result =
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p_rgba.data(), _width * 4);
+        SDL_RenderReadPixels(renderer, &block, SDL_PIXELFORMAT_RGBA32, p_rgba.data(), p_width * 4);
     SDL_SetRenderTarget(renderer, previous);
     if (result != 0) {
         Log::Warning(std::string("Cannot read pixels back: ") + SDL_GetError());

@@ -25,6 +25,8 @@ public:
     void Clear(Color p_color);
     // RGBA bytes, rows from the top; false (and a log line) when nothing can be read.
     bool ReadPixels(std::vector<std::uint8_t>& p_rgba);
+    // The p_width x p_height block at (p_x, p_y) from the top left, which must lie inside.
+    bool ReadPixels(std::vector<std::uint8_t>& p_rgba, int p_x, int p_y, int p_width, int p_height);
     // Writes RGBA bytes (rows from the top, width x height) into the texture.
     bool WritePixels(const std::vector<std::uint8_t>& p_rgba);
     bool SavePNG(const std::string& p_path);

@@ -9,10 +9,6 @@
 
 namespace Tavvik {
 
-namespace {
-constexpr float kPi = 3.1415927f;
-}
-
 ENGINE_REGISTER(Move)
 
 void Move::Start() {
@@ -49,7 +45,7 @@ void Move::Update() {
     _pos = t->position() + m_speed * (dt * coef);
     if (m_sinusoidMagnitude > 0.f) {
         _pos.y = _posY + m_sinusoidMagnitude * std::sin(_time);
-        _time += dt * coef * m_sinusoidFrequency * kPi;
+        _time += dt * coef * m_sinusoidFrequency * Engine::Mathf::PI;
     }
     t->SetPosition(_pos);
 }

@@ -28,7 +28,6 @@ ENGINE_REGISTER(PatternGenerator)
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr int kPoolPerObstacle = 10;
 
 // A real turned into a whole number: cut toward zero; not a number gives 0, and an infinite or
@@ -180,9 +179,10 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
             // A waving obstacle crosses its centre line, going up or down, just as the flock
             // arrives at its place in the pattern.
             if (Move* move = copy->GetComponent<Move>(); move && move->m_sinusoidFrequency > 0.f) {
-                float phase = (-lead / obstacle.m_speed) * move->m_sinusoidFrequency * kPi;
+                float phase =
+                    (-lead / obstacle.m_speed) * move->m_sinusoidFrequency * Engine::Mathf::PI;
                 if (Random::Range(0, 2) == 0)
-                    phase += kPi;
+                    phase += Engine::Mathf::PI;
                 move->SetSinusoidalStart(phase);
             }
             break;

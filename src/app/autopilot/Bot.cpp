@@ -51,15 +51,7 @@ namespace Tavvik {
 using Engine::Vector2;
 using Engine::Vector3;
 
-namespace {
-constexpr float kPi = 3.1415927f;
-
-Vector2 Rotate(Vector2 p_v, float p_degrees) {
-    float r = p_degrees * kPi / 180.f;
-    float c = std::cos(r), s = std::sin(r);
-    return {c * p_v.x - s * p_v.y, s * p_v.x + c * p_v.y};
-}
-} // namespace
+using Engine::Mathf::Rotate;
 
 // ---- the planner --------------------------------------------------------------------------------
 

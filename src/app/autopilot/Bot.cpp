@@ -482,6 +482,7 @@ Engine::Button* VideoButton(bool& p_busy) {
 
 class BotSystem final : public Engine::Object, public Engine::RuntimeSystem {
 public:
+    BotSystem() : RuntimeSystem(Engine::SystemOrder::Autopilot) {}
     BotPlanner planner;
     int taps = 0;
 
@@ -893,7 +894,7 @@ void Bot::Install() {
     auto bot = std::make_unique<BotSystem>();
     NotificationSystem::Subscribe(bot.get());
     if (Engine::Runtime::Exists()) {
-        // After the input step, so that its presses count in the frame they are made.
+        // Its presses go through the input step, which it steps after (its place in the order).
         Engine::Runtime::Get().AddSystem(Engine::Input::system());
         Engine::Runtime::Get().AddSystem(bot.get());
     }

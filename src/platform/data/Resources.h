@@ -1,10 +1,10 @@
 #pragma once
 // Content loaded by name: configuration assets, templates, scenes and text files. Every other kind
-// loads through its own class into the one ContentCache of that kind (Texture::Load, Sprite::Find,
-// SpriteAtlas::Find, Material::Load, Font::Find, AudioClip::Find); animation clips and controllers are
-// assets. Names are relative to the content folder and never leave it: absolute paths and ".."
-// are refused. Files made at build time (art, sound) are looked up in the generated folder when
-// the content folder does not hold them.
+// loads through its own class into the one ContentCache of that kind (Texture::Load,
+// Sprite::Find, SpriteAtlas::Find, Material::Load, Font::Find, AudioClip::Find); animation clips
+// and controllers are assets. Names are relative to the content folder and never leave it:
+// absolute paths and ".." are refused. Files made at build time (art, sound) are looked up in the
+// generated folder when the content folder does not hold them.
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -11,6 +11,16 @@ namespace Tavvik {
 
 ENGINE_REGISTER(Move)
 
+void Move::Reflect(Engine::TypeBuilder<Move>& t) {
+    t.Field("m_sinusoidFrequency", &Move::m_sinusoidFrequency)
+        .Field("m_sinusoidMagnitude", &Move::m_sinusoidMagnitude)
+        .Field("m_speed", &Move::m_speed)
+        .Field("m_random", &Move::m_random)
+        .Field("m_speedMin", &Move::m_speedMin)
+        .Field("m_speedMax", &Move::m_speedMax)
+        .Field("m_alwaysMove", &Move::m_alwaysMove);
+}
+
 void Move::Start() {
     _transform.Reset(transform());
     _posY = transform()->position().y;

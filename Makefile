@@ -35,12 +35,15 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@set -e; for f in build/fuzz/fuzz_*; do \
-	  name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
-	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$f -max_total_time=$(FUZZ_SECONDS) \
+	  name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; log=build/fuzz/$$name.log; \
+	  mkdir -p $$corpus; echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  if ! SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$f -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=10 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
-	    $$corpus fuzz/corpus/$$(echo $$name | sed 's/^fuzz_//; s/Fuzz$$//') 2>&1 | \
-	    grep -E "^(#|==|stat::number_of_executed_units|SUMMARY|Done)" | tail -3; \
+	    $$corpus fuzz/corpus/$$(echo $$name | sed 's/^fuzz_//; s/Fuzz$$//') >$$log 2>&1; then \
+	    grep -E "^(==|SUMMARY|artifact_prefix|Test unit written)" $$log | tail -20; \
+	    echo "make fuzz: $$name failed; its log is $$log"; exit 1; \
+	  fi; \
+	  grep -E "^(Done|stat::number_of_executed_units)" $$log | tail -2; \
 	done
 
 bench: deps

@@ -68,11 +68,13 @@ bench-long: deps
 format:
 	@find src tests bench tools \( -name '*.h' -o -name '*.cpp' \) -type f | xargs clang-format -i
 
-# The format check (as CI runs it), then clang-tidy over src from the dev build's compile database.
+# The format check (as CI runs it), clang-tidy over src from the dev build's compile database,
+# then the whole project built with clang 14 (`make clang`).
 check: deps
 	@scripts/check-format.sh
 	@cmake --preset dev >/dev/null
 	@scripts/check-tidy.sh
+	@$(MAKE) --no-print-directory clang
 
 check-format:
 	@scripts/check-format.sh

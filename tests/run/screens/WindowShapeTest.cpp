@@ -71,6 +71,11 @@ TEST_F(WindowShapeTest, ThePortraitGameAreaHoldsInEveryShape) {
             EXPECT_TRUE(Inside(r, area)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
         EXPECT_FALSE(scoreRect.Overlaps(pauseRect)) << "no button over the score";
         EXPECT_FALSE(scoreRect.Overlaps(coinRect));
+        // The mission's progress during the run sits apart from the coins, under them.
+        GameObject* mission = Find("MissionHud/Safe/MissionProgression");
+        ASSERT_NE(mission, nullptr);
+        EXPECT_FALSE(ScreenRect(mission).Overlaps(coinRect))
+            << "the mission's progress over the coin count";
 
         // What play shows is the game area's part of the world.
         const Engine::Rect view = Tavvik::CameraFocus::MainViewRect();

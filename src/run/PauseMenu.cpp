@@ -6,14 +6,14 @@
 
 #include "core/NotificationSystem.h"
 #include "platform/animation/Animation.h"
-#include "platform/render/Camera.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/data/Instantiate.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
@@ -166,7 +166,8 @@ void PauseMenu::PlaceCountdown() {
             continue;
         const Engine::Vector3 at = bird->transform()->position();
         const Engine::Vector3 screen = camera->WorldToScreenPoint(at);
-        const Engine::Vector3 edge = camera->WorldToScreenPoint(at + Engine::Vector3{BirdRadius, 0, 0});
+        const Engine::Vector3 edge =
+            camera->WorldToScreenPoint(at + Engine::Vector3{BirdRadius, 0, 0});
         const Engine::Vector2 centre = area->ScreenToLocalPoint({screen.x, screen.y});
         const Engine::Vector2 side = area->ScreenToLocalPoint({edge.x, edge.y});
         flock.push_back({centre, std::fabs(side.x - centre.x)});

@@ -32,9 +32,10 @@ public:
     std::vector<Engine::Vector2> m_countdownSpots;
 
     static constexpr int CountdownSeconds = 3;
-    static constexpr float MinPlayTime = 1.f; // no pause in the run's first second
-    static constexpr float BirdRadius = 0.45f;        // world units a bird covers round its centre
-    static constexpr float CountdownClearance = 24.f; // canvas units between the countdown and a bird
+    static constexpr float MinPlayTime = 1.f;  // no pause in the run's first second
+    static constexpr float BirdRadius = 0.45f; // world units a bird covers round its centre
+    static constexpr float CountdownClearance =
+        24.f; // canvas units between the countdown and a bird
 
     static PauseMenu* Instance() { return _instance.Get(); }
 

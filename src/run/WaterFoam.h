@@ -20,7 +20,9 @@ public:
     // Every active and enabled foam, in the order they became so.
     static const std::vector<WaterFoam*>& all();
 
-    static void Reflect(Engine::TypeBuilder<WaterFoam>& t) { t.Field("m_width", &WaterFoam::m_width); }
+    static void Reflect(Engine::TypeBuilder<WaterFoam>& t) {
+        t.Field("m_width", &WaterFoam::m_width);
+    }
 
 private:
     bool _registered = false;

@@ -80,8 +80,8 @@ float WaterSurface::LocalHeightAt(float p_localX) const {
         return 0.f;
     const int size = static_cast<int>(water->parts.size());
     auto height = [&](int i) {
-        const GameObject* point = water->parts[static_cast<size_t>(std::clamp(i, 0, size - 1))]
-                                      .pointObject.Get();
+        const GameObject* point =
+            water->parts[static_cast<size_t>(std::clamp(i, 0, size - 1))].pointObject.Get();
         return point ? point->transform()->localPosition().y : 0.f;
     };
     // Catmull-Rom through the spring points: a splash rises as a round swell, not as a tent.
@@ -114,7 +114,8 @@ void WaterSurface::Rebuild() {
 
     Color tint = m_tint ? m_tint->GetColor(Shader::Color) : water->color;
     // Lips and glints shine less at night, when the water itself is dark.
-    const float light = 0.45f + 0.55f * std::clamp(0.3f * tint.r + 0.55f * tint.g + 0.15f * tint.b, 0.f, 1.f);
+    const float light =
+        0.45f + 0.55f * std::clamp(0.3f * tint.r + 0.55f * tint.g + 0.15f * tint.b, 0.f, 1.f);
     const Color white{1, 1, 1, 1};
     const Color rowColor[Rows] = {Toward(tint, white, m_lipLight * light),
                                   Toward(tint, white, m_shallowLight * light), tint,
@@ -151,12 +152,14 @@ void WaterSurface::Rebuild() {
         const int last = static_cast<int>(std::ceil((originX + right) / m_glintSpacing));
         const Color glint = Toward(tint, white, m_glintLight * light);
         for (int c = first; c <= last; ++c) {
-            const float worldX = (static_cast<float>(c) + 0.15f + 0.7f * Hash01(c, 1)) * m_glintSpacing;
+            const float worldX =
+                (static_cast<float>(c) + 0.15f + 0.7f * Hash01(c, 1)) * m_glintSpacing;
             const float x = worldX - originX;
             const float half = 0.16f + 0.2f * Hash01(c, 2);
             if (x - half < left || x + half > right)
                 continue;
-            const float under = m_lipDepth + 0.12f + (m_glintDepth - m_lipDepth - 0.12f) * Hash01(c, 3);
+            const float under =
+                m_lipDepth + 0.12f + (m_glintDepth - m_lipDepth - 0.12f) * Hash01(c, 3);
             const float pulse = 0.5f + 0.5f * std::sin(time * 1.6f + 6.2831853f * Hash01(c, 4));
             Color core = glint;
             core.a = tint.a * (0.25f + 0.6f * pulse) * (1.f - 0.5f * under / m_glintDepth);
@@ -165,10 +168,11 @@ void WaterSurface::Rebuild() {
             const float y = LocalHeightAt(x) - under;
             const float thick = 0.035f;
             const int base = static_cast<int>(mesh.vertices.size());
-            mesh.vertices.insert(mesh.vertices.end(), {{x - half, LocalHeightAt(x - half) - under, 0.f},
-                                                       {x, y + thick, 0.f},
-                                                       {x + half, LocalHeightAt(x + half) - under, 0.f},
-                                                       {x, y - thick, 0.f}});
+            mesh.vertices.insert(mesh.vertices.end(),
+                                 {{x - half, LocalHeightAt(x - half) - under, 0.f},
+                                  {x, y + thick, 0.f},
+                                  {x + half, LocalHeightAt(x + half) - under, 0.f},
+                                  {x, y - thick, 0.f}});
             mesh.colors.insert(mesh.colors.end(), {edge, core, edge, core});
             mesh.triangles.insert(mesh.triangles.end(),
                                   {base, base + 1, base + 3, base + 1, base + 2, base + 3});

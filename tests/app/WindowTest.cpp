@@ -160,15 +160,14 @@ TEST(WindowTest, ALiveWindowResizesAndLosingTheFocusPausesTheRun) {
     const fs::path report = folder.path() / "report.jsonl";
     std::ofstream(script) << "1.5 tap 540 1250\n2.0 tap 540 1250\n2.4 resize 900 600\n"
                              "2.5 tap 540 1250\n3.0 tap 540 1250\n3.2 screenshot "
-                          << wide.string() << "\n3.4 focus lost\n5.2 screenshot "
-                          << paused.string() << "\n5.6 quit\n";
+                          << wide.string() << "\n3.4 focus lost\n5.2 screenshot " << paused.string()
+                          << "\n5.6 quit\n";
     int status = 0;
-    const std::string output =
-        PlayInWindow(x,
-                     "--size 540x960 --seed 3 --seconds 20 --data-dir " +
-                         (folder.path() / "data").string() + " --script " + script.string() +
-                         " --report " + report.string(),
-                     &status);
+    const std::string output = PlayInWindow(x,
+                                            "--size 540x960 --seed 3 --seconds 20 --data-dir " +
+                                                (folder.path() / "data").string() + " --script " +
+                                                script.string() + " --report " + report.string(),
+                                            &status);
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
 

@@ -196,7 +196,8 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
         last = line.seconds;
         std::string verb;
         if (!(words >> verb))
-            fail("expected an action (tap, swipe, key, screenshot, resize, focus or quit) after the time");
+            fail("expected an action (tap, swipe, key, screenshot, resize, focus or quit) after "
+                 "the time");
         verb = Lower(verb);
         std::string extra;
         if (verb == "tap") {
@@ -298,7 +299,8 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
             if (words >> extra)
                 fail("expected nothing after \"quit\"");
         } else {
-            fail("unknown action \"" + verb + "\" (expected tap, swipe, key, screenshot, resize, focus or quit)");
+            fail("unknown action \"" + verb +
+                 "\" (expected tap, swipe, key, screenshot, resize, focus or quit)");
         }
         lines.push_back(line);
     }

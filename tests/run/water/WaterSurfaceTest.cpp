@@ -64,8 +64,8 @@ TEST_F(WaterSurfaceTest, TheSurfaceRunsThroughTheSpringPointsAndRoundsTheSplash)
     const float step = 1.f / float(surface->m_subdivisions);
     float drawnCorner = 0.f, segmentCorner = 0.f;
     for (int i = 16; i <= 34; ++i) {
-        segmentCorner = std::max(segmentCorner,
-                                 std::fabs((PointY(i + 1) - PointY(i)) - (PointY(i) - PointY(i - 1))));
+        segmentCorner = std::max(
+            segmentCorner, std::fabs((PointY(i + 1) - PointY(i)) - (PointY(i) - PointY(i - 1))));
         for (int k = 0; k < surface->m_subdivisions; ++k) {
             const float x = float(i - water->size / 2) + float(k) * step;
             const float left = (DrawnTop(x) - DrawnTop(x - step)) / step;

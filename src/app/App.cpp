@@ -24,6 +24,8 @@
 #include "app/autopilot/RunReport.h"
 #include "core/CryptoSystem.h"
 #include "core/RequiredContent.h"
+#include "core/Settings.h"
+#include "core/SettingsFile.h"
 #include "core/Utils.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/data/ContentCheck.h"
@@ -153,6 +155,15 @@ int Run(const AppConfig& c, ReplayPlayer* p_player) {
         DataFolderLock dataLock;
         if (!c.checkContent)
             dataLock.Take();
+        // The player's settings, with the command line's choices over them for this session.
+        if (c.checkContent)
+            Settings::Current() = Settings();
+        else
+            SettingsFile::Load(Application::persistentDataPath());
+        if (c.analytics)
+            SettingsFile::OverrideAnalytics(*c.analytics);
+        if (c.leaderboard)
+            SettingsFile::OverrideLeaderboard(*c.leaderboard);
         DesktopShareSheet::SetFolderOverride(c.shareDir);
         VideoAdService::Install(std::make_unique<DesktopVideoAds>(
             DesktopVideoAds::ParseMode(c.videos).value_or(DesktopVideoAds::Mode::Ready)));
@@ -210,7 +221,7 @@ int Run(const AppConfig& c, ReplayPlayer* p_player) {
         // Recorded from the first scene on: always for a shared board, whose scores keep their
         // replays, and for --record.
         std::unique_ptr<ReplayRecorder> recorder;
-        if (!p_player && (!c.record.empty() || c.leaderboard != "local"))
+        if (!p_player && (!c.record.empty() || Settings::Current().leaderboard != "local"))
             recorder = std::make_unique<ReplayRecorder>(seed, Utils::Timestamp(), Graphics::width(),
                                                         Graphics::height());
         runtime.LoadSceneImmediate(first);

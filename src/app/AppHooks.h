@@ -12,11 +12,13 @@ struct AppConfig {
     std::optional<unsigned> seed;
     std::optional<long long> epoch; // Unix seconds the calendar starts at
     std::string dataDir, lang, script, screenshot, report, scene, contentDir, shareDir;
-    std::string videos = "ready";      // what the video service reports: ready, none or fail
-    std::string leaderboard = "local"; // "local" or redis://HOST:PORT[/KEY]
-    bool analytics = true;             // analytics lines in the data folder (--no-analytics: none)
-    std::string record;                // --record: write the session's replay here
-    std::string verify;                // --verify: play this replay headless and compare its score
+    std::string videos = "ready"; // what the video service reports: ready, none or fail
+    // "local" or redis://HOST:PORT[/KEY], and whether analytics lines are kept: given on the
+    // command line, they decide for the session over the settings file (which they leave as it is).
+    std::optional<std::string> leaderboard;
+    std::optional<bool> analytics;
+    std::string record; // --record: write the session's replay here
+    std::string verify; // --verify: play this replay headless and compare its score
     bool bot = false;
     bool checkContent = false; // load every content file, report the broken ones, play nothing
     int runs = 0;

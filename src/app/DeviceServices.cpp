@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "core/CryptoSystem.h"
+#include "core/NotificationSystem.h"
+#include "core/Settings.h"
 #include "core/UserData.h"
 #include "core/Utils.h"
 #include "platform/runtime/Application.h"
@@ -10,6 +12,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Notifications.h"
+#include "presentation/SocialGameSystem.h"
 #include "rewards/LocalNotificationSystem.h"
 
 namespace Tavvik {
@@ -21,6 +24,12 @@ struct DeviceServices::Poller final : Engine::RuntimeSystem {
         if (notifications)
             notifications->Poll();
     }
+};
+
+// Hears the settings screen's changes.
+struct DeviceServices::Watcher final : Engine::Object {
+    DeviceServices* services = nullptr;
+    void HandleEvent(const SettingsChangedEvent&) { services->Apply(); }
 };
 
 namespace {
@@ -39,17 +48,14 @@ bool DeviceServices::ValidLeaderboard(const std::string& p_value) {
     return p_value == "local" || Engine::RedisGameServices::Parse(p_value).has_value();
 }
 
-DeviceServices::DeviceServices(const AppConfig& p_config) : _poller(std::make_unique<Poller>()) {
-    if (!ValidLeaderboard(p_config.leaderboard))
+DeviceServices::DeviceServices(const AppConfig& p_config)
+    : _poller(std::make_unique<Poller>()), _watcher(std::make_unique<Watcher>()) {
+    if (p_config.leaderboard && !ValidLeaderboard(*p_config.leaderboard))
         throw ConfigurationError(
             "--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" +
-            p_config.leaderboard + "\"");
+            *p_config.leaderboard + "\"");
     std::error_code ignored;
     std::filesystem::create_directories(Engine::Application::persistentDataPath(), ignored);
-
-    if (p_config.analytics)
-        Engine::AnalyticsService::Install(std::make_unique<Engine::JsonLinesAnalytics>(
-            InDataFolder(Engine::JsonLinesAnalytics::FileName), Now));
 
     auto notifications = std::make_unique<Engine::DesktopNotifications>(
         InDataFolder(Engine::DesktopNotifications::FileName), Now, !p_config.headless);
@@ -59,17 +65,46 @@ DeviceServices::DeviceServices(const AppConfig& p_config) : _poller(std::make_un
     _poller->notifications = notifications.get();
     Engine::NotificationService::Install(std::move(notifications));
 
+    // Analytics and the board as the settings say; before the first scene signs the player in.
+    _analytics = !Settings::Current().analytics;
+    Apply();
+    _watcher->services = this;
+    NotificationSystem::Subscribe(_watcher.get());
+
+    if (Engine::Runtime::Exists())
+        Engine::Runtime::Get().AddSystem(_poller.get());
+}
+
+void DeviceServices::Apply() {
+    const Settings& settings = Settings::Current();
+    if (settings.analytics != _analytics) {
+        _analytics = settings.analytics;
+        Engine::AnalyticsService::Install(
+            _analytics ? std::make_unique<Engine::JsonLinesAnalytics>(
+                             InDataFolder(Engine::JsonLinesAnalytics::FileName), Now)
+                       : nullptr);
+    }
+    const std::string board =
+        ValidLeaderboard(settings.leaderboard) ? settings.leaderboard : std::string("local");
+    if (_installed && board == _board && settings.displayName == _name)
+        return;
+    const bool again = _installed;
+    _installed = true;
+    _board = board;
+    _name = settings.displayName;
     Engine::PlayerIdentity player =
         Engine::PlayerIdentity::LoadOrCreate(Engine::Application::persistentDataPath());
-    if (auto address = Engine::RedisGameServices::Parse(p_config.leaderboard))
+    // The name the player chose stands on the board over the one made from the system's user.
+    if (!_name.empty())
+        player.name = _name;
+    if (auto address = Engine::RedisGameServices::Parse(board))
         Engine::GameServices::Install(
             std::make_unique<Engine::RedisGameServices>(*address, player));
     else
         Engine::GameServices::Install(std::make_unique<Engine::LocalGameServices>(
             InDataFolder(Engine::LocalGameServices::FileName), player, Now));
-
-    if (Engine::Runtime::Exists())
-        Engine::Runtime::Get().AddSystem(_poller.get());
+    if (again)
+        SocialGameSystem::SignIn();
 }
 
 DeviceServices::~DeviceServices() {

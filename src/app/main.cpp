@@ -39,7 +39,7 @@ struct Options {
     bool checkContent = false;
     std::string shareDir;
     std::string videos = "ready";
-    std::string leaderboard = "local";
+    std::string leaderboard; // empty: the settings file decides
     bool noAnalytics = false;
     std::string record;
     std::string verify;
@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
         ->check(NumberIn(1, 1e6, true, "from 1 to 1000000"));
     cli.add_option("--script", o.script,
                    "timed input, one line each: <seconds> tap [x y] | swipe x0 y0 x1 y1 [s] | key "
-                   "NAME | screenshot FILE | quit; headless without --frames or --seconds, play "
+                   "NAME | type TEXT | screenshot FILE | quit; headless without --frames or "
+                   "--seconds, play "
                    "ends 10 s after the last line")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "write the last frame to FILE (PNG)");
@@ -133,10 +134,12 @@ int main(int argc, char** argv) {
                    "what the rewarded-video service reports: ready (default), none or fail");
     cli.add_option(
         "--leaderboard", o.leaderboard,
-        "the leaderboard: local (default, a file in the data folder) or redis://HOST:PORT[/KEY], "
-        "a board shared on a Redis server (password from TAVVIK_REDIS_PASSWORD)");
+        "the leaderboard: local (a file in the data folder) or redis://HOST:PORT[/KEY], a board "
+        "shared on a Redis server (password from TAVVIK_REDIS_PASSWORD); for this session, over "
+        "the settings screen's choice (default local)");
     cli.add_flag("--no-analytics", o.noAnalytics,
-                 "keep no analytics lines (analytics.jsonl in the data folder)");
+                 "keep no analytics lines (analytics.jsonl in the data folder) this session, "
+                 "whatever the settings say");
     cli.add_option(
         "--record", o.record,
         "write a replay of the session to FILE (seed, calendar, user record, frame steps, input), "
@@ -216,11 +219,14 @@ int main(int argc, char** argv) {
     config.contentDir = o.contentDir;
     config.checkContent = o.checkContent;
     config.shareDir = o.shareDir;
-    if (!Tavvik::DeviceServices::ValidLeaderboard(o.leaderboard))
-        return Fail("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" +
-                    o.leaderboard + "\"");
-    config.leaderboard = o.leaderboard;
-    config.analytics = !o.noAnalytics;
+    if (!o.leaderboard.empty()) {
+        if (!Tavvik::DeviceServices::ValidLeaderboard(o.leaderboard))
+            return Fail("--leaderboard: expected local or redis://HOST:PORT[/KEY], got \"" +
+                        o.leaderboard + "\"");
+        config.leaderboard = o.leaderboard;
+    }
+    if (o.noAnalytics)
+        config.analytics = false;
     config.record = o.record;
     config.verify = o.verify;
     if (!o.verify.empty() && (o.bot || !o.script.empty() || !o.record.empty()))

@@ -210,6 +210,9 @@ struct WatchAdEvent final {
 struct PopupDisplayEvent final {};
 struct PopupHideEvent final {};
 
+// The player changed a setting (Settings::Current() holds the new values).
+struct SettingsChangedEvent final {};
+
 // The catalogue, for the bus: a subscriber is registered for each of these it has a handler for.
 template <class... E> struct EventList {};
 
@@ -221,6 +224,6 @@ using AllEvents =
               MissionResetEvent, MissionAnimationEndEvent, MinigameStartEvent, MinigameTriggerEvent,
               MinigameCatchSkinEvent, MinigameEndEvent, MinigameRetryEvent, MinigameSuccessEvent,
               DisplayAdEvent, VideoAdDisplayEvent, VideoAdCompleteEvent, WatchAdEvent,
-              PopupDisplayEvent, PopupHideEvent>;
+              PopupDisplayEvent, PopupHideEvent, SettingsChangedEvent>;
 
 } // namespace Tavvik

@@ -3,6 +3,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace Tavvik {
 
@@ -15,6 +16,9 @@ void ButtonKey::Awake() {
 
 void ButtonKey::Update() {
     if (_key == Engine::KeyCode::None || !Engine::Input::GetKeyDown(_key))
+        return;
+    // Typing in a field, or Enter on the framed button, is not a shortcut.
+    if (Engine::KeyboardFocus::TakesKey(_key))
         return;
     if (auto* button = GetComponent<Engine::Button>(); button && button->IsInteractable()) {
         _usedKey = _key;

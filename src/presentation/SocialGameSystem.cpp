@@ -23,13 +23,7 @@ void SocialGameSystem::Start() {
         return;
     }
     _instance.Reset(this);
-    Engine::GameServices& services = Engine::GameServices::Get();
-    services.Activate();
-    Engine::Ref<SocialGameSystem> self(this);
-    services.Authenticate([self](bool p_success) {
-        if (SocialGameSystem* system = self.Get())
-            system->ProcessAuthentication(p_success);
-    });
+    SignIn();
     Engine::DontDestroyOnLoad(gameObject());
 }
 
@@ -41,6 +35,19 @@ void SocialGameSystem::Update() {
 void SocialGameSystem::OnDestroy() {
     if (_instance.Get() == this)
         _instance.Reset(nullptr);
+}
+
+void SocialGameSystem::SignIn() {
+    SocialGameSystem* system = Instance();
+    if (!system)
+        return;
+    Engine::GameServices& services = Engine::GameServices::Get();
+    services.Activate();
+    Engine::Ref<SocialGameSystem> self(system);
+    services.Authenticate([self](bool p_success) {
+        if (SocialGameSystem* live = self.Get())
+            live->ProcessAuthentication(p_success);
+    });
 }
 
 void SocialGameSystem::ProcessAuthentication(bool p_success) {

@@ -31,6 +31,8 @@ public:
     }
 
     void ProcessAuthentication(bool p_success);
+    // Signs in to the services in use again (the player chose another board).
+    static void SignIn();
 
     void Start() override;
     void Update() override;

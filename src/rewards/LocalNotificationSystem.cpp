@@ -7,6 +7,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Notifications.h"
+#include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Text.h"
 #include "presentation/ButtonKey.h"
 #include "presentation/LanguageManager.h"
@@ -93,7 +94,8 @@ void LocalNotificationSystem::LateUpdate() {
         return;
     // After every Update: a screen's Escape shortcut has had its turn.
     if (Engine::Input::GetKeyDown(Engine::KeyCode::Escape))
-        _escapeUsed = ButtonKey::UsedThisFrame(Engine::KeyCode::Escape);
+        _escapeUsed = ButtonKey::UsedThisFrame(Engine::KeyCode::Escape) ||
+                      Engine::KeyboardFocus::TakesKey(Engine::KeyCode::Escape);
     if (Engine::Input::GetKeyUp(Engine::KeyCode::Escape)) {
         if (!_escapeUsed)
             Engine::Application::Quit();

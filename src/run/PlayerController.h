@@ -33,6 +33,9 @@ public:
     static void Reflect(Engine::TypeBuilder<PlayerController>& t);
 
 private:
+    // Space or Enter, unless the interface takes it (a framed button, a field being typed in).
+    static bool FlapKey();
+    bool PlayAreaReachable() const;
     static inline Engine::Ref<PlayerController> _instance;
     bool _gameOverShown = false;
     bool _hasArea = false;

@@ -28,6 +28,7 @@
 #include "platform/ui/RectTransform.h"
 #include "presentation/ScreenshotController.h"
 #include "presentation/ScreenshotSystem.h"
+#include "presentation/SettingsScreen.h"
 #include "rewards/AdRewardController.h"
 #include "rewards/AdSystem.h"
 #include "rewards/DoubleReward.h"
@@ -509,6 +510,13 @@ public:
                 TapAt(ReferencePoint(collect));
             if (watching)
                 return;
+        }
+        if (SettingsScreen* settings = SettingsScreen::Current()) {
+            // The autopilot never opens the settings; found open, it closes them and plays on.
+            Engine::Button* close = FindButton(settings->gameObject(), "Close");
+            if (close && _frame - _lastTap >= 2)
+                TapAt(ReferencePoint(close));
+            return;
         }
         if (MinigameSystem::Instance()) {
             // The hook minigame has its own pilot.

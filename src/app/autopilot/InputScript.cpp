@@ -24,13 +24,13 @@ constexpr float ReferenceWidth = 1080.f;
 constexpr float ReferenceHeight = 1920.f;
 
 struct ScriptLine {
-    enum class Kind { Tap, Swipe, Key, Screenshot, Resize, Focus, Quit } kind;
+    enum class Kind { Tap, Swipe, Key, Type, Screenshot, Resize, Focus, Quit } kind;
     double seconds = 0;
     Vector2 reference{ReferenceWidth / 2, ReferenceHeight / 2};
     Vector2 to{ReferenceWidth / 2, ReferenceHeight / 2}; // where a swipe ends
     double duration = 0.25;                              // a swipe's length in seconds
     KeyCode key = KeyCode::None;
-    std::string file;
+    std::string file;          // a screenshot's file, or the text typed
     int width = 0, height = 0; // a window's new size
     bool focused = true;       // focus gained (true) or lost
 };
@@ -125,6 +125,24 @@ void Play(double p_seconds) {
         Engine::Input::HandleEvent(KeyEvent(SDL_KEYDOWN, line.key));
         g.releaseNextFrame.push_back(KeyEvent(SDL_KEYUP, line.key));
         break;
+    case ScriptLine::Kind::Type: {
+        // Typed as the window would send it: pieces of whole UTF-8 characters.
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        const size_t room = sizeof(e.text.text) - 1;
+        for (size_t at = 0; at < line.file.size();) {
+            size_t end = std::min(line.file.size(), at + room);
+            while (end < line.file.size() && end > at &&
+                   (static_cast<unsigned char>(line.file[end]) & 0xC0) == 0x80)
+                --end;
+            std::fill(std::begin(e.text.text), std::end(e.text.text), '\0');
+            std::copy(line.file.begin() + static_cast<long>(at),
+                      line.file.begin() + static_cast<long>(end), e.text.text);
+            Engine::Input::HandleEvent(e);
+            at = end;
+        }
+        break;
+    }
     case ScriptLine::Kind::Screenshot:
         Graphics::RequestScreenshot(line.file);
         break;
@@ -196,8 +214,8 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
         last = line.seconds;
         std::string verb;
         if (!(words >> verb))
-            fail("expected an action (tap, swipe, key, screenshot, resize, focus or quit) after "
-                 "the time");
+            fail("expected an action (tap, swipe, key, type, screenshot, resize, focus or quit) "
+                 "after the time");
         verb = Lower(verb);
         std::string extra;
         if (verb == "tap") {
@@ -258,6 +276,14 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
                 fail("unknown key \"" + name + "\"");
             if (words >> extra)
                 fail("expected one key name");
+        } else if (verb == "type") {
+            // type TEXT: the rest of the line, typed into the field being edited.
+            line.kind = ScriptLine::Kind::Type;
+            std::getline(words, line.file);
+            if (!line.file.empty() && line.file.front() == ' ')
+                line.file.erase(0, 1);
+            if (line.file.empty())
+                fail("expected the text to type after \"type\"");
         } else if (verb == "screenshot") {
             line.kind = ScriptLine::Kind::Screenshot;
             std::getline(words, line.file);
@@ -300,7 +326,7 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
                 fail("expected nothing after \"quit\"");
         } else {
             fail("unknown action \"" + verb +
-                 "\" (expected tap, swipe, key, screenshot, resize, focus or quit)");
+                 "\" (expected tap, swipe, key, type, screenshot, resize, focus or quit)");
         }
         lines.push_back(line);
     }

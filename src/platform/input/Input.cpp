@@ -26,6 +26,7 @@ struct State {
     std::array<bool, ButtonCount> buttonHeld{}, buttonDown{}, buttonUp{};
     Vector2 mouse{0, 0};
     std::vector<Touch> touches;
+    std::string text; // typed this frame (UTF-8)
     bool quit = false;
     // Pause: any of these sends the game to the background.
     bool minimized = false, unfocused = false, background = false, paused = false;
@@ -131,6 +132,7 @@ void RequestQuit() {
 }
 
 void NewFrame() {
+    g.text.clear();
     g.down.fill(false);
     g.up.fill(false);
     g.buttonDown.fill(false);
@@ -279,6 +281,10 @@ const std::vector<Touch>& Input::touches() {
     return g.touches;
 }
 
+const std::string& Input::inputString() {
+    return g.text;
+}
+
 void Input::HandleEvent(const SDL_Event& e) {
     if (g.observer)
         g.observer(e);
@@ -346,6 +352,9 @@ void Input::HandleEvent(const SDL_Event& e) {
         SetKey(key, pressed);
         break;
     }
+    case SDL_TEXTINPUT:
+        g.text += e.text.text;
+        break;
     case SDL_MOUSEMOTION:
         g.mouse = Graphics::WindowToScreen({float(e.motion.x), float(e.motion.y)});
         break;

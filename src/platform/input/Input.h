@@ -127,6 +127,9 @@ public:
     // The pointer in the world of the main camera (z 0); the screen point when there is no camera.
     static Vector2 mouseWorldPosition();
 
+    // The text typed this frame, UTF-8 (the window's text input events).
+    static const std::string& inputString();
+
     static int touchCount();
     static Touch GetTouch(int p_index);
     static const std::vector<Touch>& touches();

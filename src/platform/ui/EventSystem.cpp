@@ -7,6 +7,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/KeyboardFocus.h"
 
 namespace Engine {
 
@@ -149,6 +150,8 @@ void EventSystem::OnDestroy() {
 
 void EventSystem::Update() {
     Process();
+    if (current() == this)
+        KeyboardFocus::Update();
 }
 
 void EventSystem::Reflect(TypeBuilder<EventSystem>& t) {

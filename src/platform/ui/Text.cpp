@@ -119,10 +119,12 @@ float Text::CanvasScale() const {
 bool Text::Build(float p_scale, bool p_render) {
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
+    const int basePixels = std::max(1, int(std::lround(fontSize * p_scale)));
     Layout key{text,
                font,
-               std::max(1, int(std::lround(fontSize * p_scale))),
+               std::max(1, int(std::lround(fontSize * _sizeScale * p_scale))),
                fontSize,
+               basePixels,
                alignment,
                horizontalOverflow,
                bestFit,
@@ -150,17 +152,34 @@ bool Text::Build(float p_scale, bool p_render) {
         };
         if (!layoutAt(key.pixels, _lines))
             return false;
+        auto fits = [&](int p_pixels, std::vector<std::string>& p_lines) {
+            if (!layoutAt(p_pixels, p_lines))
+                return false;
+            TTF_Font* face = f->AtSize(p_pixels);
+            int widest = 0;
+            for (const auto& line : p_lines)
+                widest = std::max(widest, Width(face, line));
+            return widest <= key.widthPixels &&
+                   int(p_lines.size()) * f->LineHeight(p_pixels) <= key.heightPixels;
+        };
+        if (!bestFit && key.pixels > basePixels) {
+            // Larger text takes the room its rectangle has, and no more: the largest size up to
+            // the player's that fits, else the size the text was made at.
+            std::vector<std::string> candidate;
+            if (!fits(key.pixels, candidate)) {
+                int lo = basePixels, hi = key.pixels - 1;
+                while (lo < hi) {
+                    int mid = (lo + hi + 1) / 2;
+                    if (fits(mid, candidate))
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                _shownPixels = lo;
+                layoutAt(lo, _lines);
+            }
+        }
         if (bestFit) {
-            auto fits = [&](int p_pixels, std::vector<std::string>& p_lines) {
-                if (!layoutAt(p_pixels, p_lines))
-                    return false;
-                TTF_Font* face = f->AtSize(p_pixels);
-                int widest = 0;
-                for (const auto& line : p_lines)
-                    widest = std::max(widest, Width(face, line));
-                return widest <= key.widthPixels &&
-                       int(p_lines.size()) * f->LineHeight(p_pixels) <= key.heightPixels;
-            };
             std::vector<std::string> candidate;
             if (!fits(key.pixels, candidate)) {
                 int lo = std::max(4, int(std::lround(minSize * p_scale))), hi = key.pixels;
@@ -214,7 +233,7 @@ Vector2 Text::textSize() {
 Vector2 Text::preferredSize() {
     float s = CanvasScale();
     std::shared_ptr<Font> f = ResolveFont();
-    int pixels = std::max(1, int(std::lround(fontSize * s)));
+    int pixels = std::max(1, int(std::lround(fontSize * _sizeScale * s)));
     TTF_Font* face = f ? f->AtSize(pixels) : nullptr;
     if (!face || text.empty())
         return {0, 0};
@@ -263,6 +282,11 @@ void Text::Populate(UIDrawContext& p_context) {
     for (auto& c : corners)
         c += shift;
     p_context.list.AddQuad(p_context.key, _texture.get(), corners, UVRegion{}, effects);
+}
+
+void Text::SetSizeScale(float p_scale) {
+    // Every text lays itself out again at its next draw: the size is part of its layout key.
+    _sizeScale = std::clamp(p_scale, 0.5f, 3.f);
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {

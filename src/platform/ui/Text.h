@@ -28,6 +28,11 @@ public:
 
     void SetText(const std::string& p_text) { text = p_text; }
 
+    // The player's text size, 1 for the size each text was made at. A larger size grows every
+    // text as far as its rectangle holds it, never below the size it was made for.
+    static void SetSizeScale(float p_scale);
+    static float SizeScale() { return _sizeScale; }
+
     // The lines as laid out for the current rectangle and screen (after wrapping).
     std::vector<std::string> lines();
     // The size the text is drawn at, in canvas units (smaller than fontSize with bestFit).
@@ -46,6 +51,7 @@ private:
         std::string text, font;
         int pixels = 0;
         int fontSize = 0;
+        int basePixels = 0;
         TextAnchor alignment = TextAnchor::MiddleCenter;
         HorizontalWrapMode wrap = HorizontalWrapMode::Wrap;
         bool bestFit = false;
@@ -60,6 +66,7 @@ private:
     // Where the rasterised text goes in the object's space.
     bool DrawnQuad(float p_scale, Rect& p_quad);
 
+    static inline float _sizeScale = 1.f;
     Layout _built;
     bool _hasBuilt = false, _hasTexture = false;
     std::vector<std::string> _lines;

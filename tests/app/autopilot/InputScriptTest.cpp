@@ -35,6 +35,7 @@ TEST_F(InputScriptTest, BadScriptLinesNameTheFileAndLine) {
         {"1 key warp", "demo.txt:1:", "unknown key \"warp\""},
         {"1 screenshot   ", "demo.txt:1:", "file name"},
         {"1 quit now", "demo.txt:1:", "nothing after"},
+        {"1 type", "demo.txt:1:", "text to type"},
         {"2 tap\n1 tap", "demo.txt:2:", "in order"},
     };
     for (const auto& c : cases) {
@@ -49,6 +50,16 @@ TEST_F(InputScriptTest, BadScriptLinesNameTheFileAndLine) {
         }
     }
     EXPECT_THROW(Tavvik::InputScript::Load("/nonexistent/demo.txt"), Tavvik::InputScriptError);
+}
+
+TEST_F(InputScriptTest, TypedTextArrivesWholeEvenPastOneEventsRoom) {
+    // Longer than one text event holds, with characters of several bytes at the cut.
+    const std::string text = "redis://board.example:6379/é-éé-ééé-été";
+    Tavvik::InputScript::LoadText("0.5 type " + text + "\n", "demo.txt");
+    Input::Poll(0.5);
+    EXPECT_EQ(Input::inputString(), text);
+    Input::Poll(0.6);
+    EXPECT_EQ(Input::inputString(), "");
 }
 
 TEST_F(InputScriptTest, ScriptedTapPressesThenReleasesAtItsPlace) {

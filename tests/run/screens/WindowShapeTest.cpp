@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/Game.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "run/Bird.h"
@@ -51,7 +52,17 @@ TEST_F(WindowShapeTest, ThePortraitGameAreaHoldsInEveryShape) {
         EXPECT_EQ(area.width < float(shape.w), shape.sides);
 
         runtime.LoadSceneImmediate("SceneGame");
+        Tavvik::Game::User().m_gameCounter = 1; // a returning player: the title shows the coins
+        runtime.LoadSceneImmediate("SceneGame");
         Frames(30);
+        // On the title the leaderboard button keeps clear of the coin count.
+        GameObject* board = Find("TitleMenu/Safe/LeaderboardButton");
+        GameObject* titleCoins = Find("Screen/Currency/Panel");
+        ASSERT_NE(board, nullptr);
+        ASSERT_NE(titleCoins, nullptr);
+        ASSERT_TRUE(titleCoins->activeInHierarchy());
+        EXPECT_FALSE(ScreenRect(board).Overlaps(ScreenRect(titleCoins)))
+            << "the leaderboard button over the coins";
         // The first tap, aimed at the middle of the game area, starts the run.
         Tap(area.center());
         ASSERT_TRUE(GameController::IsStarted());

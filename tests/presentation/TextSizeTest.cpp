@@ -82,7 +82,7 @@ bool CoveredLater(Engine::Text* p_text, const Rect& p_box) {
 std::string PathOf(Engine::GameObject* p_object) {
     std::string path = p_object->name;
     for (Engine::Transform* t = p_object->transform()->parent(); t; t = t->parent())
-        path = t->gameObject()->name + "/" + path;
+        path.insert(0, t->gameObject()->name + "/");
     return path;
 }
 

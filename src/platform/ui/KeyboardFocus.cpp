@@ -66,6 +66,7 @@ std::vector<Button*> Candidates() {
         return a.first.center().x < b.first.center().x;
     });
     std::vector<Button*> out;
+    out.reserve(found.size());
     for (auto& [rect, button] : found)
         out.push_back(button);
     return out;
@@ -80,7 +81,7 @@ GameObject* Bar(GameObject* p_parent, const char* p_name, Vector2 p_min, Vector2
     rt->SetOffsetMin(p_offsetMin);
     rt->SetOffsetMax(p_offsetMax);
     auto* image = bar->AddComponent<Image>();
-    image->color = Color{1.f, 0.85f, 0.2f, 1.f};
+    image->color = Color{0.17f, 0.14f, 0.31f, 1.f}; // the game's dark ink: it reads on every panel
     image->raycastTarget = false;
     return bar;
 }
@@ -102,7 +103,7 @@ void ShowFrame(Button* p_button) {
         auto* rt = box->AddComponent<RectTransform>();
         rt->anchorMin = rt->anchorMax = {0.f, 0.f};
         rt->pivot = {0.f, 0.f};
-        const float w = 8.f; // canvas units
+        const float w = 10.f; // canvas units
         Bar(box, "Top", {0, 1}, {1, 1}, {-w, 0}, {w, w});
         Bar(box, "Bottom", {0, 0}, {1, 0}, {-w, -w}, {w, 0});
         Bar(box, "Left", {0, 0}, {0, 1}, {-w, 0}, {0, 0});

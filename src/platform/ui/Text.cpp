@@ -119,10 +119,11 @@ float Text::CanvasScale() const {
 bool Text::Build(float p_scale, bool p_render) {
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
-    const int basePixels = std::max(1, int(std::lround(fontSize * p_scale)));
+    const auto size = static_cast<float>(fontSize);
+    const int basePixels = std::max(1, int(std::lround(size * p_scale)));
     Layout key{text,
                font,
-               std::max(1, int(std::lround(fontSize * _sizeScale * p_scale))),
+               std::max(1, int(std::lround(size * _sizeScale * p_scale))),
                fontSize,
                basePixels,
                alignment,
@@ -233,7 +234,7 @@ Vector2 Text::textSize() {
 Vector2 Text::preferredSize() {
     float s = CanvasScale();
     std::shared_ptr<Font> f = ResolveFont();
-    int pixels = std::max(1, int(std::lround(fontSize * _sizeScale * s)));
+    int pixels = std::max(1, int(std::lround(static_cast<float>(fontSize) * _sizeScale * s)));
     TTF_Font* face = f ? f->AtSize(pixels) : nullptr;
     if (!face || text.empty())
         return {0, 0};

@@ -49,6 +49,7 @@ namespace {
 // Draws every camera once the frame's updates are done.
 class FrameDrawer final : public Engine::RuntimeSystem {
 public:
+    FrameDrawer() : RuntimeSystem(Engine::SystemOrder::Drawing) {}
     void Render() override {
         if (Engine::Graphics::initialized())
             Engine::Graphics::RenderFrame();

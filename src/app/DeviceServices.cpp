@@ -19,6 +19,7 @@ namespace Tavvik {
 
 // Shows the notifications that fall due while the game runs, once a frame.
 struct DeviceServices::Poller final : Engine::RuntimeSystem {
+    Poller() : RuntimeSystem(Engine::SystemOrder::Services) {}
     Engine::DesktopNotifications* notifications = nullptr;
     void EndFrame() override {
         if (notifications)

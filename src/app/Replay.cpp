@@ -186,6 +186,7 @@ Replay Replay::FromJson(const std::string& p_text) {
 // ---- recording --------------------------------------------------------------------------------
 
 struct ReplayRecorder::Hooks final : Engine::RuntimeSystem {
+    Hooks() : RuntimeSystem(Engine::SystemOrder::Recorder) {}
     Replay* replay = nullptr;
     RunCounter runs;
     void BeginFrame() override { replay->steps.push_back(Engine::Time::unscaledDeltaTime); }

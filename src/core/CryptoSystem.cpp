@@ -13,6 +13,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(CryptoSystem)
 
+void CryptoSystem::Reflect(Engine::TypeBuilder<CryptoSystem>& p_type) {
+    p_type.Field("m_keyLocal", &CryptoSystem::m_keyLocal);
+}
+
 namespace {
 
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;

@@ -46,9 +46,7 @@ public:
     static std::string Base64Encode(std::string_view p_bytes);
     static std::string Base64Decode(std::string_view p_text);
 
-    static void Reflect(Engine::TypeBuilder<CryptoSystem>& p_type) {
-        p_type.Field("m_keyLocal", &CryptoSystem::m_keyLocal);
-    }
+    static void Reflect(Engine::TypeBuilder<CryptoSystem>& p_type);
 
 private:
     static void CheckKey(std::string_view p_key);

@@ -16,12 +16,7 @@ public:
     std::string m_urlAndroid;
     std::shared_ptr<Engine::Sprite> m_sprite;
 
-    static void Reflect(Engine::TypeBuilder<UrlLink>& p_type) {
-        p_type.Field("m_name", &UrlLink::m_name)
-            .Field("m_urlIOS", &UrlLink::m_urlIOS)
-            .Field("m_urlAndroid", &UrlLink::m_urlAndroid)
-            .Field("m_sprite", &UrlLink::m_sprite);
-    }
+    static void Reflect(Engine::TypeBuilder<UrlLink>& p_type);
 };
 
 } // namespace Tavvik

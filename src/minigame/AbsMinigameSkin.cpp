@@ -12,4 +12,8 @@ Engine::Vector3 AbsMinigameSkin::Position() const {
 
 ENGINE_REGISTER(AbsMinigameSkin)
 
+void AbsMinigameSkin::Reflect(Engine::TypeBuilder<AbsMinigameSkin>& p_type) {
+    p_type.Field("m_transform", &AbsMinigameSkin::m_transform);
+}
+
 } // namespace Tavvik

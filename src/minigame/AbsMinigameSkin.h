@@ -24,9 +24,7 @@ public:
     // Where the bird is, for the hook's reach: its own object, else the component's.
     Engine::Vector3 Position() const;
 
-    static void Reflect(Engine::TypeBuilder<AbsMinigameSkin>& p_type) {
-        p_type.Field("m_transform", &AbsMinigameSkin::m_transform);
-    }
+    static void Reflect(Engine::TypeBuilder<AbsMinigameSkin>& p_type);
 };
 
 } // namespace Tavvik

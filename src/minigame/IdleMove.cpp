@@ -43,4 +43,10 @@ void IdleMove::Update() {
 
 ENGINE_REGISTER(IdleMove)
 
+void IdleMove::Reflect(Engine::TypeBuilder<IdleMove>& p_type) {
+    p_type.Field("m_minigameSkin", &IdleMove::m_minigameSkin)
+        .Field("m_particle", &IdleMove::m_particle)
+        .Field("m_animationIdle", &IdleMove::m_animationIdle);
+}
+
 } // namespace Tavvik

@@ -30,11 +30,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<IdleMove>& p_type) {
-        p_type.Field("m_minigameSkin", &IdleMove::m_minigameSkin)
-            .Field("m_particle", &IdleMove::m_particle)
-            .Field("m_animationIdle", &IdleMove::m_animationIdle);
-    }
+    static void Reflect(Engine::TypeBuilder<IdleMove>& p_type);
 
 private:
     Engine::Transform* _transform = nullptr;

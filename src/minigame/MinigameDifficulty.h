@@ -18,9 +18,7 @@ public:
 
     bool operator==(const MinigameDifficulty&) const = default;
 
-    static void Reflect(Engine::TypeBuilder<MinigameDifficulty>& p_type) {
-        p_type.Field("m_values", &MinigameDifficulty::m_values);
-    }
+    static void Reflect(Engine::TypeBuilder<MinigameDifficulty>& p_type);
 };
 
 } // namespace Tavvik

@@ -23,4 +23,9 @@ void AnimationResource::Awake() {
 
 ENGINE_REGISTER(AnimationResource)
 
+void AnimationResource::Reflect(Engine::TypeBuilder<AnimationResource>& p_type) {
+    p_type.Field("m_animation", &AnimationResource::m_animation)
+        .Field("m_path", &AnimationResource::m_path);
+}
+
 } // namespace Tavvik

@@ -19,10 +19,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(Engine::TypeBuilder<AnimationResource>& p_type) {
-        p_type.Field("m_animation", &AnimationResource::m_animation)
-            .Field("m_path", &AnimationResource::m_path);
-    }
+    static void Reflect(Engine::TypeBuilder<AnimationResource>& p_type);
 };
 
 } // namespace Tavvik

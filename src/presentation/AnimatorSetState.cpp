@@ -11,4 +11,9 @@ void AnimatorSetState::Start() {
 
 ENGINE_REGISTER(AnimatorSetState)
 
+void AnimatorSetState::Reflect(Engine::TypeBuilder<AnimatorSetState>& p_type) {
+    p_type.Field("m_animator", &AnimatorSetState::m_animator)
+        .Field("m_state", &AnimatorSetState::m_state);
+}
+
 } // namespace Tavvik

@@ -18,10 +18,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<AnimatorSetState>& p_type) {
-        p_type.Field("m_animator", &AnimatorSetState::m_animator)
-            .Field("m_state", &AnimatorSetState::m_state);
-    }
+    static void Reflect(Engine::TypeBuilder<AnimatorSetState>& p_type);
 };
 
 } // namespace Tavvik

@@ -14,9 +14,7 @@ public:
     // The event system calls this when the pointer goes down on the object.
     void OnPointerDown(Engine::PointerEventData& p_event) override;
 
-    static void Reflect(Engine::TypeBuilder<AudioClick>& p_type) {
-        p_type.Field("m_negative", &AudioClick::m_negative);
-    }
+    static void Reflect(Engine::TypeBuilder<AudioClick>& p_type);
 };
 
 } // namespace Tavvik

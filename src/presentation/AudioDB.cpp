@@ -8,7 +8,16 @@
 namespace Tavvik {
 
 ENGINE_REGISTER(AudioEntry)
+
+void AudioEntry::Reflect(Engine::TypeBuilder<AudioEntry>& p_type) {
+    p_type.Field("m_key", &AudioEntry::m_key).Field("m_clip", &AudioEntry::m_clip);
+}
+
 ENGINE_REGISTER(AudioDB)
+
+void AudioDB::Reflect(Engine::TypeBuilder<AudioDB>& p_type) {
+    p_type.Field("m_entries", &AudioDB::m_entries);
+}
 
 namespace {
 // The asset's own name, without the folders it sits in.

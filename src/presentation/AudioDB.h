@@ -16,9 +16,7 @@ struct AudioEntry {
     std::string m_key;
     std::shared_ptr<Engine::AudioClip> m_clip;
 
-    static void Reflect(Engine::TypeBuilder<AudioEntry>& p_type) {
-        p_type.Field("m_key", &AudioEntry::m_key).Field("m_clip", &AudioEntry::m_clip);
-    }
+    static void Reflect(Engine::TypeBuilder<AudioEntry>& p_type);
 };
 
 class AudioDB : public Engine::Asset {
@@ -35,9 +33,7 @@ public:
     // The order of database names: case folded first, as people read names, then exact.
     static bool NameLess(const std::string& p_a, const std::string& p_b);
 
-    static void Reflect(Engine::TypeBuilder<AudioDB>& p_type) {
-        p_type.Field("m_entries", &AudioDB::m_entries);
-    }
+    static void Reflect(Engine::TypeBuilder<AudioDB>& p_type);
 
 private:
     static inline std::vector<AudioDB*> _audioDB;

@@ -9,6 +9,17 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AudioEmitter)
 
+void AudioEmitter::Reflect(Engine::TypeBuilder<AudioEmitter>& p_type) {
+    p_type.Field("m_soundSource", &AudioEmitter::m_soundSource)
+        .Field("m_key", &AudioEmitter::m_key)
+        .Field("m_playWhenEnabled", &AudioEmitter::m_playWhenEnabled)
+        .Field("m_playOnLoop", &AudioEmitter::m_playOnLoop)
+        .Field("m_randomPitch", &AudioEmitter::m_randomPitch)
+        .Field("m_minPitch", &AudioEmitter::m_minPitch)
+        .Field("m_maxPitch", &AudioEmitter::m_maxPitch);
+    p_type.Method("Trigger", &AudioEmitter::Trigger);
+}
+
 void AudioEmitter::OnEnable() {
     if (m_playWhenEnabled)
         Trigger();

@@ -11,6 +11,12 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AudioSystem)
 
+void AudioSystem::Reflect(Engine::TypeBuilder<AudioSystem>& p_type) {
+    p_type.Field("m_music", &AudioSystem::m_music)
+        .Field("m_sfx", &AudioSystem::m_sfx)
+        .Field("m_mixer", &AudioSystem::m_mixer);
+}
+
 void AudioSystem::Awake() {
     // The first audio system lives for the whole process; later copies stay inert.
     if (_instance)

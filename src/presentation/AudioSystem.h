@@ -49,11 +49,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    static void Reflect(Engine::TypeBuilder<AudioSystem>& p_type) {
-        p_type.Field("m_music", &AudioSystem::m_music)
-            .Field("m_sfx", &AudioSystem::m_sfx)
-            .Field("m_mixer", &AudioSystem::m_mixer);
-    }
+    static void Reflect(Engine::TypeBuilder<AudioSystem>& p_type);
 
 private:
     // Both effect guards: the player's switch and a video on screen.

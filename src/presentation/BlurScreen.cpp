@@ -4,6 +4,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(BlurScreen)
 
+void BlurScreen::Reflect(Engine::TypeBuilder<BlurScreen>& t) {
+    t.Field("m_blur", &BlurScreen::m_blur);
+}
+
 void BlurScreen::Awake() {
     _instance.Reset(this);
 }

@@ -17,9 +17,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static void Reflect(Engine::TypeBuilder<BlurScreen>& t) {
-        t.Field("m_blur", &BlurScreen::m_blur);
-    }
+    static void Reflect(Engine::TypeBuilder<BlurScreen>& t);
 
 private:
     static inline Engine::Ref<BlurScreen> _instance;

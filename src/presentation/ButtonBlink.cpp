@@ -22,4 +22,8 @@ void ButtonBlink::Apply() {
 
 ENGINE_REGISTER(ButtonBlink)
 
+void ButtonBlink::Reflect(Engine::TypeBuilder<ButtonBlink>& p_type) {
+    p_type.Field("m_isFacebook", &ButtonBlink::m_isFacebook);
+}
+
 } // namespace Tavvik

@@ -15,9 +15,7 @@ public:
 
     void OnEnable() override;
 
-    static void Reflect(Engine::TypeBuilder<ButtonBlink>& p_type) {
-        p_type.Field("m_isFacebook", &ButtonBlink::m_isFacebook);
-    }
+    static void Reflect(Engine::TypeBuilder<ButtonBlink>& p_type);
 
 private:
     void Apply();

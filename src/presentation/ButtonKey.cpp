@@ -33,4 +33,8 @@ bool ButtonKey::UsedThisFrame(Engine::KeyCode p_key) {
 
 ENGINE_REGISTER(ButtonKey)
 
+void ButtonKey::Reflect(Engine::TypeBuilder<ButtonKey>& p_type) {
+    p_type.Field("m_key", &ButtonKey::m_key);
+}
+
 } // namespace Tavvik

@@ -21,9 +21,7 @@ public:
     // Escape closed has used that Escape).
     static bool UsedThisFrame(Engine::KeyCode p_key);
 
-    static void Reflect(Engine::TypeBuilder<ButtonKey>& p_type) {
-        p_type.Field("m_key", &ButtonKey::m_key);
-    }
+    static void Reflect(Engine::TypeBuilder<ButtonKey>& p_type);
 
 private:
     Engine::KeyCode _key = Engine::KeyCode::None;

@@ -33,4 +33,10 @@ void CreditsDisplay::Start() {
 
 ENGINE_REGISTER(CreditsDisplay)
 
+void CreditsDisplay::Reflect(Engine::TypeBuilder<CreditsDisplay>& p_type) {
+    p_type.Field("m_root", &CreditsDisplay::m_root)
+        .Field("m_cell", &CreditsDisplay::m_cell)
+        .Field("m_spacing", &CreditsDisplay::m_spacing);
+}
+
 } // namespace Tavvik

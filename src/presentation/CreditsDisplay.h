@@ -15,11 +15,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<CreditsDisplay>& p_type) {
-        p_type.Field("m_root", &CreditsDisplay::m_root)
-            .Field("m_cell", &CreditsDisplay::m_cell)
-            .Field("m_spacing", &CreditsDisplay::m_spacing);
-    }
+    static void Reflect(Engine::TypeBuilder<CreditsDisplay>& p_type);
 };
 
 } // namespace Tavvik

@@ -27,4 +27,10 @@ void CurrencyDisplay::HandleEvent(const CurrencyUpdateEvent&) {
 
 ENGINE_REGISTER(CurrencyDisplay)
 
+void CurrencyDisplay::Reflect(Engine::TypeBuilder<CurrencyDisplay>& p_type) {
+    p_type.Field("m_animator", &CurrencyDisplay::m_animator)
+        .Field("m_text", &CurrencyDisplay::m_text)
+        .Field("m_disableInit", &CurrencyDisplay::m_disableInit);
+}
+
 } // namespace Tavvik

@@ -23,11 +23,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<CurrencyDisplay>& p_type) {
-        p_type.Field("m_animator", &CurrencyDisplay::m_animator)
-            .Field("m_text", &CurrencyDisplay::m_text)
-            .Field("m_disableInit", &CurrencyDisplay::m_disableInit);
-    }
+    static void Reflect(Engine::TypeBuilder<CurrencyDisplay>& p_type);
 };
 
 } // namespace Tavvik

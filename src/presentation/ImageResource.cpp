@@ -17,4 +17,8 @@ void ImageResource::Awake() {
 
 ENGINE_REGISTER(ImageResource)
 
+void ImageResource::Reflect(Engine::TypeBuilder<ImageResource>& p_type) {
+    p_type.Field("m_image", &ImageResource::m_image).Field("m_path", &ImageResource::m_path);
+}
+
 } // namespace Tavvik

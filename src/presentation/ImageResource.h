@@ -19,9 +19,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(Engine::TypeBuilder<ImageResource>& p_type) {
-        p_type.Field("m_image", &ImageResource::m_image).Field("m_path", &ImageResource::m_path);
-    }
+    static void Reflect(Engine::TypeBuilder<ImageResource>& p_type);
 };
 
 } // namespace Tavvik

@@ -15,6 +15,11 @@ namespace Tavvik {
 
 ENGINE_REGISTER(LanguageSettings)
 
+void LanguageSettings::Reflect(Engine::TypeBuilder<LanguageSettings>& p_type) {
+    p_type.Field("m_selectedLanguage", &LanguageSettings::m_selectedLanguage)
+        .Field("_keys", &LanguageSettings::_keys);
+}
+
 namespace {
 
 int LineAt(const std::string& p_text, std::ptrdiff_t p_offset) {

@@ -31,10 +31,7 @@ public:
                                                  const std::string& p_file,
                                                  std::vector<std::string>* p_problems = nullptr);
 
-    static void Reflect(Engine::TypeBuilder<LanguageSettings>& p_type) {
-        p_type.Field("m_selectedLanguage", &LanguageSettings::m_selectedLanguage)
-            .Field("_keys", &LanguageSettings::_keys);
-    }
+    static void Reflect(Engine::TypeBuilder<LanguageSettings>& p_type);
 
 private:
     std::vector<std::string> _keys;

@@ -8,6 +8,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(Localize)
 
+void Localize::Reflect(Engine::TypeBuilder<Localize>& p_type) {
+    p_type.Field("m_text", &Localize::m_text).Field("m_key", &Localize::m_key);
+}
+
 void Localize::Awake() {
     Engine::Text* label = m_text ? m_text.Get() : GetComponent<Engine::Text>();
     if (label)

@@ -17,9 +17,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(Engine::TypeBuilder<Localize>& p_type) {
-        p_type.Field("m_text", &Localize::m_text).Field("m_key", &Localize::m_key);
-    }
+    static void Reflect(Engine::TypeBuilder<Localize>& p_type);
 };
 
 } // namespace Tavvik

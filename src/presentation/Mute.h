@@ -29,13 +29,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<Mute>& p_type) {
-        p_type.Field("m_type", &Mute::m_type)
-            .Field("m_image", &Mute::m_image)
-            .Field("m_on", &Mute::m_on)
-            .Field("m_off", &Mute::m_off);
-        p_type.Method("SwitchMute", &Mute::SwitchMute);
-    }
+    static void Reflect(Engine::TypeBuilder<Mute>& p_type);
 
 private:
     bool _mute = false;

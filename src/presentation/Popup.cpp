@@ -31,4 +31,9 @@ void Popup::ClosePopup(Engine::GameObject* p_node) {
 
 ENGINE_REGISTER(Popup)
 
+void Popup::Reflect(Engine::TypeBuilder<Popup>& p_type) {
+    p_type.Field("m_popup", &Popup::m_popup).Field("m_blur", &Popup::m_blur);
+    p_type.Method("DisplayPopup", &Popup::DisplayPopup).Method("Close", &Popup::Close);
+}
+
 } // namespace Tavvik

@@ -20,10 +20,7 @@ public:
     // Closes any popup by one of its objects: always stops the blur.
     static void ClosePopup(Engine::GameObject* p_node);
 
-    static void Reflect(Engine::TypeBuilder<Popup>& p_type) {
-        p_type.Field("m_popup", &Popup::m_popup).Field("m_blur", &Popup::m_blur);
-        p_type.Method("DisplayPopup", &Popup::DisplayPopup).Method("Close", &Popup::Close);
-    }
+    static void Reflect(Engine::TypeBuilder<Popup>& p_type);
 
 private:
     Engine::Ref<Engine::GameObject> _popup;

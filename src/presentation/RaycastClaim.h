@@ -9,9 +9,7 @@ class RaycastClaim : public Engine::UIGraphic {
 public:
     void Populate(Engine::UIDrawContext& p_context) override {}
 
-    static void Reflect(Engine::TypeBuilder<RaycastClaim>& p_type) {
-        p_type.Base<Engine::UIGraphic>();
-    }
+    static void Reflect(Engine::TypeBuilder<RaycastClaim>& p_type);
 };
 
 } // namespace Tavvik

@@ -29,4 +29,12 @@ void ResetData::Minigame() {
 
 ENGINE_REGISTER(ResetData)
 
+void ResetData::Reflect(Engine::TypeBuilder<ResetData>& p_type) {
+    p_type.Field("m_adminPanel", &ResetData::m_adminPanel);
+    p_type.Method("AdminPanel", &ResetData::AdminPanel)
+        .Method("Reset", &ResetData::Reset)
+        .Method("AddCurrency", &ResetData::AddCurrency)
+        .Method("Minigame", &ResetData::Minigame);
+}
+
 } // namespace Tavvik

@@ -19,13 +19,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(Engine::TypeBuilder<ResetData>& p_type) {
-        p_type.Field("m_adminPanel", &ResetData::m_adminPanel);
-        p_type.Method("AdminPanel", &ResetData::AdminPanel)
-            .Method("Reset", &ResetData::Reset)
-            .Method("AddCurrency", &ResetData::AddCurrency)
-            .Method("Minigame", &ResetData::Minigame);
-    }
+    static void Reflect(Engine::TypeBuilder<ResetData>& p_type);
 };
 
 } // namespace Tavvik

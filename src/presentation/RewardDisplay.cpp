@@ -20,4 +20,8 @@ void RewardDisplay::SetReward(int p_reward) {
 
 ENGINE_REGISTER(RewardDisplay)
 
+void RewardDisplay::Reflect(Engine::TypeBuilder<RewardDisplay>& p_type) {
+    p_type.Field("m_reward", &RewardDisplay::m_reward);
+}
+
 } // namespace Tavvik

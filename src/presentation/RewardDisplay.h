@@ -16,9 +16,7 @@ public:
 
     void SetReward(int p_reward);
 
-    static void Reflect(Engine::TypeBuilder<RewardDisplay>& p_type) {
-        p_type.Field("m_reward", &RewardDisplay::m_reward);
-    }
+    static void Reflect(Engine::TypeBuilder<RewardDisplay>& p_type);
 };
 
 } // namespace Tavvik

@@ -23,4 +23,8 @@ void ScreenAnchor::Update() {
 
 ENGINE_REGISTER(ScreenAnchor)
 
+void ScreenAnchor::Reflect(Engine::TypeBuilder<ScreenAnchor>& p_type) {
+    p_type.Field("m_type", &ScreenAnchor::m_type);
+}
+
 } // namespace Tavvik

@@ -21,9 +21,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<ScreenAnchor>& p_type) {
-        p_type.Field("m_type", &ScreenAnchor::m_type);
-    }
+    static void Reflect(Engine::TypeBuilder<ScreenAnchor>& p_type);
 
 private:
     Engine::Ref<Engine::Transform> _transform;

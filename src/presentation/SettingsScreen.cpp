@@ -12,8 +12,22 @@
 namespace Tavvik {
 
 ENGINE_REGISTER(SwitchDisplay)
+
+void SwitchDisplay::Reflect(Engine::TypeBuilder<SwitchDisplay>& p_type) {
+    p_type.Field("m_image", &SwitchDisplay::m_image)
+        .Field("m_label", &SwitchDisplay::m_label)
+        .Field("m_on", &SwitchDisplay::m_on)
+        .Field("m_off", &SwitchDisplay::m_off)
+        .Field("m_keyOn", &SwitchDisplay::m_keyOn)
+        .Field("m_keyOff", &SwitchDisplay::m_keyOff);
+}
+
 ENGINE_REGISTER(SettingsScreen)
 ENGINE_REGISTER(SettingsButton)
+
+void SettingsButton::Reflect(Engine::TypeBuilder<SettingsButton>& p_type) {
+    p_type.Method("OpenSettings", &SettingsButton::Open);
+}
 
 void SwitchDisplay::Show(bool p_on) {
     _on = p_on;

@@ -28,14 +28,7 @@ public:
     void Show(bool p_on);
     bool shownOn() const { return _on; }
 
-    static void Reflect(Engine::TypeBuilder<SwitchDisplay>& p_type) {
-        p_type.Field("m_image", &SwitchDisplay::m_image)
-            .Field("m_label", &SwitchDisplay::m_label)
-            .Field("m_on", &SwitchDisplay::m_on)
-            .Field("m_off", &SwitchDisplay::m_off)
-            .Field("m_keyOn", &SwitchDisplay::m_keyOn)
-            .Field("m_keyOff", &SwitchDisplay::m_keyOff);
-    }
+    static void Reflect(Engine::TypeBuilder<SwitchDisplay>& p_type);
 
 private:
     bool _on = false;
@@ -92,9 +85,7 @@ private:
 class SettingsButton : public Engine::Component {
 public:
     void Open();
-    static void Reflect(Engine::TypeBuilder<SettingsButton>& p_type) {
-        p_type.Method("OpenSettings", &SettingsButton::Open);
-    }
+    static void Reflect(Engine::TypeBuilder<SettingsButton>& p_type);
 };
 
 } // namespace Tavvik

@@ -12,6 +12,8 @@ namespace Tavvik {
 
 ENGINE_REGISTER(TrackingAnalytics)
 
+void TrackingAnalytics::Reflect(Engine::TypeBuilder<TrackingAnalytics>&) {}
+
 namespace {
 
 void Send(const std::string& p_name, const Engine::AnalyticsParameters& p_parameters = {}) {

@@ -31,7 +31,7 @@ public:
     // "Mission <definition number> <difficulty>"; empty without a mission or its definition.
     static std::string MissionName(const Mission* p_mission);
 
-    static void Reflect(Engine::TypeBuilder<TrackingAnalytics>&) {}
+    static void Reflect(Engine::TypeBuilder<TrackingAnalytics>&);
 };
 
 } // namespace Tavvik

@@ -26,4 +26,8 @@ void UISystem::OnDestroy() {
 
 ENGINE_REGISTER(UISystem)
 
+void UISystem::Reflect(Engine::TypeBuilder<UISystem>& p_type) {
+    p_type.Field("m_data", &UISystem::m_data);
+}
+
 } // namespace Tavvik

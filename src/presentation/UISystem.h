@@ -18,9 +18,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static void Reflect(Engine::TypeBuilder<UISystem>& p_type) {
-        p_type.Field("m_data", &UISystem::m_data);
-    }
+    static void Reflect(Engine::TypeBuilder<UISystem>& p_type);
 
 private:
     static inline Engine::Ref<UISystem> _instance;

@@ -45,4 +45,6 @@ int AdRewardSystem::Claim() {
 
 ENGINE_REGISTER(AdRewardSystem)
 
+void AdRewardSystem::Reflect(Engine::TypeBuilder<AdRewardSystem>&) {}
+
 } // namespace Tavvik

@@ -23,7 +23,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    static void Reflect(Engine::TypeBuilder<AdRewardSystem>&) {}
+    static void Reflect(Engine::TypeBuilder<AdRewardSystem>&);
 
 private:
     static inline Engine::Ref<AdRewardSystem> _instance;

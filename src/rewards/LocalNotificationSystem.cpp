@@ -17,6 +17,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(LocalNotificationSystem)
 
+void LocalNotificationSystem::Reflect(Engine::TypeBuilder<LocalNotificationSystem>& p_type) {
+    p_type.Field("m_banner", &LocalNotificationSystem::m_banner);
+}
+
 namespace {
 // A minigame that has been paid for is never thrown away by the reload after a long absence.
 constexpr const char* MinigameScene = "SceneMinigame";

@@ -38,9 +38,7 @@ public:
     void LateUpdate() override;
     void OnApplicationPause(bool p_paused) override;
 
-    static void Reflect(Engine::TypeBuilder<LocalNotificationSystem>& p_type) {
-        p_type.Field("m_banner", &LocalNotificationSystem::m_banner);
-    }
+    static void Reflect(Engine::TypeBuilder<LocalNotificationSystem>& p_type);
 
 private:
     static inline Engine::Ref<LocalNotificationSystem> _instance;

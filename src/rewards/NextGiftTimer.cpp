@@ -7,6 +7,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(NextGiftTimer)
 
+void NextGiftTimer::Reflect(Engine::TypeBuilder<NextGiftTimer>& p_type) {
+    p_type.Field("m_text", &NextGiftTimer::m_text);
+}
+
 void NextGiftTimer::Start() {
     UpdateDisplay();
 }

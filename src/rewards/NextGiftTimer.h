@@ -16,9 +16,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<NextGiftTimer>& p_type) {
-        p_type.Field("m_text", &NextGiftTimer::m_text);
-    }
+    static void Reflect(Engine::TypeBuilder<NextGiftTimer>& p_type);
 
 private:
     void UpdateDisplay();

@@ -6,6 +6,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AutoRotate)
 
+void AutoRotate::Reflect(Engine::TypeBuilder<AutoRotate>& t) {
+    t.Field("m_speed", &AutoRotate::m_speed);
+}
+
 void AutoRotate::Awake() {
     _transform.Reset(transform());
 }

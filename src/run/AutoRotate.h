@@ -12,9 +12,7 @@ public:
     void Awake() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<AutoRotate>& t) {
-        t.Field("m_speed", &AutoRotate::m_speed);
-    }
+    static void Reflect(Engine::TypeBuilder<AutoRotate>& t);
 
 private:
     Engine::Ref<Engine::Transform> _transform;

@@ -8,6 +8,17 @@ namespace Tavvik {
 
 ENGINE_REGISTER(AutoShake)
 
+void AutoShake::Reflect(Engine::TypeBuilder<AutoShake>& t) {
+    t.Field("m_minShakeX", &AutoShake::m_minShakeX)
+        .Field("m_maxShakeX", &AutoShake::m_maxShakeX)
+        .Field("m_minShakeY", &AutoShake::m_minShakeY)
+        .Field("m_maxShakeY", &AutoShake::m_maxShakeY)
+        .Field("m_timeShake", &AutoShake::m_timeShake)
+        .Field("m_minCooldown", &AutoShake::m_minCooldown)
+        .Field("m_maxCooldown", &AutoShake::m_maxCooldown);
+    t.Method("Shake", &AutoShake::Shake).Method("ResetCooldown", &AutoShake::ResetCooldown);
+}
+
 void AutoShake::Start() {
     ResetCooldown();
 }

@@ -19,16 +19,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<AutoShake>& t) {
-        t.Field("m_minShakeX", &AutoShake::m_minShakeX)
-            .Field("m_maxShakeX", &AutoShake::m_maxShakeX)
-            .Field("m_minShakeY", &AutoShake::m_minShakeY)
-            .Field("m_maxShakeY", &AutoShake::m_maxShakeY)
-            .Field("m_timeShake", &AutoShake::m_timeShake)
-            .Field("m_minCooldown", &AutoShake::m_minCooldown)
-            .Field("m_maxCooldown", &AutoShake::m_maxCooldown);
-        t.Method("Shake", &AutoShake::Shake).Method("ResetCooldown", &AutoShake::ResetCooldown);
-    }
+    static void Reflect(Engine::TypeBuilder<AutoShake>& t);
 
 private:
     float _cooldown = 0.f; // seconds left before the next shake

@@ -14,4 +14,8 @@ void BestScoreDisplay::Start() {
 
 ENGINE_REGISTER(BestScoreDisplay)
 
+void BestScoreDisplay::Reflect(Engine::TypeBuilder<BestScoreDisplay>& p_type) {
+    p_type.Field("m_text", &BestScoreDisplay::m_text);
+}
+
 } // namespace Tavvik

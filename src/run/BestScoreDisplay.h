@@ -15,9 +15,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<BestScoreDisplay>& p_type) {
-        p_type.Field("m_text", &BestScoreDisplay::m_text);
-    }
+    static void Reflect(Engine::TypeBuilder<BestScoreDisplay>& p_type);
 };
 
 } // namespace Tavvik

@@ -11,9 +11,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<DestroyAfterDelay>& t) {
-        t.Field("m_delay", &DestroyAfterDelay::m_delay);
-    }
+    static void Reflect(Engine::TypeBuilder<DestroyAfterDelay>& t);
 };
 
 } // namespace Tavvik

@@ -7,6 +7,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(DestroyOnDistance)
 
+void DestroyOnDistance::Reflect(Engine::TypeBuilder<DestroyOnDistance>& t) {
+    t.Method("Check", &DestroyOnDistance::Check);
+}
+
 void DestroyOnDistance::Start() {
     InvokeRepeating(&DestroyOnDistance::Check, 1.f, 1.f);
 }

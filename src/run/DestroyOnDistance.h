@@ -14,9 +14,7 @@ public:
 
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<DestroyOnDistance>& t) {
-        t.Method("Check", &DestroyOnDistance::Check);
-    }
+    static void Reflect(Engine::TypeBuilder<DestroyOnDistance>& t);
 };
 
 } // namespace Tavvik

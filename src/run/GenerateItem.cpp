@@ -7,6 +7,15 @@ namespace Tavvik {
 
 ENGINE_REGISTER(GenerateItem)
 
+void GenerateItem::Reflect(Engine::TypeBuilder<GenerateItem>& t) {
+    t.Field("m_item", &GenerateItem::m_item)
+        .Field("m_parent", &GenerateItem::m_parent)
+        .Field("m_transform", &GenerateItem::m_transform)
+        .Field("m_radius", &GenerateItem::m_radius)
+        .Field("m_number", &GenerateItem::m_number);
+    t.Method("Generate", &GenerateItem::Generate);
+}
+
 void GenerateItem::Generate() {
     StartCoroutine(Burst());
 }

@@ -24,14 +24,7 @@ public:
     // Starts one burst; each call starts another, independent one.
     void Generate();
 
-    static void Reflect(Engine::TypeBuilder<GenerateItem>& t) {
-        t.Field("m_item", &GenerateItem::m_item)
-            .Field("m_parent", &GenerateItem::m_parent)
-            .Field("m_transform", &GenerateItem::m_transform)
-            .Field("m_radius", &GenerateItem::m_radius)
-            .Field("m_number", &GenerateItem::m_number);
-        t.Method("Generate", &GenerateItem::Generate);
-    }
+    static void Reflect(Engine::TypeBuilder<GenerateItem>& t);
 
 private:
     Engine::Routine Burst();

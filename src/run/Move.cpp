@@ -9,11 +9,17 @@
 
 namespace Tavvik {
 
-namespace {
-constexpr float kPi = 3.1415927f;
-}
-
 ENGINE_REGISTER(Move)
+
+void Move::Reflect(Engine::TypeBuilder<Move>& t) {
+    t.Field("m_sinusoidFrequency", &Move::m_sinusoidFrequency)
+        .Field("m_sinusoidMagnitude", &Move::m_sinusoidMagnitude)
+        .Field("m_speed", &Move::m_speed)
+        .Field("m_random", &Move::m_random)
+        .Field("m_speedMin", &Move::m_speedMin)
+        .Field("m_speedMax", &Move::m_speedMax)
+        .Field("m_alwaysMove", &Move::m_alwaysMove);
+}
 
 void Move::Start() {
     _transform.Reset(transform());
@@ -49,7 +55,7 @@ void Move::Update() {
     _pos = t->position() + m_speed * (dt * coef);
     if (m_sinusoidMagnitude > 0.f) {
         _pos.y = _posY + m_sinusoidMagnitude * std::sin(_time);
-        _time += dt * coef * m_sinusoidFrequency * kPi;
+        _time += dt * coef * m_sinusoidFrequency * Engine::Mathf::PI;
     }
     t->SetPosition(_pos);
 }

@@ -25,15 +25,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<Move>& t) {
-        t.Field("m_sinusoidFrequency", &Move::m_sinusoidFrequency)
-            .Field("m_sinusoidMagnitude", &Move::m_sinusoidMagnitude)
-            .Field("m_speed", &Move::m_speed)
-            .Field("m_random", &Move::m_random)
-            .Field("m_speedMin", &Move::m_speedMin)
-            .Field("m_speedMax", &Move::m_speedMax)
-            .Field("m_alwaysMove", &Move::m_alwaysMove);
-    }
+    static void Reflect(Engine::TypeBuilder<Move>& t);
 
 private:
     float _time = 0.f; // radians

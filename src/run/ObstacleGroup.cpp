@@ -9,6 +9,11 @@ namespace Tavvik {
 
 ENGINE_REGISTER(ObstacleGroup)
 
+void ObstacleGroup::Reflect(Engine::TypeBuilder<ObstacleGroup>& t) {
+    t.Field("m_children", &ObstacleGroup::m_children)
+        .Field("m_positions", &ObstacleGroup::m_positions);
+}
+
 void ObstacleGroup::Awake() {
     _transform.Reset(transform());
 }

@@ -17,10 +17,7 @@ public:
     void Awake() override;
     void OnEnable() override;
 
-    static void Reflect(Engine::TypeBuilder<ObstacleGroup>& t) {
-        t.Field("m_children", &ObstacleGroup::m_children)
-            .Field("m_positions", &ObstacleGroup::m_positions);
-    }
+    static void Reflect(Engine::TypeBuilder<ObstacleGroup>& t);
 
 private:
     Engine::Ref<Engine::Transform> _transform;

@@ -6,6 +6,13 @@ namespace Tavvik {
 
 ENGINE_REGISTER(OffsetStartAnimation)
 
+void OffsetStartAnimation::Reflect(Engine::TypeBuilder<OffsetStartAnimation>& t) {
+    t.Field("m_animator", &OffsetStartAnimation::m_animator)
+        .Field("m_animation", &OffsetStartAnimation::m_animation)
+        .Field("m_layer", &OffsetStartAnimation::m_layer);
+    t.Method("Randomize", &OffsetStartAnimation::Randomize);
+}
+
 void OffsetStartAnimation::SetOffset(float p_offset) {
     _offset = p_offset;
     if (Engine::Animation* animation = m_animation.Get(); animation && animation->clip) {

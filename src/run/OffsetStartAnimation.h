@@ -24,12 +24,7 @@ public:
     void OnEnable() override;
     void Start() override;
 
-    static void Reflect(Engine::TypeBuilder<OffsetStartAnimation>& t) {
-        t.Field("m_animator", &OffsetStartAnimation::m_animator)
-            .Field("m_animation", &OffsetStartAnimation::m_animation)
-            .Field("m_layer", &OffsetStartAnimation::m_layer);
-        t.Method("Randomize", &OffsetStartAnimation::Randomize);
-    }
+    static void Reflect(Engine::TypeBuilder<OffsetStartAnimation>& t);
 
 private:
     float _offset = 0.f;

@@ -10,9 +10,7 @@ class PatternElementContainer : public Engine::Component {
 public:
     PatternElement m_element;
 
-    static void Reflect(Engine::TypeBuilder<PatternElementContainer>& t) {
-        t.Field("m_element", &PatternElementContainer::m_element);
-    }
+    static void Reflect(Engine::TypeBuilder<PatternElementContainer>& t);
 };
 
 } // namespace Tavvik

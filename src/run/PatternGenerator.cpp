@@ -26,9 +26,24 @@ namespace Tavvik {
 
 ENGINE_REGISTER(PatternGenerator)
 
+void PatternGenerator::Reflect(Engine::TypeBuilder<PatternGenerator>& t) {
+    t.Field("m_data", &PatternGenerator::m_data)
+        .Field("m_levelObjectdata", &PatternGenerator::m_levelObjectdata)
+        .Field("_easyWeight", &PatternGenerator::_easyWeight)
+        .Field("_normalWeight", &PatternGenerator::_normalWeight)
+        .Field("_hardWeight", &PatternGenerator::_hardWeight)
+        .Field("_gridSizeX", &PatternGenerator::_gridSizeX)
+        .Field("m_offset", &PatternGenerator::m_offset)
+        .Field("lastX", &PatternGenerator::lastX)
+        .Field("m_collectableRate", &PatternGenerator::m_collectableRate)
+        .Field("m_thresholdBird", &PatternGenerator::m_thresholdBird)
+        .Field("m_easyWeightOverTime", &PatternGenerator::m_easyWeightOverTime)
+        .Field("m_normalWeightOverTime", &PatternGenerator::m_normalWeightOverTime)
+        .Field("m_hardWeightOverTime", &PatternGenerator::m_hardWeightOverTime);
+}
+
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr int kPoolPerObstacle = 10;
 
 // A real turned into a whole number: cut toward zero; not a number gives 0, and an infinite or
@@ -180,9 +195,10 @@ void PatternGenerator::PlacePattern(const Pattern& p_pattern, float p_x) {
             // A waving obstacle crosses its centre line, going up or down, just as the flock
             // arrives at its place in the pattern.
             if (Move* move = copy->GetComponent<Move>(); move && move->m_sinusoidFrequency > 0.f) {
-                float phase = (-lead / obstacle.m_speed) * move->m_sinusoidFrequency * kPi;
+                float phase =
+                    (-lead / obstacle.m_speed) * move->m_sinusoidFrequency * Engine::Mathf::PI;
                 if (Random::Range(0, 2) == 0)
-                    phase += kPi;
+                    phase += Engine::Mathf::PI;
                 move->SetSinusoidalStart(phase);
             }
             break;

@@ -44,21 +44,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<PatternGenerator>& t) {
-        t.Field("m_data", &PatternGenerator::m_data)
-            .Field("m_levelObjectdata", &PatternGenerator::m_levelObjectdata)
-            .Field("_easyWeight", &PatternGenerator::_easyWeight)
-            .Field("_normalWeight", &PatternGenerator::_normalWeight)
-            .Field("_hardWeight", &PatternGenerator::_hardWeight)
-            .Field("_gridSizeX", &PatternGenerator::_gridSizeX)
-            .Field("m_offset", &PatternGenerator::m_offset)
-            .Field("lastX", &PatternGenerator::lastX)
-            .Field("m_collectableRate", &PatternGenerator::m_collectableRate)
-            .Field("m_thresholdBird", &PatternGenerator::m_thresholdBird)
-            .Field("m_easyWeightOverTime", &PatternGenerator::m_easyWeightOverTime)
-            .Field("m_normalWeightOverTime", &PatternGenerator::m_normalWeightOverTime)
-            .Field("m_hardWeightOverTime", &PatternGenerator::m_hardWeightOverTime);
-    }
+    static void Reflect(Engine::TypeBuilder<PatternGenerator>& t);
 
 private:
     // A pattern of the drawn difficulty, or of the nearest one that has patterns.

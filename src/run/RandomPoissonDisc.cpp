@@ -7,10 +7,6 @@
 
 namespace Tavvik {
 
-namespace {
-constexpr float kPi = 3.1415927f;
-}
-
 RandomPoissonDisc::RandomPoissonDisc(float p_width, float p_height, float p_radius)
     : rect(0, 0, p_width, p_height), radius2(p_radius * p_radius), cellSize(p_radius / 1.4142135f) {
     int columns = cellSize > 0 ? static_cast<int>(std::ceil(p_width / cellSize)) : 0;
@@ -48,7 +44,7 @@ std::optional<Engine::Vector2> RandomPoissonDisc::Next() {
         int i = Random::Range(0, static_cast<int>(activeSamples.size()));
         Engine::Vector2 s = activeSamples[static_cast<size_t>(i)];
         for (int attempt = 0; attempt < k; ++attempt) {
-            float angle = 2.f * kPi * Random::value();
+            float angle = 2.f * Engine::Mathf::PI * Random::value();
             float r = std::sqrt(Random::value() * 3.f * radius2 + radius2);
             Engine::Vector2 candidate = s + Engine::Vector2(std::cos(angle), std::sin(angle)) * r;
             if (rect.Contains(candidate) && IsFarEnough(candidate))

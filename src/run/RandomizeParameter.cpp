@@ -6,6 +6,14 @@ namespace Tavvik {
 
 ENGINE_REGISTER(RandomizeParameter)
 
+void RandomizeParameter::Reflect(Engine::TypeBuilder<RandomizeParameter>& t) {
+    t.Field("m_spriteDrawer", &RandomizeParameter::m_spriteDrawer)
+        .Field("m_sprites", &RandomizeParameter::m_sprites)
+        .Field("m_scaleMin", &RandomizeParameter::m_scaleMin)
+        .Field("m_scaleMax", &RandomizeParameter::m_scaleMax)
+        .Field("m_randomizeRotation", &RandomizeParameter::m_randomizeRotation);
+}
+
 void RandomizeParameter::OnEnable() {
     _init = true;
 }

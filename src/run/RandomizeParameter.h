@@ -21,13 +21,7 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<RandomizeParameter>& t) {
-        t.Field("m_spriteDrawer", &RandomizeParameter::m_spriteDrawer)
-            .Field("m_sprites", &RandomizeParameter::m_sprites)
-            .Field("m_scaleMin", &RandomizeParameter::m_scaleMin)
-            .Field("m_scaleMax", &RandomizeParameter::m_scaleMax)
-            .Field("m_randomizeRotation", &RandomizeParameter::m_randomizeRotation);
-    }
+    static void Reflect(Engine::TypeBuilder<RandomizeParameter>& t);
 
 private:
     bool _init = false; // a draw is due

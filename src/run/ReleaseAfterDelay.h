@@ -13,10 +13,7 @@ public:
 
     void OnEnable() override;
 
-    static void Reflect(Engine::TypeBuilder<ReleaseAfterDelay>& t) {
-        t.Field("m_delay", &ReleaseAfterDelay::m_delay);
-        t.Method("Release", &ReleaseAfterDelay::Release);
-    }
+    static void Reflect(Engine::TypeBuilder<ReleaseAfterDelay>& t);
 };
 
 } // namespace Tavvik

@@ -10,4 +10,8 @@ void Resume::Trigger() {
 
 ENGINE_REGISTER(Resume)
 
+void Resume::Reflect(Engine::TypeBuilder<Resume>& p_type) {
+    p_type.Method("Trigger", &Resume::Trigger);
+}
+
 } // namespace Tavvik

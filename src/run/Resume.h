@@ -9,9 +9,7 @@ class Resume : public Engine::Component {
 public:
     void Trigger();
 
-    static void Reflect(Engine::TypeBuilder<Resume>& p_type) {
-        p_type.Method("Trigger", &Resume::Trigger);
-    }
+    static void Reflect(Engine::TypeBuilder<Resume>& p_type);
 };
 
 } // namespace Tavvik

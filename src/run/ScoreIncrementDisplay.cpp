@@ -11,4 +11,8 @@ void ScoreIncrementDisplay::SetText(const std::string& p_text) {
 
 ENGINE_REGISTER(ScoreIncrementDisplay)
 
+void ScoreIncrementDisplay::Reflect(Engine::TypeBuilder<ScoreIncrementDisplay>& p_type) {
+    p_type.Field("m_textMesh", &ScoreIncrementDisplay::m_textMesh);
+}
+
 } // namespace Tavvik

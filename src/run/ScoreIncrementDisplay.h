@@ -17,9 +17,7 @@ public:
 
     void SetText(const std::string& p_text);
 
-    static void Reflect(Engine::TypeBuilder<ScoreIncrementDisplay>& p_type) {
-        p_type.Field("m_textMesh", &ScoreIncrementDisplay::m_textMesh);
-    }
+    static void Reflect(Engine::TypeBuilder<ScoreIncrementDisplay>& p_type);
 };
 
 } // namespace Tavvik

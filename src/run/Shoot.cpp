@@ -9,6 +9,13 @@ namespace Tavvik {
 
 ENGINE_REGISTER(Shoot)
 
+void Shoot::Reflect(Engine::TypeBuilder<Shoot>& t) {
+    t.Field("m_animator", &Shoot::m_animator)
+        .Field("m_audioEmitter", &Shoot::m_audioEmitter)
+        .Field("m_object", &Shoot::m_object)
+        .Field("m_cooldown", &Shoot::m_cooldown);
+}
+
 void Shoot::Start() {
     _currentCooldown = Engine::Random::Range(0.f, m_cooldown);
 }

@@ -21,12 +21,7 @@ public:
     void Start() override;
     void Update() override;
 
-    static void Reflect(Engine::TypeBuilder<Shoot>& t) {
-        t.Field("m_animator", &Shoot::m_animator)
-            .Field("m_audioEmitter", &Shoot::m_audioEmitter)
-            .Field("m_object", &Shoot::m_object)
-            .Field("m_cooldown", &Shoot::m_cooldown);
-    }
+    static void Reflect(Engine::TypeBuilder<Shoot>& t);
 
 private:
     float _currentCooldown = 0.f; // seconds since the last shot

@@ -18,4 +18,9 @@ void StartGameTrigger::HandleEvent(const StartGameEvent& p_event) {
 
 ENGINE_REGISTER(StartGameTrigger)
 
+void StartGameTrigger::Reflect(Engine::TypeBuilder<StartGameTrigger>& p_type) {
+    p_type.Field("m_animator", &StartGameTrigger::m_animator)
+        .Field("m_trigger", &StartGameTrigger::m_trigger);
+}
+
 } // namespace Tavvik

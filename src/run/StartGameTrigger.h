@@ -22,10 +22,7 @@ public:
 
     void Awake() override;
 
-    static void Reflect(Engine::TypeBuilder<StartGameTrigger>& p_type) {
-        p_type.Field("m_animator", &StartGameTrigger::m_animator)
-            .Field("m_trigger", &StartGameTrigger::m_trigger);
-    }
+    static void Reflect(Engine::TypeBuilder<StartGameTrigger>& p_type);
 };
 
 } // namespace Tavvik

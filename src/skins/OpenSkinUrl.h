@@ -12,10 +12,7 @@ public:
 
     void Open();
 
-    static void Reflect(Engine::TypeBuilder<OpenSkinUrl>& p_type) {
-        p_type.Field("m_skin", &OpenSkinUrl::m_skin);
-        p_type.Method("Open", &OpenSkinUrl::Open);
-    }
+    static void Reflect(Engine::TypeBuilder<OpenSkinUrl>& p_type);
 };
 
 } // namespace Tavvik

@@ -8,6 +8,10 @@ namespace Tavvik {
 
 ENGINE_REGISTER(SkinSelection)
 
+void SkinSelection::Reflect(Engine::TypeBuilder<SkinSelection>& p_type) {
+    p_type.Method("Select", &SkinSelection::Select);
+}
+
 void SkinSelection::Select() {
     if (!_setting || !_setting->IsOwned())
         return;

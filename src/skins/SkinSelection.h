@@ -14,9 +14,7 @@ public:
     // Only an owned skin can be selected.
     void Select();
 
-    static void Reflect(Engine::TypeBuilder<SkinSelection>& p_type) {
-        p_type.Method("Select", &SkinSelection::Select);
-    }
+    static void Reflect(Engine::TypeBuilder<SkinSelection>& p_type);
 
 private:
     const SkinSetting* _setting = nullptr;

@@ -52,15 +52,7 @@ namespace Tavvik {
 using Engine::Vector2;
 using Engine::Vector3;
 
-namespace {
-constexpr float kPi = 3.1415927f;
-
-Vector2 Rotate(Vector2 p_v, float p_degrees) {
-    float r = p_degrees * kPi / 180.f;
-    float c = std::cos(r), s = std::sin(r);
-    return {c * p_v.x - s * p_v.y, s * p_v.x + c * p_v.y};
-}
-} // namespace
+using Engine::Mathf::Rotate;
 
 // ---- the planner --------------------------------------------------------------------------------
 
@@ -491,6 +483,7 @@ Engine::Button* VideoButton(bool& p_busy) {
 
 class BotSystem final : public Engine::Object, public Engine::RuntimeSystem {
 public:
+    BotSystem() : RuntimeSystem(Engine::SystemOrder::Autopilot) {}
     BotPlanner planner;
     int taps = 0;
 
@@ -909,7 +902,7 @@ void Bot::Install() {
     auto bot = std::make_unique<BotSystem>();
     NotificationSystem::Subscribe(bot.get());
     if (Engine::Runtime::Exists()) {
-        // After the input step, so that its presses count in the frame they are made.
+        // Its presses go through the input step, which it steps after (its place in the order).
         Engine::Runtime::Get().AddSystem(Engine::Input::system());
         Engine::Runtime::Get().AddSystem(bot.get());
     }

@@ -29,6 +29,7 @@ namespace {
 // and, at the end of every frame, looks at the flock.
 class Watcher final : public Engine::Object, public Engine::RuntimeSystem {
 public:
+    Watcher() : RuntimeSystem(Engine::SystemOrder::Report) {}
     std::FILE* file = nullptr;
     bool ownsFile = false;
     int runLimit = 0;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/data/ContentCache.h"
 #include "platform/data/Resources.h"
 
 namespace Engine {
@@ -27,14 +28,9 @@ std::uint16_t U16(const std::uint8_t* p) {
     throw std::runtime_error(p_source + ": not a usable WAV file: " + p_what);
 }
 
-std::map<std::string, std::shared_ptr<AudioClip>>& Cache() {
-    static std::map<std::string, std::shared_ptr<AudioClip>> cache;
+ContentCache<AudioClip>& Clips() {
+    static ContentCache<AudioClip> cache;
     return cache;
-}
-
-unsigned& CacheGeneration() {
-    static unsigned generation = 0;
-    return generation;
 }
 
 std::string FileOf(const std::string& p_name) {
@@ -134,11 +130,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& p_name,
 }
 
 std::shared_ptr<AudioClip> AudioClip::Find(const std::string& p_name) {
-    auto& cache = Cache();
-    if (CacheGeneration() != Resources::Generation()) {
-        cache.clear();
-        CacheGeneration() = Resources::Generation();
-    }
+    auto& cache = Clips().Get();
     if (auto it = cache.find(p_name); it != cache.end())
         return it->second;
     std::shared_ptr<AudioClip> clip;
@@ -162,7 +154,7 @@ std::shared_ptr<AudioClip> AudioClip::Find(const std::string& p_name) {
 }
 
 void AudioClip::ClearCache() {
-    Cache().clear();
+    Clips().Clear();
 }
 
 unsigned AudioClip::Buffer() const {

@@ -1,5 +1,6 @@
 #pragma once
-// A by-name cache of drawing resources that forgets everything when Resources changes folders.
+// The one by-name cache of each content kind that loads outside Resources (textures, sprites,
+// atlases, materials, fonts, audio clips): it forgets everything when Resources changes folders.
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -26,43 +26,27 @@ std::string Quoted(const std::vector<std::string>& p_names) {
     return Detail::JoinNames(q);
 }
 
-// What an object was built from, so it can be built again (copies of live objects).
-struct Recipe {
+// The template each copy was made from (TemplateOf). An address can come back as another object,
+// so an entry counts only while the object it was made for lives.
+struct Origin {
     std::weak_ptr<void> life;
-    std::string templateName; // set when the object is the root of a template copy
-    std::string file;
-    std::string pointer; // JSON pointer of the object's data in the file ("" for the whole file)
+    std::string templateName;
 };
 
-std::unordered_map<const GameObject*, Recipe>& Recipes() {
-    static std::unordered_map<const GameObject*, Recipe> recipes;
-    return recipes;
+std::unordered_map<const GameObject*, Origin>& Origins() {
+    static std::unordered_map<const GameObject*, Origin> origins;
+    return origins;
 }
 
-void Remember(GameObject* p_object, std::string p_template, std::string p_file,
-              std::string p_pointer) {
-    auto& recipes = Recipes();
+void Remember(GameObject* p_object, std::string p_template) {
+    auto& origins = Origins();
     static size_t purgeAt = 256;
-    if (recipes.size() >= purgeAt) {
-        for (auto it = recipes.begin(); it != recipes.end();)
-            it = it->second.life.expired() ? recipes.erase(it) : std::next(it);
-        purgeAt = std::max<size_t>(256, recipes.size() * 2);
+    if (origins.size() >= purgeAt) {
+        for (auto it = origins.begin(); it != origins.end();)
+            it = it->second.life.expired() ? origins.erase(it) : std::next(it);
+        purgeAt = std::max<size_t>(256, origins.size() * 2);
     }
-    recipes[p_object] = {p_object->LifeToken(), std::move(p_template), std::move(p_file),
-                         std::move(p_pointer)};
-}
-
-const Recipe* RecipeOf(const GameObject* p_object) {
-    auto& recipes = Recipes();
-    auto it = recipes.find(p_object);
-    if (it == recipes.end() || it->second.life.expired() ||
-        it->second.life.lock() != p_object->LifeToken().lock())
-        return nullptr;
-    return &it->second;
-}
-
-std::string PointerOf(const LoadContext& c) {
-    return c.path.empty() ? std::string() : c.JsonPath();
+    origins[p_object] = {p_object->LifeToken(), std::move(p_template)};
 }
 
 class Builder {
@@ -166,7 +150,7 @@ public:
             ApplyOverrides(obj, *over, ctx);
         }
         if (!templateName.empty())
-            Remember(obj, templateName, ctx.file, PointerOf(ctx));
+            Remember(obj, templateName);
         return obj;
     }
 
@@ -391,30 +375,6 @@ GameObject* ActivateOrDestroy(Runtime& p_runtime, const std::vector<Ref<GameObje
     return p_roots.empty() ? nullptr : p_roots.front().Get();
 }
 
-std::vector<std::string> SplitPointer(const std::string& p_pointer) {
-    std::vector<std::string> out;
-    size_t at = 1;
-    while (at <= p_pointer.size() && !p_pointer.empty()) {
-        size_t next = p_pointer.find('/', at);
-        std::string part =
-            p_pointer.substr(at, next == std::string::npos ? std::string::npos : next - at);
-        std::string unescaped;
-        for (size_t i = 0; i < part.size(); ++i) {
-            if (part[i] == '~' && i + 1 < part.size()) {
-                unescaped += part[i + 1] == '1' ? '/' : '~';
-                ++i;
-            } else {
-                unescaped += part[i];
-            }
-        }
-        out.push_back(unescaped);
-        if (next == std::string::npos)
-            break;
-        at = next + 1;
-    }
-    return out;
-}
-
 } // namespace
 
 GameObject* InstantiateTemplate(const std::string& p_template,
@@ -442,7 +402,7 @@ GameObject* InstantiateTemplate(const std::string& p_template,
             throw;
         }
     }
-    Remember(root, p_template, Resources::TemplateFile(p_template), "");
+    Remember(root, p_template);
     return ActivateOrDestroy(runtime, {Ref<GameObject>(root)});
 }
 
@@ -477,84 +437,20 @@ GameObject* Instantiate(const std::string& p_template, Vector3 p_position, float
     return InstantiateTemplate(p_template, o);
 }
 
-namespace {
-
-GameObject* CopyLive(GameObject* p_original, Transform* p_parent, std::optional<Vector3> p_position,
-                     std::optional<float> p_rotation) {
-    if (!p_original || !p_original->IsAlive())
-        return nullptr;
-    const Recipe* found = RecipeOf(p_original);
-    if (!found) {
-        Log::Error("Instantiate: \"" + p_original->name +
-                   "\" was not built from a template or scene, so it has no "
-                   "data to copy");
-        return nullptr;
-    }
-    Recipe recipe = *found;
-    Runtime& runtime = Runtime::Get();
-    Builder builder;
-    GameObject* root = nullptr;
-    {
-        Construction construction(runtime);
-        try {
-            const Json& doc = Resources::LoadJson(recipe.file);
-            LoadContext ctx(recipe.file);
-            ctx.path = SplitPointer(recipe.pointer);
-            const Json& json =
-                recipe.pointer.empty() ? doc : doc.at(Json::json_pointer(recipe.pointer));
-            // A template file guards against holding itself; a copy placed in a scene names it.
-            if (!recipe.templateName.empty() && recipe.pointer.empty())
-                builder.stack.push_back(recipe.templateName);
-            root = builder.Build(json, p_parent, ctx, true, true);
-            ctx.RunFixups();
-            Transform* from = p_original->transform();
-            Transform* to = root->transform();
-            root->name = p_original->name;
-            root->layer = p_original->layer;
-            root->tag = p_original->tag;
-            to->SetLocalPosition(from->localPosition());
-            to->SetLocalEulerAngles(from->localEulerAngles());
-            to->SetLocalScale(from->localScale());
-            if (p_position)
-                to->SetPosition(*p_position);
-            if (p_rotation)
-                to->SetRotation(*p_rotation);
-            root->SetActive(p_original->activeSelf());
-        } catch (const ContentError& e) {
-            builder.DestroyCreated();
-            Log::Error(std::string("Instantiate: cannot copy \"") + p_original->name +
-                       "\": " + e.what());
-            return nullptr;
-        } catch (...) {
-            builder.DestroyCreated();
-            throw;
-        }
-    }
-    Remember(root, recipe.templateName, recipe.file, recipe.pointer);
-    return ActivateOrDestroy(runtime, {Ref<GameObject>(root)});
-}
-
-} // namespace
-
-GameObject* Instantiate(GameObject* p_original, Transform* p_parent) {
-    return CopyLive(p_original, p_parent, std::nullopt, std::nullopt);
-}
-
-GameObject* Instantiate(GameObject* p_original, Vector3 p_position, float p_rotation,
-                        Transform* p_parent) {
-    return CopyLive(p_original, p_parent, p_position, p_rotation);
-}
-
 std::string TemplateOf(GameObject* p_object) {
-    const Recipe* r = p_object ? RecipeOf(p_object) : nullptr;
-    return r ? r->templateName : std::string();
+    if (!p_object)
+        return {};
+    auto& origins = Origins();
+    auto it = origins.find(p_object);
+    if (it == origins.end() || it->second.life.lock() != p_object->LifeToken().lock())
+        return {};
+    return it->second.templateName;
 }
 
 namespace {
 
 // Builds the objects of a scene file inside a construction bracket; the caller cleans up on errors.
-std::vector<Ref<GameObject>> BuildScene(const std::string& p_file, Builder& p_builder,
-                                        bool p_remember) {
+std::vector<Ref<GameObject>> BuildScene(const std::string& p_file, Builder& p_builder) {
     const Json& json = Resources::LoadJson(p_file);
     LoadContext ctx(p_file);
     if (!json.is_object() || !json.contains("objects"))
@@ -574,11 +470,6 @@ std::vector<Ref<GameObject>> BuildScene(const std::string& p_file, Builder& p_bu
         LoadContext::Segment item(ctx, std::to_string(i));
         GameObject* obj = p_builder.Build(objects[i], nullptr, ctx, true, true);
         roots.emplace_back(obj);
-        if (p_remember) {
-            const Json& o = objects[i];
-            Remember(obj, o.contains("template") ? o["template"].get<std::string>() : "", p_file,
-                     ctx.JsonPath());
-        }
         ctx.root = nullptr;
     }
     ctx.RunFixups();
@@ -592,7 +483,7 @@ void Detail::BuildAndDiscard(const std::string& p_file) {
     Construction construction(Runtime::Get());
     try {
         if (p_file.rfind("scenes/", 0) == 0) {
-            BuildScene(p_file, builder, false);
+            BuildScene(p_file, builder);
         } else {
             const std::string prefix = "templates/", suffix = ".json";
             builder.BuildTemplate(
@@ -613,7 +504,7 @@ std::vector<GameObject*> Detail::BuildSceneFile(const std::string& p_file) {
     {
         Construction construction(runtime);
         try {
-            roots = BuildScene(p_file, builder, true);
+            roots = BuildScene(p_file, builder);
         } catch (...) {
             builder.DestroyCreated();
             throw;

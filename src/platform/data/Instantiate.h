@@ -31,13 +31,6 @@ GameObject* Instantiate(const TemplateRef& p_template, Vector3 p_position, float
 GameObject* Instantiate(const std::string& p_template, Transform* p_parent = nullptr);
 GameObject* Instantiate(const std::string& p_template, Vector3 p_position, float p_rotation,
                         Transform* p_parent = nullptr);
-// A new copy of a live object that was built from data (a template copy or a scene object): it is
-// built again from the same data and takes the original's name, transform and active flag. Field
-// values changed at run time are not copied. nullptr (and a logged error) for other objects.
-GameObject* Instantiate(GameObject* p_original, Transform* p_parent = nullptr);
-GameObject* Instantiate(GameObject* p_original, Vector3 p_position, float p_rotation,
-                        Transform* p_parent = nullptr);
-
 struct InstantiateOptions {
     Transform* parent = nullptr;
     std::optional<Vector3> position; // world position

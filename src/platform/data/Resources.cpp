@@ -24,35 +24,15 @@ namespace {
 const char* const kUnsafeName =
     "expected a name inside the content folder (absolute paths and \"..\" are refused)";
 
-struct LoaderEntry {
-    Resources::Loader load;
-    Resources::Lister list;
-};
-
 struct State {
     fs::path contentRoot = TAVVIK_CONTENT_DIR;
     fs::path generatedRoot = TAVVIK_GENERATED_DIR;
     fs::path overlayRoot; // searched after the content folder; empty: none
     std::map<std::string, Json> json;
     std::map<std::string, std::unique_ptr<Object>> assets;
-    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Object>> loaded;
-    std::map<std::type_index, LoaderEntry> loaders;
+    std::map<std::string, std::unique_ptr<TextAsset>> texts;
     std::set<std::string> loadingAssets; // guards against assets that refer back to themselves
     unsigned generation = 1;
-
-    State() {
-        loaders[std::type_index(typeid(TextAsset))] = {
-            [](const std::string& p_name) -> std::unique_ptr<Object> {
-                auto text = Resources::LoadText(p_name);
-                if (!text)
-                    return nullptr;
-                auto asset = std::make_unique<TextAsset>();
-                asset->name = p_name;
-                asset->text = std::move(*text);
-                return asset;
-            },
-            {}};
-    }
 };
 
 State& S() {
@@ -367,28 +347,26 @@ Asset* Detail::LoadAssetByName(const std::string& p_name, const TypeInfo* p_type
     return Resources::LoadAsset(p_name, p_type, true);
 }
 
-void Resources::RegisterLoader(std::type_index p_type, Loader p_load, Lister p_list) {
-    S().loaders[p_type] = {std::move(p_load), std::move(p_list)};
-}
-
 Object* Resources::LoadAny(std::type_index p_type, const TypeInfo* p_assetType,
                            const std::string& p_name, bool p_required) {
     State& s = S();
-    if (auto it = s.loaders.find(p_type); it != s.loaders.end()) {
-        auto key = std::make_pair(p_type, p_name);
-        if (auto found = s.loaded.find(key); found != s.loaded.end())
+    if (p_type == std::type_index(typeid(TextAsset))) {
+        if (auto found = s.texts.find(p_name); found != s.texts.end())
             return found->second.get();
         if (!IsSafeName(p_name)) {
             Log::Error("Resources: refused the name \"" + p_name + "\": " + kUnsafeName);
             return nullptr;
         }
-        std::unique_ptr<Object> made = it->second.load(p_name);
-        if (!made) {
+        auto text = LoadText(p_name);
+        if (!text) {
             Log::Warning("Resources: nothing named \"" + p_name + "\" to load");
             return nullptr;
         }
-        Object* raw = made.get();
-        s.loaded.emplace(key, std::move(made));
+        auto asset = std::make_unique<TextAsset>();
+        asset->name = p_name;
+        asset->text = std::move(*text);
+        TextAsset* raw = asset.get();
+        s.texts.emplace(p_name, std::move(asset));
         return raw;
     }
     return LoadAsset(p_name, p_assetType, p_required);
@@ -398,14 +376,8 @@ std::vector<Object*> Resources::LoadAllAny(std::type_index p_type, const TypeInf
                                            const std::string& p_folder) {
     std::vector<Object*> out;
     State& s = S();
-    if (auto it = s.loaders.find(p_type); it != s.loaders.end()) {
-        if (!it->second.list)
-            return out;
-        for (const std::string& name : it->second.list(p_folder))
-            if (Object* o = LoadAny(p_type, p_assetType, name, false))
-                out.push_back(o);
-        return out;
-    }
+    if (p_type == std::type_index(typeid(TextAsset)))
+        return out; // text files are loaded by name only
     std::string folder = "assets";
     if (!p_folder.empty()) {
         if (!IsSafeName(p_folder))
@@ -446,7 +418,7 @@ void Resources::UnloadAll() {
     State& s = S();
     s.json.clear();
     s.assets.clear();
-    s.loaded.clear();
+    s.texts.clear();
     s.loadingAssets.clear();
     ++s.generation;
 }

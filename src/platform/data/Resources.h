@@ -1,8 +1,10 @@
 #pragma once
-// Content loaded by name: configuration assets, templates, scenes, text files and whatever other
-// kinds register a loader (textures, clips). Names are relative to the content folder and never
-// leave it: absolute paths and ".." are refused. Files made at build time (art, sound) are looked
-// up in the generated folder when the content folder does not hold them.
+// Content loaded by name: configuration assets, templates, scenes and text files. Every other kind
+// loads through its own class into the one ContentCache of that kind (Texture::Load,
+// Sprite::Find, SpriteAtlas::Find, Material::Load, Font::Find, AudioClip::Find); animation clips
+// and controllers are assets. Names are relative to the content folder and never leave it:
+// absolute paths and ".." are refused. Files made at build time (art, sound) are looked up in the
+// generated folder when the content folder does not hold them.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -62,7 +64,7 @@ public:
     static std::string SceneFile(const std::string& p_name) { return "scenes/" + p_name + ".json"; }
     static std::string AssetFile(const std::string& p_name) { return "assets/" + p_name + ".json"; }
 
-    // Loads by name, once: assets from content/assets/NAME.json, other kinds through their loader.
+    // Loads by name, once: assets from content/assets/NAME.json, TextAsset from any text file.
     // nullptr (and a logged error) when the file is missing or the name unsafe; broken content
     // throws ContentError.
     template <class T> static T* Load(const std::string& p_name) {
@@ -70,7 +72,7 @@ public:
             LoadAny(std::type_index(typeid(T)), AssetTypeOf<T>(), p_name, false));
     }
     // Every asset of the folder (content/assets/FOLDER, subfolders included) whose type is a T,
-    // in name order; for loader kinds, every name the loader lists.
+    // in name order (none for TextAsset, which loads by name only).
     template <class T> static std::vector<T*> LoadAll(const std::string& p_folder = "") {
         std::vector<T*> out;
         for (Object* o : LoadAllAny(std::type_index(typeid(T)), AssetTypeOf<T>(), p_folder))
@@ -81,15 +83,6 @@ public:
 
     // An asset by name and registered type; p_required makes a missing file a ContentError.
     static Asset* LoadAsset(const std::string& p_name, const TypeInfo* p_type, bool p_required);
-
-    // Other kinds of resources plug in here: p_load builds one by name (nullptr when missing),
-    // p_list names every one there is (for LoadAll).
-    using Loader = std::function<std::unique_ptr<Object>(const std::string& p_name)>;
-    using Lister = std::function<std::vector<std::string>(const std::string& p_folder)>;
-    template <class T> static void RegisterLoader(Loader p_load, Lister p_list = {}) {
-        RegisterLoader(std::type_index(typeid(T)), std::move(p_load), std::move(p_list));
-    }
-    static void RegisterLoader(std::type_index p_type, Loader p_load, Lister p_list);
 
     // Drops cached files and destroys loaded assets (their Refs test false afterwards).
     static void UnloadAll();

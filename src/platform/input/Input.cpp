@@ -192,6 +192,7 @@ int ButtonIndex(Uint8 p_sdlButton) {
 
 class InputSystem final : public RuntimeSystem {
 public:
+    InputSystem() : RuntimeSystem(SystemOrder::Input) {}
     void BeginFrame() override {
         if (Input::Poll())
             Application::Quit();

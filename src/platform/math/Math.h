@@ -156,6 +156,12 @@ inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.f;
 inline constexpr float Rad2Deg = 180.f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
+// p_v turned about z by p_degrees, anticlockwise, as a Transform turns what it carries.
+inline Vector2 Rotate(Vector2 p_v, float p_degrees) {
+    float r = p_degrees * Deg2Rad;
+    float c = std::cos(r), s = std::sin(r);
+    return {c * p_v.x - s * p_v.y, s * p_v.x + c * p_v.y};
+}
 inline float Clamp(float v, float lo, float hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }

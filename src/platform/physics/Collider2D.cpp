@@ -17,7 +17,7 @@ void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
 }
 
 Collider2D::~Collider2D() {
-    if (_registered)
+    if (_enlisted.joined())
         Physics2D::Get().RemoveCollider(this);
 }
 
@@ -28,7 +28,7 @@ void Collider2D::OnDisable() {
     Physics2D::Get().RemoveCollider(this);
 }
 void Collider2D::OnDestroy() {
-    if (_registered)
+    if (_enlisted.joined())
         Physics2D::Get().RemoveCollider(this);
 }
 
@@ -56,7 +56,7 @@ void Collider2D::SetBounciness(float p_bounciness) {
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     // The world attaches shapes lazily; the answer is the one it will reach.
-    return _registered ? Physics2D::Get().NearestBody(this) : nullptr;
+    return _enlisted.joined() ? Physics2D::Get().NearestBody(this) : nullptr;
 }
 
 bool Collider2D::OverlapPoint(Vector2 p_point) const {

@@ -14,6 +14,7 @@
 #include "platform/math/Math.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Enlisted.h"
 
 class b2Body;
 class b2Fixture;
@@ -73,10 +74,9 @@ private:
     Rigidbody2D* _rigidbody = nullptr; // attached body component, or nullptr
     b2Body* _ownBody = nullptr;        // the static body of a collider without a Rigidbody2D
     bool _attached = false;
-    bool _registered = false;
+    Enlisted<Collider2D> _enlisted; // in the world's list while enabled
     bool _shapeDirty = true;
     bool _warned = false;
-    int _index = -1;
     int _layer = 0;
     float _toBody[6] = {1, 0, 0, 1, 0, 0}; // the Affine2 the fixtures were built with
     unsigned _shapeVersion = 0;            // Transform versions _toBody was checked at

@@ -30,7 +30,7 @@ void Physics2D::Impl::ForgetScene() {
 
 // ---- the one world ----------------------------------------------------------------------------
 
-Physics2D::Physics2D() : _impl(std::make_unique<Impl>()) {}
+Physics2D::Physics2D() : RuntimeSystem(SystemOrder::Physics), _impl(std::make_unique<Impl>()) {}
 Physics2D::~Physics2D() = default;
 
 Physics2D& Physics2D::Get() {

@@ -87,12 +87,10 @@ void Physics2D::Impl::FlushDead() {
 
 void Physics2D::AddBody(Rigidbody2D* p_body) {
     Impl& m = *_impl;
-    if (p_body->_registered)
+    if (p_body->_enlisted.joined())
         return;
     Install();
-    p_body->_registered = true;
-    p_body->_index = static_cast<int>(m.bodies.size());
-    m.bodies.push_back(p_body);
+    p_body->_enlisted.Join(m.bodies, p_body);
     if (!m.bodyOf.emplace(p_body->gameObject(), p_body).second)
         Log::Warning(Describe(p_body, "Rigidbody2D") +
                      ": the object has a body already; this one carries no colliders");
@@ -101,7 +99,7 @@ void Physics2D::AddBody(Rigidbody2D* p_body) {
 
 void Physics2D::RemoveBody(Rigidbody2D* p_body) {
     Impl& m = *_impl;
-    if (!p_body->_registered)
+    if (!p_body->_enlisted.joined())
         return;
     for (Collider2D* c : p_body->_colliders) {
         c->_fixtures.clear(); // they go with the body
@@ -123,12 +121,7 @@ void Physics2D::RemoveBody(Rigidbody2D* p_body) {
                 break;
             }
     }
-    size_t index = static_cast<size_t>(p_body->_index);
-    m.bodies[index] = m.bodies.back();
-    m.bodies[index]->_index = static_cast<int>(index);
-    m.bodies.pop_back();
-    p_body->_index = -1;
-    p_body->_registered = false;
+    p_body->_enlisted.Leave();
     // A body that comes back (a pooled copy) starts at rest.
     p_body->_pendingVelocity = {};
     p_body->_pendingAngularVelocity = 0;
@@ -141,27 +134,20 @@ void Physics2D::RemoveBody(Rigidbody2D* p_body) {
 
 void Physics2D::AddCollider(Collider2D* p_collider) {
     Impl& m = *_impl;
-    if (p_collider->_registered)
+    if (p_collider->_enlisted.joined())
         return;
     Install();
-    p_collider->_registered = true;
     p_collider->_attached = false;
     p_collider->_shapeDirty = true;
-    p_collider->_index = static_cast<int>(m.colliders.size());
-    m.colliders.push_back(p_collider);
+    p_collider->_enlisted.Join(m.colliders, p_collider);
 }
 
 void Physics2D::RemoveCollider(Collider2D* p_collider) {
     Impl& m = *_impl;
-    if (!p_collider->_registered)
+    if (!p_collider->_enlisted.joined())
         return;
     m.Detach(p_collider, false);
-    size_t index = static_cast<size_t>(p_collider->_index);
-    m.colliders[index] = m.colliders.back();
-    m.colliders[index]->_index = static_cast<int>(index);
-    m.colliders.pop_back();
-    p_collider->_index = -1;
-    p_collider->_registered = false;
+    p_collider->_enlisted.Leave();
 }
 
 // ---- bodies -----------------------------------------------------------------------------------

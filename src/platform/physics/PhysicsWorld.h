@@ -91,8 +91,9 @@ struct Physics2D::Impl final : b2ContactListener, b2ContactFilter {
     using PairHash = PhysicsInternal::PairHash;
 
     b2World world{b2Vec2(PhysicsInternal::kDefaultGravity.x, PhysicsInternal::kDefaultGravity.y)};
-    std::vector<Rigidbody2D*> bodies;
-    std::vector<Collider2D*> colliders;
+    // Every enabled body and collider; a leaver's place goes to the last one.
+    InstanceList<Rigidbody2D> bodies{InstanceList<Rigidbody2D>::Order::Any};
+    InstanceList<Collider2D> colliders{InstanceList<Collider2D>::Order::Any};
     std::unordered_map<const GameObject*, Rigidbody2D*> bodyOf;
 
     // Bit b of ignore[a]: layers a and b never touch.

@@ -20,7 +20,7 @@ void Rigidbody2D::Reflect(TypeBuilder<Rigidbody2D>& t) {
 }
 
 Rigidbody2D::~Rigidbody2D() {
-    if (_registered)
+    if (_enlisted.joined())
         Physics2D::Get().RemoveBody(this);
 }
 
@@ -31,7 +31,7 @@ void Rigidbody2D::OnDisable() {
     Physics2D::Get().RemoveBody(this);
 }
 void Rigidbody2D::OnDestroy() {
-    if (_registered)
+    if (_enlisted.joined())
         Physics2D::Get().RemoveBody(this);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/math/Math.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Enlisted.h"
 
 class b2Body;
 
@@ -90,9 +91,8 @@ private:
 
     // Run-time state, owned by Physics2D.
     b2Body* _body = nullptr;
-    bool _registered = false;
-    int _index = -1;
-    Vector2 _pendingVelocity; // kept while there is no body
+    Enlisted<Rigidbody2D> _enlisted; // in the world's list while enabled
+    Vector2 _pendingVelocity;        // kept while there is no body
     float _pendingAngularVelocity = 0;
     Vector2 _pendingForce, _pendingImpulse;
     float _pendingTorque = 0, _pendingAngularImpulse = 0;

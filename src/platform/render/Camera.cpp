@@ -15,8 +15,8 @@ namespace Engine {
 
 namespace {
 
-std::vector<Camera*>& Registered() {
-    static std::vector<Camera*> cameras;
+InstanceList<Camera>& Registered() {
+    static InstanceList<Camera> cameras;
     return cameras;
 }
 
@@ -51,25 +51,18 @@ Camera* Camera::main() {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> cameras = Registered();
+    std::vector<Camera*> cameras = Registered().items();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return cameras;
 }
 
 void Camera::OnEnable() {
-    if (_registered)
-        return;
-    Registered().push_back(this);
-    _registered = true;
+    _enlisted.Join(Registered(), this);
 }
 
 void Camera::OnDisable() {
-    if (!_registered)
-        return;
-    auto& list = Registered();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    _registered = false;
+    _enlisted.Leave();
 }
 
 void Camera::OnDestroy() {

@@ -9,6 +9,7 @@
 #include "platform/math/Math.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Enlisted.h"
 
 namespace Engine {
 
@@ -68,7 +69,7 @@ public:
 private:
     RenderTexture* target() const;
     void DrawScene(RenderTexture& p_target, Rect p_pixelRect);
-    bool _registered = false;
+    Enlisted<Camera> _enlisted;
 };
 
 // Draws every camera in depth order into the current frame (Graphics::RenderFrame calls it).

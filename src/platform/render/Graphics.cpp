@@ -71,6 +71,7 @@ State g;
 
 class DrawingSystem final : public RuntimeSystem {
 public:
+    DrawingSystem() : RuntimeSystem(SystemOrder::Drawing) {}
     void Render() override { Graphics::RenderFrame(); }
 };
 

@@ -8,14 +8,14 @@
 namespace Engine {
 
 namespace {
-std::vector<Renderer*>& Registered() {
-    static std::vector<Renderer*> renderers;
+InstanceList<Renderer>& Registered() {
+    static InstanceList<Renderer> renderers;
     return renderers;
 }
 } // namespace
 
 const std::vector<Renderer*>& Renderer::all() {
-    return Registered();
+    return Registered().items();
 }
 
 Material* Renderer::material() {
@@ -29,18 +29,11 @@ Material* Renderer::material() {
 }
 
 void Renderer::OnEnable() {
-    if (_registered)
-        return;
-    Registered().push_back(this);
-    _registered = true;
+    _enlisted.Join(Registered(), this);
 }
 
 void Renderer::OnDisable() {
-    if (!_registered)
-        return;
-    auto& list = Registered();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    _registered = false;
+    _enlisted.Leave();
 }
 
 void Renderer::OnDestroy() {

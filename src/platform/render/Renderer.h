@@ -8,6 +8,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/DrawingData.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Enlisted.h"
 
 namespace Engine {
 
@@ -57,7 +58,7 @@ protected:
 
 private:
     MaterialPropertyBlock _block;
-    bool _registered = false;
+    Enlisted<Renderer> _enlisted;
     bool _instanced = false;
 };
 

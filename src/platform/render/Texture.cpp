@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/data/ContentCache.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Graphics.h"
 #include "platform/runtime/Log.h"
@@ -22,19 +23,9 @@ std::unordered_set<Texture*>& LiveTextures() {
     return *live;
 }
 
-struct NameCacheState {
-    std::unordered_map<std::string, std::shared_ptr<Texture>> textures;
-    unsigned generation = 0;
-};
-
-// Forgotten whenever Resources changes its folders.
 std::unordered_map<std::string, std::shared_ptr<Texture>>& NameCache() {
-    static NameCacheState cache;
-    if (cache.generation != Resources::Generation()) {
-        cache.textures.clear();
-        cache.generation = Resources::Generation();
-    }
-    return cache.textures;
+    static ContentCache<Texture> cache;
+    return cache.Get();
 }
 
 std::string& ArtFolderOverride() {

@@ -48,8 +48,13 @@ bool Runtime::Exists() {
 }
 
 void Runtime::AddSystem(RuntimeSystem* p_system) {
-    if (std::find(_systems.begin(), _systems.end(), p_system) == _systems.end())
-        _systems.push_back(p_system);
+    if (std::find(_systems.begin(), _systems.end(), p_system) != _systems.end())
+        return;
+    // After every system of its place or an earlier one: equal places keep the order they joined.
+    auto at = std::upper_bound(
+        _systems.begin(), _systems.end(), p_system,
+        [](const RuntimeSystem* a, const RuntimeSystem* b) { return a->order() < b->order(); });
+    _systems.insert(at, p_system);
 }
 
 void Runtime::RemoveSystem(RuntimeSystem* p_system) {

@@ -3,7 +3,8 @@
 //
 // Frame order: input (systems' BeginFrame); fixed steps of Time::fixedDeltaTime (FixedUpdate, then
 // systems' FixedStep: physics and trigger callbacks); Start; Update; timers and routines;
-// LateUpdate; drawing (systems' Render); end-of-frame routines; deferred destroys and scene loads.
+// LateUpdate; drawing (systems' Render); end-of-frame routines; deferred destroys and scene loads;
+// systems' EndFrame. Within each of those steps the systems keep the order of SystemOrder.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,10 +17,36 @@
 
 namespace Engine {
 
+// Where each system stands in every step of the frame it takes part in, lowest first. The order is
+// fixed here, once: systems that install themselves on first use (physics at the first body,
+// shakes at the first shake) or when the program asks (the autopilot, the report) step in this
+// order whenever they joined.
+//   start of the frame:  Recorder (a replay notes the frame's time step), Input (window, script and
+//                        replay events), Autopilot (its presses count in the frame it makes them),
+//                        Shakes (shaken objects back in place before anything moves them)
+//   fixed steps:         Physics (step and trigger callbacks)
+//   drawing:             Drawing (every camera into the frame)
+//   end of the frame:    Services (device services poll), Report (the run report looks at the
+//                        flock once the frame is done)
+// A system that names no place steps after all of these, in the order it joined.
+enum class SystemOrder : int {
+    Recorder,
+    Input,
+    Autopilot,
+    Shakes,
+    Physics,
+    Drawing,
+    Services,
+    Report,
+    Unplaced,
+};
+
 // Services that plug into the frame: input, physics, drawing, audio.
 class RuntimeSystem {
 public:
+    explicit RuntimeSystem(SystemOrder p_order = SystemOrder::Unplaced) : _order(p_order) {}
     virtual ~RuntimeSystem() = default;
+    SystemOrder order() const { return _order; }
     virtual void BeginFrame() {}
     virtual void FixedStep(float p_dt) {}
     virtual void Render() {}
@@ -29,6 +56,9 @@ public:
     // Called once they are gone, before the new scene is built: what a system kept of the old
     // scene must not reach into the new one.
     virtual void AfterSceneUnload() {}
+
+private:
+    SystemOrder _order;
 };
 
 class Runtime {
@@ -47,6 +77,7 @@ public:
     // Runs p_count frames of 1/60 s (tests and headless runs).
     void Frames(int p_count, float p_delta = 1.f / 60.f);
 
+    // Joins a system at its place in the order (once; a second add changes nothing).
     void AddSystem(RuntimeSystem* p_system);
     void RemoveSystem(RuntimeSystem* p_system);
 

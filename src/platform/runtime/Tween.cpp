@@ -9,10 +9,11 @@
 namespace Engine {
 
 namespace {
-std::vector<PositionShake*> g_shakes;
+InstanceList<PositionShake> g_shakes;
 
 class ShakeLifter final : public RuntimeSystem {
 public:
+    ShakeLifter() : RuntimeSystem(SystemOrder::Shakes) {}
     void BeginFrame() override { PositionShake::LiftAll(); }
 };
 ShakeLifter g_lifter;
@@ -37,7 +38,7 @@ void PositionShake::Lift() {
 }
 
 void PositionShake::OnEnable() {
-    g_shakes.push_back(this);
+    _enlisted.Join(g_shakes, this);
     Runtime::Get().AddSystem(&g_lifter);
 }
 
@@ -75,7 +76,7 @@ void PositionShake::LateUpdate() {
 
 void PositionShake::OnDisable() {
     Stop();
-    std::erase(g_shakes, this);
+    _enlisted.Leave();
 }
 
 PositionShake* Tween::ShakePosition(GameObject* p_target, Vector2 p_amplitude, float p_duration) {

@@ -6,6 +6,7 @@
 // position themselves never see it (and overlapping shakes cannot make the object drift).
 #include "platform/math/Math.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Enlisted.h"
 
 namespace Engine {
 
@@ -32,6 +33,7 @@ private:
     float _remaining = 0;
     Vector3 _offset;
     Vector3 _written; // the position as this shake last left it
+    Enlisted<PositionShake> _enlisted;
 };
 
 namespace Tween {

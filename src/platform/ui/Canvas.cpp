@@ -21,8 +21,8 @@ namespace Engine {
 
 namespace {
 
-std::vector<Canvas*>& Registered() {
-    static std::vector<Canvas*> canvases;
+InstanceList<Canvas>& Registered() {
+    static InstanceList<Canvas> canvases;
     return canvases;
 }
 
@@ -352,18 +352,11 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (_registered)
-        return;
-    Registered().push_back(this);
-    _registered = true;
+    _enlisted.Join(Registered(), this);
 }
 
 void Canvas::OnDisable() {
-    if (!_registered)
-        return;
-    auto& list = Registered();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    _registered = false;
+    _enlisted.Leave();
 }
 
 void Canvas::OnDestroy() {

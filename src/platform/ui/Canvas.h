@@ -14,6 +14,7 @@
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Enlisted.h"
 
 namespace Engine {
 
@@ -60,7 +61,7 @@ public:
     static void Reflect(TypeBuilder<Canvas>& t);
 
 private:
-    bool _registered = false;
+    Enlisted<Canvas> _enlisted;
 };
 
 } // namespace Engine

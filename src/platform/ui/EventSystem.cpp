@@ -13,8 +13,8 @@ namespace Engine {
 
 namespace {
 
-std::vector<EventSystem*>& Registered() {
-    static std::vector<EventSystem*> systems;
+InstanceList<EventSystem>& Registered() {
+    static InstanceList<EventSystem> systems;
     return systems;
 }
 
@@ -35,7 +35,7 @@ template <class T, class F> void Send(GameObject* p_object, F p_call) {
 
 EventSystem* EventSystem::current() {
     auto& list = Registered();
-    return list.empty() ? nullptr : list.front();
+    return list.empty() ? nullptr : list[0];
 }
 
 GameObject* EventSystem::RaycastTarget(Vector2 p_screen) {
@@ -129,18 +129,12 @@ void EventSystem::Process() {
 }
 
 void EventSystem::OnEnable() {
-    if (_registered)
-        return;
-    Registered().push_back(this);
-    _registered = true;
+    _enlisted.Join(Registered(), this);
 }
 
 void EventSystem::OnDisable() {
-    if (!_registered)
+    if (!_enlisted.Leave())
         return;
-    auto& list = Registered();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    _registered = false;
     Reset();
 }
 

@@ -10,6 +10,7 @@
 // none. Game code asks IsPointerOverGameObject() before treating a tap as play.
 #include "platform/data/Data.h"
 #include "platform/runtime/Component.h"
+#include "platform/runtime/Enlisted.h"
 #include "platform/ui/UIEvents.h"
 
 namespace Engine {
@@ -50,7 +51,7 @@ private:
     bool _pressed = false;
     Vector2 _lastPosition;
     Ref<GameObject> _press, _drag, _target;
-    bool _registered = false;
+    Enlisted<EventSystem> _enlisted;
 };
 
 } // namespace Engine

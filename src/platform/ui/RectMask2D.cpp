@@ -4,4 +4,6 @@ namespace Engine {
 
 ENGINE_REGISTER(RectMask2D)
 
+void RectMask2D::Reflect(TypeBuilder<RectMask2D>& t) {}
+
 } // namespace Engine

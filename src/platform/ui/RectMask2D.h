@@ -8,7 +8,7 @@ namespace Engine {
 
 class RectMask2D final : public Component {
 public:
-    static void Reflect(TypeBuilder<RectMask2D>& t) {}
+    static void Reflect(TypeBuilder<RectMask2D>& t);
 };
 
 } // namespace Engine

@@ -122,7 +122,7 @@ TEST(BotPlanner, DodgesAMoverByWhereItWillBe) {
     wasp.half = {0.36f, 0};
     wasp.velocity = {-1.5f, 0};
     wasp.waveMagnitude = 0.9f;
-    wasp.waveRate = 0.6f * 3.1415927f;
+    wasp.waveRate = 0.6f * Engine::Mathf::PI;
     planner.shapes.push_back(wasp);
     EXPECT_TRUE(FlyThrough(planner, Leader(0.4f), 60 * 4));
 }

@@ -127,23 +127,6 @@ TEST_F(DataTemplateTest, InactiveTemplateWaitsForActivation) {
     EXPECT_EQ(sprite->enables, 1);
 }
 
-TEST_F(DataTemplateTest, CopyOfALiveObjectIsBuiltFromItsData) {
-    GameObject* bird = Instantiate("FreeBird", Vector3{4, 0, 0}, 0.f);
-    bird->GetComponent<TestBird>()->m_delay = 9; // run-time values are not data
-    GameObject* copy = Instantiate(bird, Vector3{5, 1, 0}, 10.f);
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(copy, bird);
-    EXPECT_FLOAT_EQ(copy->GetComponent<TestBird>()->m_delay, 0.25f);
-    EXPECT_EQ(copy->GetComponent<TestBird>()->m_body.Get(), copy->GetComponent<TestRigid>());
-    EXPECT_TRUE(Near(copy->transform()->position(), {5, 1, 0}));
-    EXPECT_EQ(TemplateOf(copy), "FreeBird");
-
-    LogCapture log;
-    GameObject* plain = GameObject::Create("Plain");
-    EXPECT_EQ(Instantiate(plain), nullptr);
-    EXPECT_TRUE(log.Contains("Plain"));
-}
-
 TEST_F(DataTemplateTest, AssetsLoadOnceWithEveryKind) {
     auto* config = Resources::Load<TestConfig>("TestConfig");
     ASSERT_NE(config, nullptr);

@@ -93,36 +93,6 @@ TEST_F(ResourcesTest, ChangingTheContentRootDropsLoadedAssets) {
     EXPECT_EQ(Resources::Load<TestConfig>("TestConfig")->m_count, 42);
 }
 
-// A kind with its own loader, as textures and clips plug in.
-class Tune : public Object {
-public:
-    std::string notes;
-};
-
-TEST_F(ResourcesTest, OtherKindsLoadThroughTheirLoader) {
-    int made = 0;
-    Resources::RegisterLoader<Tune>(
-        [&](const std::string& p_name) -> std::unique_ptr<Object> {
-            if (p_name == "missing")
-                return nullptr;
-            ++made;
-            auto t = std::make_unique<Tune>();
-            t->notes = "la " + p_name;
-            return t;
-        },
-        [](const std::string&) {
-            return std::vector<std::string>{"a", "b"};
-        });
-    EXPECT_EQ(Resources::Load<Tune>("a")->notes, "la a");
-    EXPECT_EQ(Resources::Load<Tune>("a"), Resources::Load<Tune>("a"));
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(Resources::LoadAll<Tune>().size(), 2u);
-    LogCapture log;
-    EXPECT_EQ(Resources::Load<Tune>("missing"), nullptr);
-    EXPECT_EQ(Resources::Load<Tune>("../x"), nullptr);
-    EXPECT_EQ(made, 2);
-}
-
 TEST_F(ResourcesTest, FixtureContentPassesTheCheck) {
     auto errors = ContentCheck::All();
     EXPECT_TRUE(errors.empty()) << errors.front();

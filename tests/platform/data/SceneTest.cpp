@@ -61,18 +61,6 @@ TEST_F(SceneTest, ObjectsAndTemplateCopiesWithOverrides) {
     EXPECT_EQ(watcher->GetComponent<TestJoin>()->m_bird.Get(), bird); // "/Bird A#TestBird"
 }
 
-TEST_F(SceneTest, CopyOfASceneObjectKeepsItsOverrides) {
-    runtime.LoadSceneImmediate("Demo");
-    GameObject* copy = Instantiate(Root("Bird A"));
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->name, "Bird A");
-    EXPECT_FLOAT_EQ(copy->GetComponent<TestBird>()->m_delay, 0.1f);
-    EXPECT_TRUE(Near(copy->transform()->localScale(), {2, 2, 2}));
-    GameObject* camera = Instantiate(Root("Camera"), Vector3{1, 1, 0}, 0.f);
-    ASSERT_NE(camera, nullptr);
-    EXPECT_EQ(camera->GetComponent<TestSprite>()->sortingOrder, -1);
-}
-
 TEST_F(SceneTest, SwitchAtTheEndOfTheFrameKeepsDontDestroyOnLoad) {
     runtime.LoadSceneImmediate("Demo");
     Ref<GameObject> bird(Root("Bird A"));

@@ -23,8 +23,6 @@
 namespace LevelTest {
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 using MotionTest = LevelFixture;
 
 TEST_F(MotionTest, MoveTravelsWithTheSpeedFactorOnlyWhileTheRunGoesOn) {
@@ -66,7 +64,7 @@ TEST_F(MotionTest, AWaveOfFrequencyHalfTakesFourSecondsAroundItsCentre) {
         lowest = std::min(lowest, move->transform()->position().y);
         highest = std::max(highest, move->transform()->position().y);
     }
-    EXPECT_NEAR(move->phase(), 2.f * kPi, 1e-3f);
+    EXPECT_NEAR(move->phase(), 2.f * Engine::Mathf::PI, 1e-3f);
     EXPECT_NEAR(highest, 3.f, 1e-3f);
     EXPECT_NEAR(lowest, 1.f, 1e-3f);
     Frames(1); // the frame that draws the phase of 2 pi: back on the centre line

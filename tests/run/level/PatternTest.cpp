@@ -14,8 +14,6 @@
 namespace LevelTest {
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 PatternElement Element(LevelElementType p_type, Vector3 p_position,
                        const std::string& p_layout = "", float p_speed = 0.f) {
     PatternElement e;
@@ -160,9 +158,9 @@ TEST_F(PatternTest, ElementsArePlacedByKind) {
     ASSERT_EQ(wasps.size(), 1u);
     EXPECT_EQ(wasps[0]->transform()->position(), (Vector3{30, 0.5f, 0}));
     auto* move = wasps[0]->GetComponent<Move>();
-    float wave = (-10.f / 2.f) * move->m_sinusoidFrequency * kPi;
+    float wave = (-10.f / 2.f) * move->m_sinusoidFrequency * Engine::Mathf::PI;
     EXPECT_TRUE(std::fabs(move->phase() - wave) < 1e-4f ||
-                std::fabs(move->phase() - (wave + kPi)) < 1e-4f)
+                std::fabs(move->phase() - (wave + Engine::Mathf::PI)) < 1e-4f)
         << move->phase();
 
     auto pads = Copies("DecoLilyPad");

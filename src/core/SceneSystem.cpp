@@ -1,5 +1,7 @@
 #include "core/SceneSystem.h"
 
+#include "core/Settings.h"
+
 #include "platform/runtime/Log.h"
 
 #include "platform/data/ObjectPool.h"
@@ -128,14 +130,15 @@ void SceneSystem::Update() {
     if (_currentFlashTime > 0) {
         _currentFlashTime = std::max(_currentFlashTime - step, 0.f);
         const float half = _timeFlash * 0.5f;
+        const float peak = Settings::Current().reducedMotion ? SoftFlashPeak : 1.f;
         if (_currentFlashTime >= half) {
             float t = 1.f - (_currentFlashTime - half) / half;
             if (m_canvasGroupFlash)
-                m_canvasGroupFlash->alpha = m_animationCurve.Evaluate(t);
+                m_canvasGroupFlash->alpha = peak * m_animationCurve.Evaluate(t);
         } else {
             float t = 1.f - _currentFlashTime / half;
             if (m_canvasGroupFlash)
-                m_canvasGroupFlash->alpha = 1.f - m_animationCurve.Evaluate(t);
+                m_canvasGroupFlash->alpha = peak * (1.f - m_animationCurve.Evaluate(t));
             if (t >= 1.f && m_rootFlash)
                 m_rootFlash->SetActive(false);
         }

@@ -28,6 +28,8 @@ public:
     static void StartFadeInOut(std::function<void()> p_transition);
     static void StartFade(FadeMode p_mode, std::function<void()> p_onFinish);
     static void FlashEffect(float p_duration);
+    // Under reduced motion the flash only rises to this much white: a soft fade.
+    static constexpr float SoftFlashPeak = 0.25f;
     // Empties the object pool and replaces the scene (at the end of this frame).
     static void SwitchTo(const std::string& p_sceneName);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Game.h"
+#include "core/Settings.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/data/ObjectPool.h"
@@ -29,7 +30,18 @@ Color BackgroundParallax::GradientObject() {
     if (!self)
         return Color::white();
     return Color::Lerp(self->m_gradientObject.Evaluate(self->_percent), Color::black(),
-                       self->_thunder * 4.f);
+                       self->ThunderDarkening());
+}
+
+float BackgroundParallax::ThunderDarkening() const {
+    if (!(_thunder > 0.f))
+        return 0.f;
+    if (!_thunderSoft)
+        return Engine::Mathf::Clamp01(_thunder * 4.f);
+    // A third of the fade to come in, the rest to go out.
+    const float progress = Engine::Mathf::Clamp01(1.f - _thunder / ThunderFadeTime);
+    const float envelope = progress < 1.f / 3.f ? progress * 3.f : (1.f - progress) * 1.5f;
+    return ThunderFadeDarkening * envelope;
 }
 
 float BackgroundParallax::SaturationObject() {
@@ -136,7 +148,7 @@ void BackgroundParallax::GenerateCloud(bool p_init) {
 void BackgroundParallax::Rain(RainState p_newState) {
     if (_rain != RainState::NotSet && _rain == p_newState)
         return;
-    _cooldownThunder = Engine::Random::Range(ThunderCooldownMin, ThunderCooldownMax);
+    _cooldownThunder = Engine::Random::Range(m_thunderCooldownMin, m_thunderCooldownMax);
     _rain = p_newState;
     Engine::AudioSource* source = m_soundSource.Get();
     if (_rain == RainState::Enable)
@@ -170,7 +182,10 @@ void BackgroundParallax::LateUpdate() {
 }
 
 void BackgroundParallax::Step(float p_dt) {
-    const float speed = GameplayController::CoefSpeed();
+    const bool reducedMotion = Settings::Current().reducedMotion;
+    // Reduced motion keeps the scenery at the pace of the run's start, however fast it gets.
+    const float speed = reducedMotion ? std::min(GameplayController::CoefSpeed(), 1.f)
+                                      : GameplayController::CoefSpeed();
     if (GameController::IsStarted() && !GameController::IsGameOver() &&
         !GameController::IsPaused() && !GameController::IsResuming()) {
         _currentSpawnCloud += p_dt * speed;
@@ -183,14 +198,13 @@ void BackgroundParallax::Step(float p_dt) {
 
     Rain(RainStateAt(_currentTime));
     const bool raining = _rain == RainState::Enable;
+    _sinceThunderFlash += p_dt;
     if (raining) {
         _cooldownThunder -= p_dt;
         if (_cooldownThunder < 0.f) {
             AudioSystem::PlaySFX("Thunder");
-            _thunder = ThunderFlash;
-            if (Engine::Animation* flash = m_thunder.Get())
-                flash->PlayFromStart();
-            _cooldownThunder = Engine::Random::Range(ThunderCooldownMin, ThunderCooldownMax);
+            Strike(reducedMotion);
+            _cooldownThunder = Engine::Random::Range(m_thunderCooldownMin, m_thunderCooldownMax);
         }
     }
     _currentRain =
@@ -219,7 +233,7 @@ void BackgroundParallax::Step(float p_dt) {
 
     _desaturate = Lerp(1.f, 0.3f, _currentRain);
     const Color object =
-        Color::Lerp(m_gradientObject.Evaluate(_percent), Color::black(), _thunder * 4.f);
+        Color::Lerp(m_gradientObject.Evaluate(_percent), Color::black(), ThunderDarkening());
     const float objectGrey = _currentRain * 0.5f;
     const Color cloud = Color::Lerp(m_cloudRain, m_gradientCloud.Evaluate(_percent), _desaturate);
     if (m_object) {
@@ -281,6 +295,23 @@ void BackgroundParallax::Step(float p_dt) {
     }
 }
 
+void BackgroundParallax::Strike(bool p_soft) {
+    // A strike too close behind the last one that showed only rumbles: rapid flashing can bring on
+    // seizures, so the screen never flashes more than three times in a second, whatever the pace.
+    if (_sinceThunderFlash < (p_soft ? ThunderFadeTime : ThunderFlashGap))
+        return;
+    _sinceThunderFlash = 0.f;
+    _thunderSoft = p_soft;
+    _thunder = p_soft ? ThunderFadeTime : ThunderFlash;
+    Engine::Animation* flash = m_thunder.Get();
+    if (!flash)
+        return;
+    if (!p_soft)
+        flash->PlayFromStart();
+    else if (!m_thunderFade.empty())
+        flash->PlayFromStart(m_thunderFade);
+}
+
 void BackgroundParallax::OnDestroy() {
     // The scenery material outlives the scene: leave it plain for whatever draws with it next.
     if (m_object) {
@@ -325,7 +356,10 @@ void BackgroundParallax::Reflect(Engine::TypeBuilder<BackgroundParallax>& t) {
         .Field("m_cloudRain", &BackgroundParallax::m_cloudRain)
         .Field("m_starsColor", &BackgroundParallax::m_starsColor)
         .Field("m_sceneryLayers", &BackgroundParallax::m_sceneryLayers)
-        .Field("m_cloudLayers", &BackgroundParallax::m_cloudLayers);
+        .Field("m_cloudLayers", &BackgroundParallax::m_cloudLayers)
+        .Field("m_thunderCooldownMin", &BackgroundParallax::m_thunderCooldownMin)
+        .Field("m_thunderCooldownMax", &BackgroundParallax::m_thunderCooldownMax)
+        .Field("m_thunderFade", &BackgroundParallax::m_thunderFade);
 }
 
 } // namespace Tavvik

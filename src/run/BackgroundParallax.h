@@ -6,6 +6,7 @@
 // the birds and the missions through the static properties, which answer neutral values while no
 // sky is loaded.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/data/CurveData.h"
@@ -63,6 +64,11 @@ public:
     // so they take the scenery and cloud colours through their renderers' property blocks.
     std::vector<Engine::Ref<Engine::Renderer>> m_sceneryLayers;
     std::vector<Engine::Ref<Engine::Renderer>> m_cloudLayers;
+    // The pace of the thunder while it rains: seconds between two strikes, drawn in this range.
+    float m_thunderCooldownMin = 10.f;
+    float m_thunderCooldownMax = 20.f;
+    // The clip of m_thunder played instead of the flash under reduced motion: a slow, faint fade.
+    std::string m_thunderFade;
 
     static BackgroundParallax* Instance() { return _instance.Get(); }
 
@@ -95,6 +101,10 @@ public:
     Engine::Color skyBot() const { return _skyBot; }
     // Test hook: sets the day clock (the next frame takes it up).
     void SetCurrentTime(float p_seconds) { _currentTime = p_seconds; }
+    // Test hook: the time to the next thunder.
+    void SetCooldownThunder(float p_seconds) { _cooldownThunder = p_seconds; }
+    // How far the thunder pulls the scenery to black at this moment, 0 to 1.
+    float ThunderDarkening() const;
 
     // Colour conversion for the sky's saturation (h, s and v in 0..1).
     static void RGBToHSV(Engine::Color p_color, float& p_h, float& p_s, float& p_v);
@@ -109,10 +119,19 @@ public:
     static constexpr float ClockStartOffset = 30.f;
     static constexpr float RainFadeSpeed = 0.3f;
     static constexpr float ThunderFlash = 0.3f;
-    static constexpr float ThunderCooldownMin = 10.f, ThunderCooldownMax = 20.f;
+    // However fast the content lets the thunder come, its flashes start at least this far apart:
+    // with the flash's two flickers that is never more than three flashes in a second.
+    static constexpr float ThunderFlashGap = 1.f;
+    // Under reduced motion a strike fades the sky in and out over this long, to this much white
+    // and this much darker scenery at most.
+    static constexpr float ThunderFadeTime = 1.5f;
+    static constexpr float ThunderFadePeak = 0.1f;
+    static constexpr float ThunderFadeDarkening = 0.25f;
 
 private:
     void Step(float p_dt);
+    // A thunder strike's flash, or its soft fade under reduced motion.
+    void Strike(bool p_soft);
     Engine::Color SkyColor(const Engine::Gradient& p_gradient);
 
     static inline Engine::Ref<BackgroundParallax> _instance;
@@ -127,6 +146,8 @@ private:
     float _currentRain = 0.f;
     float _desaturate = 1.f;
     float _thunder = 0.f;
+    bool _thunderSoft = false;       // the current strike fades instead of flashing
+    float _sinceThunderFlash = 1e9f; // seconds since a strike last showed
     float _cooldownThunder = 0.f;
     float _h = 0.f, _s = 0.f, _v = 0.f;
     Engine::Color _skyTop, _skyMid, _skyBot;

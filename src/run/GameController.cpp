@@ -6,6 +6,7 @@
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
+#include "core/Settings.h"
 #include "missions/InfoBar.h"
 #include "platform/animation/Animation.h"
 #include "platform/data/Instantiate.h"
@@ -132,6 +133,14 @@ void GameController::Blood(bool p_shakeCamera) {
     GameController* c = Instance();
     if (!c)
         return;
+    if (Settings::Current().reducedMotion) {
+        // A fade that is already under way carries on rather than start again: birds that die
+        // together must not make it blink.
+        Engine::Animation* blood = c->m_blood.Get();
+        if (blood && !c->m_bloodFade.empty() && !blood->IsPlaying(c->m_bloodFade))
+            blood->PlayFromStart(c->m_bloodFade);
+        return;
+    }
     if (Engine::Animation* blood = c->m_blood.Get()) {
         blood->Rewind();
         blood->Play();
@@ -206,7 +215,8 @@ void GameController::OnDestroy() {
 void GameController::Reflect(Engine::TypeBuilder<GameController>& t) {
     t.Field("m_gameOver", &GameController::m_gameOver)
         .Field("m_tuto", &GameController::m_tuto)
-        .Field("m_blood", &GameController::m_blood);
+        .Field("m_blood", &GameController::m_blood)
+        .Field("m_bloodFade", &GameController::m_bloodFade);
     t.Method("Resume", &GameController::Resume);
 }
 

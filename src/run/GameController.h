@@ -4,6 +4,8 @@
 // game-over screen comes up and the result goes out as a GameOverEvent. Everybody else reads the
 // run through the static properties, which answer neutral values when no run controller is loaded
 // (the minigame scene, a scene being replaced).
+#include <string>
+
 #include "core/Events.h"
 #include "platform/data/Data.h"
 #include "platform/runtime/Component.h"
@@ -22,6 +24,7 @@ public:
     Engine::TemplateRef m_gameOver;         // the game-over screen, made when the run ends
     Engine::Ref<Engine::Image> m_tuto;      // the tap hint, faded out over the first second of play
     Engine::Ref<Engine::Animation> m_blood; // the hit flash when a flock bird dies; optional
+    std::string m_bloodFade; // the clip of m_blood played instead under reduced motion; optional
 
     // The controller of the loaded game scene, or nullptr.
     static GameController* Instance() { return _instance.Get(); }
@@ -49,7 +52,8 @@ public:
     // Ends the run once; the game-over screen follows one second of game time later.
     static void GameOver();
     static void IncrementScore(float p_increment);
-    // The hit flash, and a shake of the main camera.
+    // The hit flash, and a shake of the main camera; under reduced motion neither, only the
+    // flash's soft fade.
     static void Blood(bool p_shakeCamera);
 
     // The frame rate of the screens after a run: 60 when the run kept above 45 frames a second,

@@ -344,10 +344,21 @@ def layered(tree, layer):
         layered(child, layer)
 
 
+# Colour-safe play rings these with an outline (a double one on the coin).
+OUTLINED = ["PillarBottom", "PillarTop", "Urchin", "UrchinWave", "UrchinShake", "Wasp", "Hawk",
+            "Spinner", "Cannon", "ThunderCloud", "Buoy", "Rock", "Cannonball", "Coin"]
+
+
 def main():
     for tree in T.values():
         if "layer" in tree:
             layered(tree, tree["layer"])
+    for name in OUTLINED:
+        if name in T:
+            outline = {"type": "ColourSafeOutline"}
+            if name == "Coin":
+                outline["m_coin"] = True
+            T[name]["components"].insert(0, outline)
     global ROOT
     args = sys.argv[1:]
     if len(args) >= 2 and args[0] == "--out":

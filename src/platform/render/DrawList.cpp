@@ -210,6 +210,7 @@ DrawList::Item& DrawList::Begin(SortKey p_key, Texture* p_texture, const DrawEff
     item.flash = p_effects.flash;
     item.desaturate = p_effects.desaturate;
     item.inGameArea = _inGameArea;
+    item.silhouette = p_effects.silhouette;
     item.firstVertex = static_cast<std::uint32_t>(_vertices.size());
     item.firstIndex = static_cast<std::uint32_t>(_indices.size());
     _items.push_back(item);
@@ -435,6 +436,11 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
             clippedToArea = item.inGameArea;
             SDL_RenderSetClipRect(p_renderer, clippedToArea ? &areaClip : &clip);
         }
+        if (item.silhouette) {
+            // The white copy times the vertex colour: the picture's shape in flat colour.
+            emit(item, item.texture->WhiteHandle(), SDL_BLENDMODE_BLEND, Pass::Base);
+            continue;
+        }
         emit(item, item.texture->Handle(), IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend),
              Pass::Base);
         if (item.desaturate > 0.f)
@@ -448,6 +454,8 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
 }
 
 bool DrawList::IsOpaque(const Item& p_item) const {
+    if (p_item.silhouette)
+        return false;
     if (p_item.blend != BlendMode::Alpha && p_item.blend != BlendMode::Premultiplied)
         return false;
     if (!p_item.texture->isOpaque())

@@ -5,6 +5,7 @@
 //   tint and gradient  -> vertex colours;
 //   desaturation (e)   -> the grey copy of the texture drawn over the base at alpha e;
 //   flash (f)          -> the white silhouette of the texture drawn over that at alpha f;
+//   silhouette         -> only the white silhouette, tinted: flat outlines drawn under a picture;
 //   texture offset and scale -> the quad split at the texture's wrap lines, because
 //                         SDL_RenderGeometry draws nothing when a coordinate leaves [0, 1].
 #include <cstdint>
@@ -27,6 +28,7 @@ struct DrawEffects {
     Color bottom = Color::white();
     float flash = 0.f;
     float desaturate = 0.f;
+    bool silhouette = false; // draw the picture's shape in the tint alone
     Vector2 offset{0, 0};
     Vector2 scale{1, 1};
     BlendMode blend = BlendMode::Alpha;
@@ -114,6 +116,7 @@ private:
         BlendMode blend;
         float flash, desaturate;
         bool inGameArea;
+        bool silhouette;
         std::uint32_t firstVertex, vertexCount, firstIndex, indexCount;
     };
     Item& Begin(SortKey p_key, Texture* p_texture, const DrawEffects& p_effects);

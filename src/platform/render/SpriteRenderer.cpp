@@ -1,6 +1,7 @@
 #include "platform/render/SpriteRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/Transform.h"
 
@@ -72,7 +73,37 @@ void SpriteRenderer::Draw(DrawList& p_list, const Camera&) {
         const Vector2& p = localCorners[i];
         corners[i] = {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
     }
-    p_list.AddQuad({sortingOrder, m.z}, texture, corners, region, effects(color));
+    const DrawEffects look = effects(color);
+    if (!outlines.empty())
+        DrawOutlines(p_list, texture, corners, region, look, m.z);
+    p_list.AddQuad({sortingOrder, m.z}, texture, corners, region, look);
+}
+
+void SpriteRenderer::DrawOutlines(DrawList& p_list, Texture* p_texture, const Vector2 p_corners[4],
+                                  UVRegion p_region, const DrawEffects& p_look, float p_z) const {
+    // The shape's silhouette moved around a circle of the band's width, and around one of half
+    // that so that thin parts leave no gap: together they cover every point that close to it.
+    constexpr int Outer = 12, Inner = 8;
+    constexpr float Pi = 3.14159265f;
+    for (const SpriteOutline& outline : outlines) {
+        if (!(outline.width > 0.f))
+            continue;
+        DrawEffects band;
+        band.tint = outline.color;
+        band.tint.a *= p_look.tint.a;
+        band.silhouette = true;
+        for (int i = 0; i < Outer + Inner; ++i) {
+            const bool outer = i < Outer;
+            const float angle =
+                outer ? 2.f * Pi * float(i) / Outer : 2.f * Pi * (float(i - Outer) + 0.5f) / Inner;
+            const float reach = outer ? outline.width : 0.5f * outline.width;
+            const Vector2 shift{reach * std::cos(angle), reach * std::sin(angle)};
+            Vector2 moved[4];
+            for (int c = 0; c < 4; ++c)
+                moved[c] = p_corners[c] + shift;
+            p_list.AddQuad({outlineSortingOrder, p_z}, p_texture, moved, p_region, band);
+        }
+    }
 }
 
 void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {

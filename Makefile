@@ -35,12 +35,15 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@set -e; for f in build/fuzz/fuzz_*; do \
-	  name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
-	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
-	  SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$f -max_total_time=$(FUZZ_SECONDS) \
+	  name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; log=build/fuzz/$$name.log; \
+	  mkdir -p $$corpus; echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  if ! SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null $$f -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=10 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
-	    $$corpus fuzz/corpus/$$(echo $$name | sed 's/^fuzz_//; s/Fuzz$$//') 2>&1 | \
-	    grep -E "^(#|==|stat::number_of_executed_units|SUMMARY|Done)" | tail -3; \
+	    $$corpus fuzz/corpus/$$(echo $$name | sed 's/^fuzz_//; s/Fuzz$$//') >$$log 2>&1; then \
+	    grep -E "^(==|SUMMARY|artifact_prefix|Test unit written)" $$log | tail -20; \
+	    echo "make fuzz: $$name failed; its log is $$log"; exit 1; \
+	  fi; \
+	  grep -E "^(Done|stat::number_of_executed_units)" $$log | tail -2; \
 	done
 
 bench: deps
@@ -65,11 +68,13 @@ bench-long: deps
 format:
 	@find src tests bench tools \( -name '*.h' -o -name '*.cpp' \) -type f | xargs clang-format -i
 
-# The format check (as CI runs it), then clang-tidy over src from the dev build's compile database.
+# The format check (as CI runs it), clang-tidy over src from the dev build's compile database,
+# then the whole project built with clang 14 (`make clang`).
 check: deps
 	@scripts/check-format.sh
 	@cmake --preset dev >/dev/null
 	@scripts/check-tidy.sh
+	@$(MAKE) --no-print-directory clang
 
 check-format:
 	@scripts/check-format.sh

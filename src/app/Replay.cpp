@@ -11,6 +11,7 @@
 #include "core/SaveCodec.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
@@ -231,22 +232,12 @@ std::string ReplayRecorder::Current() const {
 }
 
 bool ReplayRecorder::Write(const std::string& p_path, std::string* p_error) const {
-    const std::string temporary = p_path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << Current();
-        if (!out) {
-            if (p_error)
-                *p_error = "cannot write " + p_path;
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), p_path.c_str()) != 0) {
-        if (p_error)
-            *p_error = "cannot write " + p_path;
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (Engine::AtomicFile::Write(p_path, Current(), &reason))
+        return true;
+    if (p_error)
+        *p_error = "cannot write " + p_path + " (" + reason + ")";
+    return false;
 }
 
 // ---- playing ----------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "core/KeychainWrapper.h"
 #include "core/SaveCodec.h"
 #include "core/Utils.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 
 namespace Tavvik {
@@ -21,90 +22,21 @@ std::string ErrorText() {
     return std::strerror(errno);
 }
 
-bool WriteAll(int p_fd, const char* p_data, std::size_t p_size) {
-    while (p_size > 0) {
-        ssize_t n = ::write(p_fd, p_data, p_size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p_data += n;
-        p_size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string FolderOf(const std::string& p_path) {
-    std::filesystem::path folder = std::filesystem::path(p_path).parent_path();
-    return folder.empty() ? "." : folder.string();
-}
-
 } // namespace
 
-SaveFile::StepHook& SaveFile::Hook() {
-    static StepHook hook;
-    return hook;
-}
-
 void SaveFile::SetStepHook(StepHook p_hook) {
-    Hook() = std::move(p_hook);
+    Engine::AtomicFile::SetStepHook(std::move(p_hook));
 }
 
 bool SaveFile::WriteAtomic(const std::string& p_path, std::string_view p_text) {
-    const StepHook& hook = Hook();
-    auto stopAfter = [&](Step p_step) { return hook && hook(p_step); };
-    const std::string folder = FolderOf(p_path);
-    // One temporary name per process: two writers never share, let alone interleave, one file.
-    const std::string temp = p_path + ".tmp-" + std::to_string(::getpid());
     std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-
-    auto fail = [&](const char* p_what, int p_fd) {
-        std::string reason = ErrorText();
-        if (p_fd >= 0)
-            ::close(p_fd);
-        ::unlink(temp.c_str());
-        Engine::Log::Warning("could not save " + p_path + " (" + p_what + ": " + reason +
-                             "); the previous save is kept");
-        return false;
-    };
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail("open", -1);
-    if (stopAfter(Step::Open))
-        return false;
-    std::size_t half = p_text.size() / 2;
-    if (!WriteAll(fd, p_text.data(), half))
-        return fail("write", fd);
-    if (stopAfter(Step::WritePart))
-        return false;
-    if (!WriteAll(fd, p_text.data() + half, p_text.size() - half))
-        return fail("write", fd);
-    if (stopAfter(Step::Write))
-        return false;
-    if (::fsync(fd) != 0)
-        return fail("flush", fd);
-    if (stopAfter(Step::Flush))
-        return false;
-    if (::close(fd) != 0)
-        return fail("close", -1);
-    if (stopAfter(Step::Close))
-        return false;
-    if (::rename(temp.c_str(), p_path.c_str()) != 0)
-        return fail("rename", -1);
-    if (stopAfter(Step::Rename))
-        return false;
-    // The rename itself reaches the disk once the folder is flushed.
-    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    if (stopAfter(Step::SyncFolder))
-        return false;
-    return true;
+    std::filesystem::create_directories(std::filesystem::path(p_path).parent_path(), ignored);
+    std::string reason;
+    if (Engine::AtomicFile::Write(p_path, p_text, &reason))
+        return true;
+    Engine::Log::Warning("could not save " + p_path + " (" + reason +
+                         "); the previous save is kept");
+    return false;
 }
 
 std::optional<std::string> SaveFile::Read(const std::string& p_path) {

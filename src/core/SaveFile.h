@@ -10,15 +10,16 @@
 
 #include "core/SaveCodec.h"
 #include "core/UserData.h"
+#include "platform/runtime/AtomicFile.h"
 
 namespace Tavvik {
 
 class SaveFile {
 public:
     // The steps of a write, in order; the test hook may stop the writer right after any of them.
-    enum class Step { Open, WritePart, Write, Flush, Close, Rename, SyncFolder };
+    using Step = Engine::AtomicFile::Step;
     // Returns true to stop the writer there, as a crash would (nothing is cleaned up).
-    using StepHook = std::function<bool(Step)>;
+    using StepHook = Engine::AtomicFile::StepHook;
     static void SetStepHook(StepHook p_hook);
 
     // Replaces the file's content with p_text. False (with a warning logged) when it failed; the
@@ -55,7 +56,6 @@ public:
     static constexpr const char* KeychainKey = "save";
 
 private:
-    static StepHook& Hook();
     static std::set<std::string>& ReadOnly();
 };
 

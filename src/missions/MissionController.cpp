@@ -4,7 +4,6 @@
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
 #include "core/UserData.h"
-#include "core/Utils.h"
 #include "missions/Mission.h"
 #include "missions/MissionDataDisplay.h"
 #include "missions/MissionSystem.h"
@@ -14,7 +13,6 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
-#include "presentation/CurrencyDisplay.h"
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdSystem.h"
 #include "run/GenerateItem.h"
@@ -25,10 +23,6 @@ namespace {
 void Show(const Engine::Ref<Engine::GameObject>& p_object, bool p_shown) {
     if (Engine::GameObject* object = p_object.Get())
         object->SetActive(p_shown);
-}
-bool ShownInScene(const Engine::Ref<Engine::GameObject>& p_object) {
-    Engine::GameObject* object = p_object.Get();
-    return object && object->activeInHierarchy();
 }
 } // namespace
 
@@ -90,15 +84,9 @@ void MissionController::HandleEvent(const MissionAnimationEndEvent&) {
 }
 
 void MissionController::RewardPopup() {
-    if (!m_popup)
-        return;
-    NotificationSystem::Publish(PopupDisplayEvent());
-    Engine::GameObject* popup = Engine::Instantiate(m_popup);
+    Engine::GameObject* popup = CreatePopup(m_popup);
     if (!popup)
         return;
-    if (auto* currency = popup->GetComponentInChildren<CurrencyDisplay>(true))
-        if (Engine::Text* text = currency->m_text.Get())
-            text->SetText(Utils::FormatNumber(Game::User().m_currency));
     if (auto* display = popup->GetComponentInChildren<MissionDataDisplay>(true))
         display->SetMission(Game::User().MissionCurrent());
 }
@@ -118,38 +106,12 @@ void MissionController::Claim() {
     if (auto* display = GetComponent<RewardDisplay>())
         display->SetReward(reward);
     AudioSystem::PlaySFX("RewardPressed");
-    Invoke(&MissionController::PlaySoundPop, PopSoundDelay);
+    Invoke(&MissionController::PlaySoundPop, SoundPopDelay);
     StartAnimation(ClaimAnimationDelay);
 }
 
 void MissionController::StartAnimation(float p_delay) {
-    Engine::Animator* animator = m_animator.Get();
-    if (!animator)
-        return;
-    animator->SetTrigger("Claim");
-    Show(m_buttonContinue, false);
-    Show(m_buttonRoot, false);
-    Invoke(&MissionController::PlaySound, RewardSoundDelay);
-    Invoke(&MissionController::GenerateReward, p_delay);
-    Invoke(&MissionController::SendNotification, p_delay + ButtonsDelay);
-    Invoke(&MissionController::EnableButtons, p_delay + ButtonsDelay);
-}
-
-void MissionController::PlaySound() {
-    AudioSystem::PlaySFX("Reward");
-}
-
-void MissionController::PlaySoundPop() {
-    AudioSystem::PlaySFX("RewardPop");
-}
-
-void MissionController::GenerateReward() {
-    if (GenerateItem* fx = m_rewardFX.Get())
-        fx->Generate();
-}
-
-void MissionController::SendNotification() {
-    NotificationSystem::Publish(CurrencyUpdateEvent());
+    RunClaimSequence(p_delay, RewardSoundDelay);
 }
 
 void MissionController::EnableButtons() {
@@ -158,10 +120,7 @@ void MissionController::EnableButtons() {
         !_doubleRewardUsed && AdSystem::IsReadyAdVideo() && Game::User().m_missionCount > 1;
     Show(m_buttonContinue, true);
     Show(m_buttonRoot, doubling);
-    Show(m_buttonDoubleReward, doubling);
-    if (ShownInScene(m_buttonDoubleReward))
-        NotificationSystem::Publish(
-            DisplayAdEvent(AdType::DoubleRewardMission, MissionSystem::LastReward()));
+    OfferDouble(doubling, AdType::DoubleRewardMission, MissionSystem::LastReward());
     // The minigame hint rides on the double offer; it stays hidden until that offer exists.
     Show(m_nextMinigame, false);
 }
@@ -169,14 +128,8 @@ void MissionController::EnableButtons() {
 void MissionController::HandleEvent(const WatchAdEvent& p_event) {
     if (p_event.m_type != AdType::DoubleRewardMission)
         return;
-    _doubleRewardUsed = true;
     // Only the popup plays the reward again; the card just remembers it.
-    Engine::Animator* animator = m_animator.Get();
-    if (!animator)
-        return;
-    animator->Play("Claim", 0, 0.25f);
-    Invoke(&MissionController::PlaySoundPop, 0.1f);
-    StartAnimation(0.f);
+    ReplayClaim();
 }
 
 void MissionController::Reflect(Engine::TypeBuilder<MissionController>& p_type) {

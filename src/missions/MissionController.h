@@ -6,7 +6,7 @@
 // reward, plays the claim sequence and then offers to go on.
 #include "core/Events.h"
 #include "platform/data/Data.h"
-#include "platform/runtime/Component.h"
+#include "rewards/ClaimSequence.h"
 
 namespace Engine {
 class Animation;
@@ -19,45 +19,30 @@ namespace Tavvik {
 class GenerateItem;
 class MissionDataDisplay;
 
-class MissionController : public Engine::Component {
+class MissionController : public ClaimSequence {
 public:
     Engine::Ref<Engine::Animation> m_animation; // replayed when the mission has been replaced
     Engine::Ref<Engine::GameObject> m_buttonReplace;
     Engine::TemplateRef m_popup; // the reward popup
     Engine::Ref<MissionDataDisplay> m_missionDisplay;
-    Engine::Ref<Engine::Animator> m_animator; // the popup's claim sequence
-    Engine::Ref<Engine::GameObject> m_buttonContinue;
-    Engine::Ref<Engine::GameObject> m_buttonDoubleReward;
-    Engine::Ref<Engine::GameObject> m_buttonRoot; // holds the video buttons
-    Engine::Ref<GenerateItem> m_rewardFX;
     Engine::Ref<Engine::GameObject> m_nextMinigame;
     Engine::Ref<Engine::GameObject> m_rootReward; // the popup after the claim
     Engine::Ref<Engine::GameObject> m_rootClaim;  // the popup before the claim
 
     static constexpr float FlashSeconds = 1.f;
     static constexpr float PopupDelay = 0.5f;
-    static constexpr float ClaimAnimationDelay = 0.25f;
-    static constexpr float PopSoundDelay = 0.6f;
     static constexpr float RewardSoundDelay = 1.f;
-    static constexpr float ButtonsDelay = 1.75f;
 
     void UpdateDisplay();
     // Bound to the popup's claim button.
     void Claim();
     // Bound to the replace button: a video, then a new mission one level easier.
     void Replace();
-    void StartAnimation(float p_delay);
-
-    void PlaySound();
-    void PlaySoundPop();
-    void GenerateReward();
-    void SendNotification();
-    void EnableButtons();
+    void StartAnimation(float p_delay) override;
+    void EnableButtons() override;
     void RewardPopup();
 
-    bool claimUsed() const { return _claimUsed; }
     bool replaceUsed() const { return _replaceUsed; }
-    bool doubleRewardUsed() const { return _doubleRewardUsed; }
 
     void HandleEvent(const MissionAnimationEndEvent& p_event);
     void HandleEvent(const WatchAdEvent& p_event);
@@ -70,8 +55,6 @@ public:
     static void Reflect(Engine::TypeBuilder<MissionController>& p_type);
 
 private:
-    bool _doubleRewardUsed = false;
-    bool _claimUsed = false;
     bool _replaceUsed = false;
     bool _init = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -181,19 +182,12 @@ void ScreenshotSystem::LateUpdate() {
 }
 
 bool ScreenshotSystem::WritePng(Engine::Texture& p_texture, const std::string& p_path) {
-    // Written beside the share file and moved over it, so a half-written picture is never shared.
-    const std::string partial = p_path + ".part";
-    std::error_code ec;
-    if (!Engine::SavePNG(partial, p_texture.width(), p_texture.height(), PixelsOf(p_texture))) {
-        std::filesystem::remove(partial, ec);
-        Engine::Log::Error("The share picture could not be written to " + p_path);
-        return false;
-    }
-    std::filesystem::rename(partial, p_path, ec);
-    if (ec) {
-        std::filesystem::remove(partial, ec);
-        Engine::Log::Error("The share picture could not be written to " + p_path + ": " +
-                           ec.message());
+    // Encoded first, then replaced whole, so a half-written picture is never shared.
+    std::string reason;
+    std::optional<std::string> png =
+        Engine::EncodePNG(p_texture.width(), p_texture.height(), PixelsOf(p_texture), &reason);
+    if (!png || !Engine::AtomicFile::Write(p_path, *png, &reason)) {
+        Engine::Log::Error("The share picture could not be written to " + p_path + ": " + reason);
         return false;
     }
     return true;

@@ -65,16 +65,19 @@ bool SocialGameSystem::IsSignedIn() {
 
 void SocialGameSystem::ReportScore(int p_score, const std::string& p_leaderboard,
                                    const std::string& p_replay) {
+    ++_reportsAsked;
     const std::string board = p_leaderboard.empty() ? ConfiguredBoard() : p_leaderboard;
     Engine::GameServices& services = Engine::GameServices::Get();
     if (board.empty() || !services.IsAuthenticated())
         return;
+    ++_reportsPending;
     const std::string replay = !p_replay.empty() ? p_replay
                                : _replaySource   ? _replaySource()
                                                  : std::string();
     services.ReportScore(
         static_cast<std::int64_t>(p_score), board,
         [](bool p_ok) {
+            --_reportsPending;
             Engine::Log::Message(p_ok ? "Reported score successfully" : "Failed to report score");
         },
         replay);

@@ -25,6 +25,10 @@ public:
     // The board the game reports to: GameData's configured identifier.
     static std::string ConfiguredBoard();
     static bool IsSignedIn();
+    // Scores asked to be reported in this process (signed in or not), and those sent whose answer
+    // has not come yet: a session that ends after a run waits for its report.
+    static int ReportsAsked() { return _reportsAsked; }
+    static int ReportsPending() { return _reportsPending; }
     // Where a reported score's replay comes from (the session's recorder); empty: no replay.
     static void SetReplaySource(std::function<std::string()> p_source) {
         _replaySource = std::move(p_source);
@@ -43,6 +47,8 @@ public:
 private:
     static inline Engine::Ref<SocialGameSystem> _instance;
     static inline std::function<std::string()> _replaySource;
+    static inline int _reportsAsked = 0;
+    static inline int _reportsPending = 0;
 };
 
 // Behind the leaderboard button: opens the leaderboard screen.

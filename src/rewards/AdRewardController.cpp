@@ -13,6 +13,7 @@
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdRewardSystem.h"
 #include "rewards/AdSystem.h"
+#include "rewards/ClaimSequence.h"
 #include "run/GenerateItem.h"
 
 namespace Tavvik {
@@ -73,15 +74,9 @@ void AdRewardController::HandleEvent(const VideoAdCompleteEvent& p_event) {
         return;
     const int reward = AdRewardSystem::Claim();
     NotificationSystem::Publish(WatchAdEvent(AdType::Currency, 0));
-    if (!m_popup)
-        return;
-    NotificationSystem::Publish(PopupDisplayEvent{});
-    Engine::GameObject* popup = Engine::Instantiate(m_popup);
+    Engine::GameObject* popup = ClaimSequence::CreatePopup(m_popup);
     if (!popup)
         return;
-    if (auto* currency = popup->GetComponentInChildren<CurrencyDisplay>(true))
-        if (Engine::Text* text = currency->m_text.Get())
-            text->SetText(Utils::FormatNumber(Game::User().m_currency));
     if (auto* display = popup->GetComponentInChildren<RewardDisplay>(true))
         display->SetReward(reward);
 }

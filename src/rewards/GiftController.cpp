@@ -2,14 +2,11 @@
 
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
-#include "core/Utils.h"
 #include "platform/animation/Animator.h"
-#include "platform/data/Instantiate.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
-#include "presentation/CurrencyDisplay.h"
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdSystem.h"
 #include "rewards/GiftSystem.h"
@@ -69,20 +66,6 @@ void GiftController::UpdateDisplay() {
     Show(m_reminder, false);
 }
 
-Engine::GameObject* GiftController::CreatePopup(const Engine::TemplateRef& p_popup) {
-    if (!p_popup)
-        return nullptr;
-    NotificationSystem::Publish(PopupDisplayEvent());
-    Engine::GameObject* popup = Engine::Instantiate(p_popup);
-    if (!popup)
-        return nullptr;
-    // The balance before the gift; it counts up when the claim sequence announces the payment.
-    if (auto* display = popup->GetComponentInChildren<CurrencyDisplay>(true))
-        if (Engine::Text* text = display->m_text.Get())
-            text->text = Utils::FormatNumber(Game::User().m_currency);
-    return popup;
-}
-
 void GiftController::OpenPopup() {
     if (!m_popup || !GiftSystem::IsReady())
         return;
@@ -109,33 +92,7 @@ void GiftController::Claim() {
 }
 
 void GiftController::StartAnimation(float p_delay) {
-    Engine::Animator* animator = m_animator.Get();
-    if (!animator)
-        return;
-    animator->SetTrigger("Claim");
-    Show(m_buttonContinue, false);
-    Show(m_buttonRoot, false);
-    Invoke(&GiftController::PlaySound, p_delay + 0.75f);
-    Invoke(&GiftController::GenerateReward, p_delay);
-    Invoke(&GiftController::SendNotification, p_delay + 1.75f);
-    Invoke(&GiftController::EnableButtons, p_delay + 1.75f);
-}
-
-void GiftController::PlaySound() {
-    AudioSystem::PlaySFX("Reward");
-}
-
-void GiftController::PlaySoundPop() {
-    AudioSystem::PlaySFX("RewardPop");
-}
-
-void GiftController::GenerateReward() {
-    if (GenerateItem* burst = m_rewardFX.Get())
-        burst->Generate();
-}
-
-void GiftController::SendNotification() {
-    NotificationSystem::Publish(CurrencyUpdateEvent());
+    RunClaimSequence(p_delay, p_delay + 0.75f);
 }
 
 void GiftController::EnableButtons() {
@@ -144,22 +101,14 @@ void GiftController::EnableButtons() {
         !_doubleRewardUsed && AdSystem::IsReadyAdVideo() && Game::User().m_giftCounter > 1;
     Show(m_buttonContinue, true);
     Show(m_buttonRoot, doubleOffer || GiftSystem::RemainingTime() > 0);
-    Show(m_buttonDoubleReward, doubleOffer);
-    if (Engine::GameObject* button = m_buttonDoubleReward.Get();
-        button && button->activeInHierarchy())
-        NotificationSystem::Publish(
-            DisplayAdEvent(AdType::DoubleRewardGift, GiftSystem::LastReward()));
+    OfferDouble(doubleOffer, AdType::DoubleRewardGift, GiftSystem::LastReward());
     Show(m_nextTimer, GiftSystem::RemainingTime() > 0);
 }
 
 void GiftController::HandleEvent(const WatchAdEvent& p_event) {
     if (p_event.m_type != AdType::DoubleRewardGift || !_claimUsed || _doubleRewardUsed)
         return;
-    _doubleRewardUsed = true;
-    if (Engine::Animator* animator = m_animator.Get())
-        animator->Play("Claim", 0, 0.25f);
-    Invoke(&GiftController::PlaySoundPop, 0.1f);
-    StartAnimation(0.f);
+    ReplayClaim();
 }
 
 void GiftController::RegisterPush() {

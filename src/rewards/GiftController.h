@@ -5,7 +5,7 @@
 // reminder card) it shows the countdown and can open the popup when the gift is ready.
 #include "core/Events.h"
 #include "platform/data/Data.h"
-#include "platform/runtime/Component.h"
+#include "rewards/ClaimSequence.h"
 
 namespace Engine {
 class Animator;
@@ -16,16 +16,11 @@ namespace Tavvik {
 
 class GenerateItem;
 
-class GiftController : public Engine::Component {
+class GiftController : public ClaimSequence {
 public:
     Engine::Ref<Engine::Text> m_text;             // "gift.next" countdown; shown while waiting
     Engine::Ref<Engine::GameObject> m_reminder;   // hidden on every refresh
     Engine::TemplateRef m_popup;                  // the popup a controller without animator opens
-    Engine::Ref<Engine::Animator> m_animator;     // the popup's claim sequence
-    Engine::Ref<Engine::GameObject> m_buttonRoot; // the buttons shown after the claim
-    Engine::Ref<Engine::GameObject> m_buttonContinue;
-    Engine::Ref<Engine::GameObject> m_buttonDoubleReward;
-    Engine::Ref<GenerateItem> m_rewardFX;         // coins bursting out
     Engine::Ref<Engine::GameObject> m_nextTimer;  // countdown shown after the claim
     Engine::Ref<Engine::GameObject> m_rootReward; // the popup after the claim
     Engine::Ref<Engine::GameObject> m_rootClaim;  // the popup before the claim
@@ -38,14 +33,7 @@ public:
     void RegisterPush();
     // Opens the gift popup when the gift is ready (the title's gift button).
     void OpenPopup();
-    void StartAnimation(float p_delay);
-
-    bool claimUsed() const { return _claimUsed; }
-    bool doubleRewardUsed() const { return _doubleRewardUsed; }
-
-    // Opens a copy of a gift popup template with the balance shown; the screen behind is blurred
-    // by the caller. Returns the popup's object.
-    static Engine::GameObject* CreatePopup(const Engine::TemplateRef& p_popup);
+    void StartAnimation(float p_delay) override;
 
     void HandleEvent(const WatchAdEvent& p_event);
 
@@ -54,18 +42,8 @@ public:
 
     static void Reflect(Engine::TypeBuilder<GiftController>& p_type);
 
-    static constexpr float SoundPopDelay = 0.6f;
-    static constexpr float ClaimAnimationDelay = 0.25f;
-
 private:
-    void PlaySound();
-    void PlaySoundPop();
-    void GenerateReward();
-    void SendNotification();
-    void EnableButtons();
-
-    bool _doubleRewardUsed = false;
-    bool _claimUsed = false;
+    void EnableButtons() override;
 };
 
 } // namespace Tavvik

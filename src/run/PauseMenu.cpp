@@ -1,19 +1,25 @@
 #include "run/PauseMenu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/NotificationSystem.h"
 #include "platform/animation/Animation.h"
 #include "platform/data/Instantiate.h"
+#include "platform/render/Camera.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
+#include "run/Bird.h"
 #include "run/GameController.h"
+#include "run/GameplayController.h"
 
 namespace Tavvik {
 
@@ -95,6 +101,7 @@ void PauseMenu::Resume() {
     Engine::Time::timeScale = 0.f;
     UpdateDisplay();
     StopCountdown();
+    PlaceCountdown();
     _count = CountdownSeconds;
     _countdownRoutine = StartCoroutine(Countdown());
     NotificationSystem::Publish(PauseEvent(PauseState::Resuming));
@@ -136,6 +143,58 @@ void PauseMenu::ShowDigit(int p_value) {
             animation->PlayFromStart();
 }
 
+void PauseMenu::PlaceCountdown() {
+    Engine::GameObject* group = m_countdown.Get();
+    Engine::Camera* camera = Engine::Camera::main();
+    const auto* birds = GameplayController::Birds();
+    if (!group || !camera || !birds || m_countdownSpots.empty())
+        return;
+    auto* rect = group->GetComponent<Engine::RectTransform>();
+    Engine::Transform* parent = group->transform()->parent();
+    auto* area = parent ? parent->GetComponent<Engine::RectTransform>() : nullptr;
+    if (!rect || !area)
+        return;
+    Engine::Canvas::ForceUpdateCanvases();
+    // The birds as circles in the space the spots are given in (the middle of the screen).
+    struct Circle {
+        Engine::Vector2 centre;
+        float radius;
+    };
+    std::vector<Circle> flock;
+    for (const auto& bird : *birds) {
+        if (!bird)
+            continue;
+        const Engine::Vector3 at = bird->transform()->position();
+        const Engine::Vector3 screen = camera->WorldToScreenPoint(at);
+        const Engine::Vector3 edge =
+            camera->WorldToScreenPoint(at + Engine::Vector3{BirdRadius, 0, 0});
+        const Engine::Vector2 centre = area->ScreenToLocalPoint({screen.x, screen.y});
+        const Engine::Vector2 side = area->ScreenToLocalPoint({edge.x, edge.y});
+        flock.push_back({centre, std::fabs(side.x - centre.x)});
+    }
+    const Engine::Vector2 half = rect->size() * 0.5f;
+    // The first spot that leaves every bird in sight; failing that, the one that covers least.
+    Engine::Vector2 best = m_countdownSpots.front();
+    float bestClearance = -1e9f;
+    for (const Engine::Vector2& spot : m_countdownSpots) {
+        float clearance = 1e9f;
+        for (const Circle& c : flock) {
+            const float dx = std::max(std::fabs(c.centre.x - spot.x) - half.x, 0.f);
+            const float dy = std::max(std::fabs(c.centre.y - spot.y) - half.y, 0.f);
+            clearance = std::min(clearance, std::sqrt(dx * dx + dy * dy) - c.radius);
+        }
+        if (clearance >= CountdownClearance) {
+            best = spot;
+            break;
+        }
+        if (clearance > bestClearance) {
+            bestClearance = clearance;
+            best = spot;
+        }
+    }
+    rect->anchoredPosition = best;
+}
+
 void PauseMenu::Update() {
     // The ring empties over the second of the digit it shows.
     if (!_countdownRoutine)
@@ -152,7 +211,8 @@ void PauseMenu::Reflect(Engine::TypeBuilder<PauseMenu>& p_type) {
         .Field("m_pauseMenu", &PauseMenu::m_pauseMenu)
         .Field("m_countdown", &PauseMenu::m_countdown)
         .Field("m_countdownRing", &PauseMenu::m_countdownRing)
-        .Field("m_countdownAnimation", &PauseMenu::m_countdownAnimation);
+        .Field("m_countdownAnimation", &PauseMenu::m_countdownAnimation)
+        .Field("m_countdownSpots", &PauseMenu::m_countdownSpots);
     p_type.Method("Pause", &PauseMenu::Pause).Method("Resume", &PauseMenu::Resume);
 }
 

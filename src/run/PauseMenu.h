@@ -2,6 +2,8 @@
 // The run's pause: the pause button, the pause popup and the 3-2-1 countdown back into play.
 // While paused the run stands still through GameController::IsPaused; resuming stops game time
 // (time scale 0) and counts three seconds of real time, one tick a second, before play goes on.
+#include <vector>
+
 #include "core/Events.h"
 #include "platform/data/Data.h"
 #include "platform/runtime/Component.h"
@@ -25,9 +27,15 @@ public:
     Engine::Ref<Engine::GameObject> m_countdown;
     Engine::Ref<Engine::Image> m_countdownRing;
     Engine::Ref<Engine::Animation> m_countdownAnimation;
+    // Where the countdown may stand (anchored positions, in canvas units from the middle of the
+    // screen), in order of preference: it takes the first that leaves every bird in sight.
+    std::vector<Engine::Vector2> m_countdownSpots;
 
     static constexpr int CountdownSeconds = 3;
-    static constexpr float MinPlayTime = 1.f; // no pause in the run's first second
+    static constexpr float MinPlayTime = 1.f;  // no pause in the run's first second
+    static constexpr float BirdRadius = 0.45f; // world units a bird covers round its centre
+    static constexpr float CountdownClearance =
+        24.f; // canvas units between the countdown and a bird
 
     static PauseMenu* Instance() { return _instance.Get(); }
 
@@ -60,6 +68,8 @@ public:
 private:
     Engine::Routine Countdown();
     void ShowDigit(int p_value);
+    // Moves the countdown off the flock, which stands still while it counts.
+    void PlaceCountdown();
     void StopCountdown();
 
     static inline Engine::Ref<PauseMenu> _instance;

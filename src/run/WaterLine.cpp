@@ -18,7 +18,8 @@ void WaterLine::Reflect(TypeBuilder<WaterLine>& t) {
         .Field("material", &WaterLine::material)
         .Field("color", &WaterLine::color)
         .Field("m_collider", &WaterLine::m_collider)
-        .Field("m_sortingOrder", &WaterLine::m_sortingOrder);
+        .Field("m_sortingOrder", &WaterLine::m_sortingOrder)
+        .Field("m_drawSegments", &WaterLine::m_drawSegments);
 }
 
 void WaterLine::Start() {
@@ -51,6 +52,7 @@ void WaterLine::Initialize() {
         if (material)
             renderer->SetMaterial(material);
         renderer->sortingOrder = m_sortingOrder;
+        renderer->SetEnabled(m_drawSegments);
         UpdateMeshVertices(i);
         InitializeTrianglesAndNormalsForMesh(i);
     }

@@ -34,6 +34,9 @@ public:
     Engine::Ref<Engine::EdgeCollider2D> m_collider;
     // Where the segments sit among the scene's sprites.
     int m_sortingOrder = 40;
+    // Off when something else draws the water over the springs (the smooth surface): the segments
+    // keep their meshes and colliders but show nothing.
+    bool m_drawSegments = true;
 
     void Start() override;
     void Update() override;

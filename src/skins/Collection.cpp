@@ -67,11 +67,6 @@ void Collection::Reflect(Engine::TypeBuilder<Collection>& p_type) {
 
 ENGINE_REGISTER(Collection)
 
-bool Collection::IsPending(int p_id) {
-    const auto& queue = Game::User().m_animationSkinUnlocked;
-    return std::find(queue.begin(), queue.end(), p_id) != queue.end();
-}
-
 const SkinSetting* Collection::Current() const {
     const auto& skins = Catalogue();
     if (_index < 0 || _index >= static_cast<int>(skins.size()))
@@ -196,17 +191,11 @@ void Collection::ShowCurrent() {
     const Availability availability = skin->m_availability;
     const bool special = availability == Availability::Special;
     Show(m_locked, !owned && special);
-    Show(m_lockedFacebook, !owned && availability == Availability::Facebook);
-    Show(m_lockedGame, !owned && (availability == Availability::PromotedGame ||
-                                  availability == Availability::RateGame));
-    Show(m_lockedPayCurrency,
-         !owned && availability == Availability::PayCurrency && skin->m_currencyPrice > 0);
+    // A skin paid for and waiting for its popup cannot be paid for a second time.
+    ShowLockPanels(skin, !owned);
     Show(m_play, owned);
     if (Engine::Slider* slider = m_progressionSlider.Get())
         slider->gameObject()->SetActive(!owned && special);
-    // A skin paid for and waiting for its popup cannot be paid for a second time.
-    if (ButtonDisplay* buy = m_buttonPayCurrency.Get())
-        buy->SetEnable(user.m_currency >= skin->m_currencyPrice && !IsPending(skin->m_id));
 
     std::string description;
     if (skin->m_id == static_cast<int>(SpecialSkin::DoubleCurrency)) {
@@ -242,9 +231,6 @@ void Collection::ShowCurrent() {
     }
     if (Engine::Text* text = m_description.Get())
         text->text = description;
-    if (availability == Availability::PayCurrency)
-        if (Engine::Text* price = m_lockedCurrencyPrice.Get())
-            price->text = Utils::FormatNumber(skin->m_currencyPrice);
     if (!skin->m_icon.empty())
         if (Engine::Image* icon = m_lockedGameIcon.Get())
             if (auto sprite = Engine::Sprite::Find(skin->m_icon))
@@ -290,19 +276,7 @@ void Collection::Unlock() {
 }
 
 void Collection::PayCurrency() {
-    const SkinSetting* skin = Current();
-    UserData& user = Game::User();
-    if (!skin || skin->IsOwnedBy(user) || user.m_currency < skin->m_currencyPrice)
-        return;
-    // Paid already, waiting for its popup: a second tap must not take the coins again.
-    if (IsPending(skin->m_id))
-        return;
-    user.m_animationSkinUnlocked.push_back(skin->m_id);
-    user.m_currency -= skin->m_currencyPrice;
-    NotificationSystem::Publish(CurrencyUpdateEvent());
-    // The app root writes the purchase at once.
-    NotificationSystem::Publish(PurchaseCurrencyEvent());
-    SceneSystem::Load("SceneGame");
+    BuyWithCurrency(Current());
 }
 
 } // namespace Tavvik

@@ -5,7 +5,7 @@
 // the alert that shows until the screen has been seen once.
 #include "core/Events.h"
 #include "platform/data/Data.h"
-#include "platform/runtime/Component.h"
+#include "skins/SkinLockPanels.h"
 
 namespace Engine {
 class Image;
@@ -21,7 +21,7 @@ class ButtonDisplay;
 class SkinSetting;
 class SkinSettingDisplay;
 
-class Collection : public Engine::Component {
+class Collection : public SkinLockPanels {
 public:
     Engine::TemplateRef m_layoutCell;          // one page; carries a SkinSettingDisplay
     Engine::Ref<Engine::RectTransform> m_root; // the pager's content; absent on the button
@@ -32,12 +32,7 @@ public:
     Engine::Ref<SkinSettingDisplay> m_display; // the large card of the current skin
     Engine::Ref<Engine::GameObject> m_play;
     Engine::Ref<Engine::GameObject> m_locked;
-    Engine::Ref<Engine::GameObject> m_lockedFacebook;
-    Engine::Ref<Engine::GameObject> m_lockedGame;
-    Engine::Ref<Engine::GameObject> m_lockedPayCurrency;
-    Engine::Ref<ButtonDisplay> m_buttonPayCurrency;
     Engine::Ref<Engine::Image> m_lockedGameIcon;
-    Engine::Ref<Engine::Text> m_lockedCurrencyPrice;
     Engine::Ref<Engine::GameObject> m_new;
     Engine::Ref<Engine::Text> m_description;
     Engine::Ref<Engine::Slider> m_progressionSlider;
@@ -55,8 +50,6 @@ public:
     const SkinSetting* Current() const;
     // The card of page p_index, or nullptr.
     SkinSettingDisplay* Card(int p_index) const;
-    // Whether a skin has been paid for or won and waits for its popup in the menu.
-    static bool IsPending(int p_id);
 
     void HandleEvent(const DisplayCollectionEvent& p_event);
 

@@ -86,9 +86,7 @@ void Promote::Start() {
             display->SetSetting(skin);
     const Availability a = skin ? skin->m_availability : Availability::MiniGame;
     const bool pay = skin && a == Availability::PayCurrency && skin->m_currencyPrice > 0;
-    Show(m_lockedFacebook, skin && a == Availability::Facebook);
-    Show(m_lockedGame, skin && (a == Availability::PromotedGame || a == Availability::RateGame));
-    Show(m_lockedPayCurrency, pay);
+    ShowLockPanels(skin, true);
     Show(m_lockedRootPay, pay);
     Show(m_infoDownloadGame, skin && a == Availability::PromotedGame);
     Show(m_infoRateGame, skin && a == Availability::RateGame);
@@ -97,19 +95,8 @@ void Promote::Start() {
     Show(m_doubleCurrency, skin && skin->m_id == static_cast<int>(SpecialSkin::DoubleCurrency));
     if (!skin)
         return;
-    if (ButtonDisplay* button = m_buttonPayCurrency.Get())
-        button->SetEnable(Game::User().m_currency >= skin->m_currencyPrice);
     if (Engine::Image* icon = m_iconGame.Get(); icon && !skin->m_icon.empty())
         icon->sprite = Engine::Sprite::Find(skin->m_icon);
-    if (a == Availability::PayCurrency)
-        if (Engine::Text* price = m_lockedCurrencyPrice.Get())
-            price->SetText(Utils::FormatNumber(skin->m_currencyPrice));
-}
-
-void Promote::Queue(int p_id) {
-    auto& queue = Game::User().m_animationSkinUnlocked;
-    if (std::find(queue.begin(), queue.end(), p_id) == queue.end())
-        queue.push_back(p_id);
 }
 
 void Promote::Unlock() {
@@ -129,15 +116,7 @@ Engine::Routine Promote::UnlockLater(int p_id) {
 }
 
 void Promote::PayCurrency() {
-    const SkinSetting* skin = _setting;
-    UserData& user = Game::User();
-    if (!skin || skin->IsOwned() || user.m_currency < skin->m_currencyPrice)
-        return;
-    Queue(skin->m_id);
-    user.m_currency -= skin->m_currencyPrice;
-    NotificationSystem::Publish(CurrencyUpdateEvent{});
-    NotificationSystem::Publish(PurchaseCurrencyEvent{});
-    SceneSystem::Load("SceneGame");
+    BuyWithCurrency(_setting);
 }
 
 void Promote::Reflect(Engine::TypeBuilder<Promote>& p_type) {

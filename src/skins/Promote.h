@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/data/Data.h"
-#include "platform/runtime/Component.h"
 #include "platform/runtime/Coroutine.h"
+#include "skins/SkinLockPanels.h"
 
 namespace Engine {
 class Image;
@@ -19,20 +19,15 @@ class ButtonDisplay;
 class SkinSetting;
 class SkinSettingDisplay;
 
-class Promote : public Engine::Component {
+class Promote : public SkinLockPanels {
 public:
     Engine::Ref<SkinSettingDisplay> m_display;
-    Engine::Ref<Engine::GameObject> m_lockedFacebook;
-    Engine::Ref<Engine::GameObject> m_lockedGame;
     Engine::Ref<Engine::GameObject> m_lockedRootPay;
-    Engine::Ref<Engine::GameObject> m_lockedPayCurrency;
     Engine::Ref<Engine::GameObject> m_infoDownloadGame;
     Engine::Ref<Engine::GameObject> m_infoRateGame;
     Engine::Ref<Engine::GameObject> m_infoFacebook;
-    Engine::Ref<ButtonDisplay> m_buttonPayCurrency;
     Engine::Ref<Engine::GameObject> m_doubleMinigame;
     Engine::Ref<Engine::GameObject> m_doubleCurrency;
-    Engine::Ref<Engine::Text> m_lockedCurrencyPrice;
     Engine::Ref<Engine::Image> m_iconGame;
 
     static constexpr float UnlockDelay = 0.5f;
@@ -61,7 +56,6 @@ public:
 
 private:
     Engine::Routine UnlockLater(int p_id);
-    static void Queue(int p_id);
 
     const SkinSetting* _setting = nullptr;
     static inline int _loopPromote = 0;

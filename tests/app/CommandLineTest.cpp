@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +86,30 @@ TEST(CommandLineTest, HelpListsTheOptionsAndSucceeds) {
     for (const char* option :
          {"--headless", "--frames", "--seed", "--data-dir", "--bot", "--report"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+// Every option --help names has its row in the README's option table.
+TEST(CommandLineTest, TheReadmeTableHasEveryOptionOfHelp) {
+    Result r = RunTavvik("--help");
+    ASSERT_EQ(r.code, 0);
+    std::ifstream in(std::string(TAVVIK_SOURCE_DIR) + "/README.md");
+    std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(readme.empty());
+    int options = 0;
+    for (size_t at = r.output.find("  --"); at != std::string::npos;
+         at = r.output.find("  --", at + 1)) {
+        size_t end = r.output.find_first_of(" \n,=", at + 2);
+        const std::string option = r.output.substr(at + 2, end - at - 2);
+        if (option == "--help")
+            continue;
+        ++options;
+        // A row starts with the option in backticks, maybe after another one ("`--bot`, `--runs
+        // N`").
+        const bool inTable = readme.find("| `" + option) != std::string::npos ||
+                             readme.find(", `" + option) != std::string::npos;
+        EXPECT_TRUE(inTable) << option << " has no row in the README's table";
+    }
+    EXPECT_GT(options, 20) << r.output;
 }
 
 TEST(CommandLineTest, AHeadlessRunLeavesAReadableSave) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "support/Program.h"
 
@@ -29,14 +30,27 @@ std::map<std::string, std::string> Listing(const fs::path& p_folder) {
     return files;
 }
 
-TEST(SessionTest, TheAutopilotPlaysEveryRunAskedAndEnds) {
+// A long session from a fresh record: every run asked for is played and reported, the last one
+// to the leaderboard too, and the autopilot takes the videos the screens offer (from the third
+// run on with this seed, a mission reward to double).
+TEST(SessionTest, TheAutopilotPlaysALongSessionToItsEndAndWatchesTheVideosOffered) {
     ScratchFolder folder("bot-session");
-    ProgramResult r = RunProgram("--headless --bot --runs 2 --seed 7 --data-dir " +
+    ProgramResult r = RunProgram("--headless --bot --runs 4 --seed 3 --data-dir " +
                                  (folder / "data") + " --report " + (folder / "report.jsonl"));
     EXPECT_EQ(r.code, 0) << GameLines(r.output);
     std::string report = folder.Read("report.jsonl");
-    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 3) << report; // two runs, a summary
-    EXPECT_NE(report.find("\"summary\":true,\"runs\":2"), std::string::npos) << report;
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 5) << report; // four runs, a summary
+    EXPECT_NE(report.find("\"summary\":true,\"runs\":4"), std::string::npos) << report;
+    std::smatch videos;
+    ASSERT_TRUE(std::regex_search(report, videos, std::regex("\"videos\":(\\d+)"))) << report;
+    EXPECT_GT(std::stoi(videos[1]), 0) << report;
+    // The last run asked for reaches the leaderboard too: the session waits for its report.
+    const std::string board = folder.Read("data/leaderboard.json");
+    size_t scores = 0;
+    for (size_t at = board.find("\"score\""); at != std::string::npos;
+         at = board.find("\"score\"", at + 1))
+        ++scores;
+    EXPECT_EQ(scores, 4u) << board;
     // Sanitizers report on stderr; a clean session says nothing of the kind.
     for (const char* word : {"AddressSanitizer", "LeakSanitizer", "runtime error:"})
         EXPECT_EQ(r.output.find(word), std::string::npos) << r.output;

@@ -1,7 +1,8 @@
 // The game in a real window: an X server of its own (Xvfb) shows it, scripted taps play a little
-// of a run and a screenshot is taken from the window's frame, in a portrait and a landscape window.
-// Faults only the window path has (presenting, the window's size, the frame's layout in it) show
-// here. Without Xvfb the test is skipped with a message.
+// of a run and a screenshot is taken from the window's frame, in a portrait and a landscape window;
+// a live window is resized mid-run and loses its focus, which pauses the run. Faults only the
+// window path has (presenting, the window's size, the frame's layout in it, focus) show here.
+// Without Xvfb the test is skipped with a message.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -131,6 +132,71 @@ TEST(WindowTest, ThePortraitAndALandscapeWindowPlayAndShowTheRun) {
                           fs::copy_options::overwrite_existing);
         }
     }
+}
+
+// Plays the game in a window on the display with a script; returns the program's output.
+std::string PlayInWindow(const VirtualDisplay& p_x, const std::string& p_args, int* p_status) {
+    const std::string line = "env -u SDL_VIDEODRIVER DISPLAY=" + p_x.display() + " " +
+                             TAVVIK_BINARY + " " + p_args + " 2>&1";
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe)
+        return "could not start the game";
+    std::string output;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe))
+        output += buffer;
+    *p_status = pclose(pipe);
+    return output;
+}
+
+TEST(WindowTest, ALiveWindowResizesAndLosingTheFocusPausesTheRun) {
+    VirtualDisplay x;
+    if (!x.ok())
+        GTEST_SKIP() << "no virtual display: " << x.why();
+    TestSupport::ScratchFolder folder("window-live");
+    const fs::path wide = folder.path() / "resized.png";
+    const fs::path paused = folder.path() / "unfocused.png";
+    const fs::path script = folder.path() / "script.txt";
+    const fs::path report = folder.path() / "report.jsonl";
+    std::ofstream(script) << "1.5 tap 540 1250\n2.0 tap 540 1250\n2.4 resize 900 600\n"
+                             "2.5 tap 540 1250\n3.0 tap 540 1250\n3.2 screenshot "
+                          << wide.string() << "\n3.4 focus lost\n5.2 screenshot " << paused.string()
+                          << "\n5.6 quit\n";
+    int status = 0;
+    const std::string output = PlayInWindow(x,
+                                            "--size 540x960 --seed 3 --seconds 20 --data-dir " +
+                                                (folder.path() / "data").string() + " --script " +
+                                                script.string() + " --report " + report.string(),
+                                            &status);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+
+    // The frame follows the window's new shape, drawn edge to edge.
+    ASSERT_TRUE(fs::exists(wide)) << output;
+    TestSupport::PngPicture picture(wide.string());
+    ASSERT_NE(picture.surface, nullptr);
+    EXPECT_EQ(picture.surface->w, 900);
+    EXPECT_EQ(picture.surface->h, 600);
+    int black = 0, samples = 0;
+    for (int y = 0; y < 600; y += 10)
+        for (int xx = 0; xx < 900; xx += 10, ++samples) {
+            const auto* p = picture.Bytes(xx, y);
+            black += p[0] < 8 && p[1] < 8 && p[2] < 8;
+        }
+    EXPECT_LT(black, samples / 50) << "no bars and nothing left undrawn after the resize";
+    EXPECT_TRUE(fs::exists(paused)) << "the game still draws while it waits";
+
+    // The run's clock stopped when the focus went at 3.4 s: the run, started at 1.5 s, ends at
+    // the quit with about two seconds flown, not four.
+    std::ifstream lines(report);
+    std::string first;
+    ASSERT_TRUE(std::getline(lines, first)) << output;
+    ASSERT_NE(first.find("\"end\":\"quit\""), std::string::npos) << first;
+    const size_t at = first.find("\"seconds\":");
+    ASSERT_NE(at, std::string::npos) << first;
+    const double seconds = std::stod(first.substr(at + 10));
+    EXPECT_GT(seconds, 1.0) << first;
+    EXPECT_LT(seconds, 3.0) << "the run went on without its player: " << first;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -187,13 +188,14 @@ TEST_F(ScreenshotTest, ACompositionIsRenderedIntoTheShareFileTwoFramesLaterAndDe
     EXPECT_EQ(png.height(), 540);
     EXPECT_EQ(png.Bytes(270, 270)[0], 255);
     EXPECT_EQ(png.Bytes(270, 270)[1], 0);
-    EXPECT_FALSE(fs::exists(ScreenshotSystem::FilePath() + ".part"));
+    EXPECT_FALSE(fs::exists(Engine::AtomicFile::TemporaryName(ScreenshotSystem::FilePath())));
 }
 
 TEST_F(ScreenshotTest, AShareFileThatCannotBeWrittenIsReportedAndTheCompositionStillGoes) {
     Open(540, 960);
     std::ofstream(ScreenshotSystem::FilePath()) << "the picture of an earlier run";
-    fs::create_directories(ScreenshotSystem::FilePath() + ".part/in-the-way");
+    fs::create_directories(Engine::AtomicFile::TemporaryName(ScreenshotSystem::FilePath()) +
+                           "/in-the-way");
     Engine::LogCapture log;
     Engine::Ref<GameObject> composition(Composition({0.f, 1.f, 0.f, 1.f}));
     int calls = 0;

@@ -49,12 +49,14 @@ T = {}
 # runs far past the drawing (under the water, above the sky) so nobody flies round the end.
 T["PillarBottom"] = {
     "name": "PillarBottom", "layer": "Obstacle",
-    "components": [box(0.8, 12, 0, -6), kill(), RELEASE],
+    "components": [box(0.8, 12, 0, -6), kill(), RELEASE, {"type": "WaterFoam", "m_width": 0.74}],
     "children": [
         {"name": "Top", "position": [0, -1.5, 0], "components": [sprite("obstacle_pillar_bottom")]},
-        # Behind the top piece, its rounded end hidden under it.
-        {"name": "Base", "position": [0, -3.9, 0],
-         "components": [sprite("obstacle_pillar_bottom", OBSTACLE_ORDER - 1, flipX=True)]},
+        # Plain lengths under the top piece, end to end: no second cap part-way down.
+        {"name": "Shaft", "position": [0, -4.5, 0],
+         "components": [sprite("obstacle_pillar_shaft", OBSTACLE_ORDER - 1)]},
+        {"name": "Base", "position": [0, -7.5, 0],
+         "components": [sprite("obstacle_pillar_shaft", OBSTACLE_ORDER - 1)]},
     ],
 }
 T["PillarTop"] = {
@@ -62,12 +64,13 @@ T["PillarTop"] = {
     "components": [box(0.8, 14, 0, 7), kill(), RELEASE],
     "children": [
         {"name": "Tip", "position": [0, 1.5, 0], "components": [sprite("obstacle_pillar_top")]},
-        # Each piece further up hangs behind the one below, its point hidden there.
-        {"name": "Middle", "position": [0, 3.8, 0],
-         "components": [sprite("obstacle_pillar_top", OBSTACLE_ORDER - 1, flipX=True)]},
-        {"name": "Root", "position": [0, 6.1, 0], "components": [sprite("obstacle_pillar_top", OBSTACLE_ORDER - 2)]},
-        {"name": "Crown", "position": [0, 8.4, 0],
-         "components": [sprite("obstacle_pillar_top", OBSTACLE_ORDER - 3, flipX=True)]},
+        # Plain lengths above the tip, end to end, up past the top of any view.
+        {"name": "Middle", "position": [0, 4.5, 0],
+         "components": [sprite("obstacle_pillar_top_shaft", OBSTACLE_ORDER - 1)]},
+        {"name": "Root", "position": [0, 7.5, 0],
+         "components": [sprite("obstacle_pillar_top_shaft", OBSTACLE_ORDER - 1)]},
+        {"name": "Crown", "position": [0, 10.5, 0],
+         "components": [sprite("obstacle_pillar_top_shaft", OBSTACLE_ORDER - 1)]},
     ],
 }
 

@@ -24,13 +24,15 @@ constexpr float ReferenceWidth = 1080.f;
 constexpr float ReferenceHeight = 1920.f;
 
 struct ScriptLine {
-    enum class Kind { Tap, Swipe, Key, Type, Screenshot, Quit } kind;
+    enum class Kind { Tap, Swipe, Key, Type, Screenshot, Resize, Focus, Quit } kind;
     double seconds = 0;
     Vector2 reference{ReferenceWidth / 2, ReferenceHeight / 2};
     Vector2 to{ReferenceWidth / 2, ReferenceHeight / 2}; // where a swipe ends
     double duration = 0.25;                              // a swipe's length in seconds
     KeyCode key = KeyCode::None;
-    std::string file; // a screenshot's file, or the text typed
+    std::string file;          // a screenshot's file, or the text typed
+    int width = 0, height = 0; // a window's new size
+    bool focused = true;       // focus gained (true) or lost
 };
 
 struct State {
@@ -144,6 +146,20 @@ void Play(double p_seconds) {
     case ScriptLine::Kind::Screenshot:
         Graphics::RequestScreenshot(line.file);
         break;
+    case ScriptLine::Kind::Resize:
+        // The window manager's answer (a size change) comes back through the input's events.
+        if (SDL_Window* window = Graphics::window())
+            SDL_SetWindowSize(window, line.width, line.height);
+        break;
+    case ScriptLine::Kind::Focus: {
+        // As the window manager reports it when another window takes the keyboard.
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = Graphics::window() ? SDL_GetWindowID(Graphics::window()) : 0;
+        e.window.event = line.focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        Engine::Input::HandleEvent(e);
+        break;
+    }
     case ScriptLine::Kind::Quit: {
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -198,7 +214,8 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
         last = line.seconds;
         std::string verb;
         if (!(words >> verb))
-            fail("expected an action (tap, swipe, key, type, screenshot or quit) after the time");
+            fail("expected an action (tap, swipe, key, type, screenshot, resize, focus or quit) "
+                 "after the time");
         verb = Lower(verb);
         std::string extra;
         if (verb == "tap") {
@@ -274,13 +291,42 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
             line.file.erase(line.file.find_last_not_of(" \t") + 1);
             if (line.file.empty())
                 fail("expected a file name after \"screenshot\"");
+        } else if (verb == "resize") {
+            line.kind = ScriptLine::Kind::Resize;
+            std::vector<std::string> args;
+            for (std::string a; words >> a;)
+                args.push_back(a);
+            if (args.size() != 2)
+                fail("expected \"resize width height\"");
+            try {
+                size_t uw = 0, uh = 0;
+                line.width = std::stoi(args[0], &uw);
+                line.height = std::stoi(args[1], &uh);
+                if (uw != args[0].size() || uh != args[1].size())
+                    throw std::invalid_argument("size");
+            } catch (const std::exception&) {
+                fail("expected resize width and height as whole numbers");
+            }
+            if (line.width < 64 || line.width > 8192 || line.height < 64 || line.height > 8192)
+                fail("expected a window size from 64 to 8192 pixels each way");
+        } else if (verb == "focus") {
+            line.kind = ScriptLine::Kind::Focus;
+            std::string what;
+            if (!(words >> what))
+                fail("expected \"focus lost\" or \"focus gained\"");
+            what = Lower(what);
+            if (what != "lost" && what != "gained")
+                fail("expected \"focus lost\" or \"focus gained\"");
+            line.focused = what == "gained";
+            if (words >> extra)
+                fail("expected nothing after \"focus " + what + "\"");
         } else if (verb == "quit") {
             line.kind = ScriptLine::Kind::Quit;
             if (words >> extra)
                 fail("expected nothing after \"quit\"");
         } else {
             fail("unknown action \"" + verb +
-                 "\" (expected tap, swipe, key, type, screenshot or quit)");
+                 "\" (expected tap, swipe, key, type, screenshot, resize, focus or quit)");
         }
         lines.push_back(line);
     }

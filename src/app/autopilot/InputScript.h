@@ -7,6 +7,9 @@
 //   <seconds> key NAME           a key press and, one frame later, its release (space, escape, p,
 //                                f11, left, right, up, down, return, a..z, 0..9, f1..f12)
 //   <seconds> screenshot FILE    saves the frame drawn at that time as PNG
+//   <seconds> resize W H         asks for a window of W x H pixels (a window only)
+//   <seconds> focus lost|gained  the window loses or gets back the focus (a window only: nobody
+//                                watches a headless frame, so there it changes nothing)
 //   <seconds> quit               ends the game as closing the window does
 // Blank lines and lines starting with # are skipped. Each action takes a frame of its own, so
 // actions due at the same time happen on consecutive frames, in file order. Scripted taps and keys

@@ -15,6 +15,7 @@
 #include "platform/runtime/Object.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/ShareSheet.h"
+#include "presentation/SocialGameSystem.h"
 #include "rewards/GiftSystem.h"
 #include "run/Bird.h"
 #include "run/GameController.h"
@@ -33,6 +34,11 @@ public:
     std::FILE* file = nullptr;
     bool ownsFile = false;
     int runLimit = 0;
+    // Once the runs asked for have ended: the leaderboard reports counted then (-1: not ending),
+    // and the frames waited since for the last run's report.
+    int quitMark = -1;
+    int quitWaited = 0;
+    static constexpr int QuitWaitFrames = 600;
     std::vector<RunResult> results;
 
     bool active = false; // a run has started and its line is not written yet
@@ -44,7 +50,7 @@ public:
     void HandleEvent(const MinigameStartEvent&) { ++minigames; }
 
     void HandleEvent(const StartGameEvent& p_event) {
-        if (!p_event.m_delay)
+        if (!p_event.m_delay || quitMark >= 0)
             return; // each start is announced twice; the first one launches
         if (active)
             Write(Finish("quit")); // a run that never reached its result
@@ -78,11 +84,24 @@ public:
         RunResult result = Finish(current.end.empty() ? "obstacle" : current.end);
         result.score = p_event.m_score;
         Write(result);
-        if (runLimit > 0 && static_cast<int>(results.size()) >= runLimit)
-            Engine::Application::Quit();
+        // The last run asked for still goes to the leaderboard: the game-over screen reports it
+        // as it starts, on the next frame, and the answer comes later still.
+        if (runLimit > 0 && static_cast<int>(results.size()) >= runLimit && quitMark < 0) {
+            quitMark = SocialGameSystem::ReportsAsked();
+            quitWaited = 0;
+        }
     }
 
     void EndFrame() override {
+        if (quitMark >= 0) {
+            const bool reported = SocialGameSystem::ReportsAsked() > quitMark &&
+                                  SocialGameSystem::ReportsPending() == 0;
+            // A screen that reports nothing never holds the session for more than a while.
+            if (reported || ++quitWaited >= QuitWaitFrames) {
+                quitMark = -1;
+                Engine::Application::Quit();
+            }
+        }
         if (!active)
             return;
         if (GameController::IsGameOver()) {

@@ -4,8 +4,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/render/Graphics.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -138,21 +140,94 @@ bool RenderTexture::SavePNG(const std::string& p_path) {
     return ReadPixels(pixels) && Engine::SavePNG(p_path, _width, _height, pixels);
 }
 
-bool SavePNG(const std::string& p_path, int p_width, int p_height,
-             const std::vector<std::uint8_t>& p_rgba) {
-    if (p_rgba.size() < static_cast<size_t>(p_width) * p_height * 4)
-        return false;
+namespace {
+
+// An SDL stream that writes into a string, so a picture can be encoded before it is written.
+struct MemoryStream {
+    std::string bytes;
+    std::size_t at = 0;
+};
+
+Sint64 StreamSize(SDL_RWops* p_ops) {
+    return static_cast<Sint64>(
+        static_cast<MemoryStream*>(p_ops->hidden.unknown.data1)->bytes.size());
+}
+
+Sint64 StreamSeek(SDL_RWops* p_ops, Sint64 p_offset, int p_whence) {
+    auto* stream = static_cast<MemoryStream*>(p_ops->hidden.unknown.data1);
+    Sint64 base = p_whence == RW_SEEK_SET   ? 0
+                  : p_whence == RW_SEEK_CUR ? static_cast<Sint64>(stream->at)
+                                            : static_cast<Sint64>(stream->bytes.size());
+    Sint64 to = base + p_offset;
+    if (to < 0)
+        return SDL_SetError("seek before the start");
+    stream->at = static_cast<std::size_t>(to);
+    return to;
+}
+
+size_t StreamRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+size_t StreamWrite(SDL_RWops* p_ops, const void* p_data, size_t p_size, size_t p_count) {
+    auto* stream = static_cast<MemoryStream*>(p_ops->hidden.unknown.data1);
+    const std::size_t n = p_size * p_count;
+    if (stream->bytes.size() < stream->at + n)
+        stream->bytes.resize(stream->at + n);
+    std::memcpy(stream->bytes.data() + stream->at, p_data, n);
+    stream->at += n;
+    return p_count;
+}
+
+int StreamClose(SDL_RWops* p_ops) {
+    SDL_FreeRW(p_ops);
+    return 0;
+}
+
+} // namespace
+
+std::optional<std::string> EncodePNG(int p_width, int p_height,
+                                     const std::vector<std::uint8_t>& p_rgba,
+                                     std::string* p_error) {
+    auto error = [&](const std::string& p_why) {
+        if (p_error)
+            *p_error = p_why;
+        return std::nullopt;
+    };
+    if (p_width <= 0 || p_height <= 0 ||
+        p_rgba.size() < static_cast<size_t>(p_width) * p_height * 4)
+        return error("no pixels to encode");
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(p_rgba.data()), p_width,
                                            p_height, 32, p_width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::Error("Cannot save " + p_path + ": " + SDL_GetError());
-        return false;
+    if (!surface)
+        return error(SDL_GetError());
+    MemoryStream stream;
+    SDL_RWops* ops = SDL_AllocRW();
+    if (!ops) {
+        SDL_FreeSurface(surface);
+        return error(SDL_GetError());
     }
-    int result = IMG_SavePNG(surface, p_path.c_str());
+    ops->type = SDL_RWOPS_UNKNOWN;
+    ops->size = StreamSize;
+    ops->seek = StreamSeek;
+    ops->read = StreamRead;
+    ops->write = StreamWrite;
+    ops->close = StreamClose;
+    ops->hidden.unknown.data1 = &stream;
+    const int result = IMG_SavePNG_RW(surface, ops, 1);
     SDL_FreeSurface(surface);
-    if (result != 0) {
-        Log::Error("Cannot save " + p_path + ": " + IMG_GetError());
+    if (result != 0)
+        return error(IMG_GetError());
+    return std::move(stream.bytes);
+}
+
+bool SavePNG(const std::string& p_path, int p_width, int p_height,
+             const std::vector<std::uint8_t>& p_rgba) {
+    std::string why;
+    std::optional<std::string> png = EncodePNG(p_width, p_height, p_rgba, &why);
+    if (!png || !AtomicFile::Write(p_path, *png, &why)) {
+        Log::Error("Cannot save " + p_path + ": " + why);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 // A texture cameras can draw into; its pixels can be read back and saved as PNG.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,13 @@ private:
     void ReleaseHandles() override;
 };
 
-// Saves RGBA bytes (rows from the top) as a PNG; false and a log line on failure.
+// RGBA bytes (rows from the top) as the bytes of a PNG file; nothing (and the reason in p_error)
+// when they cannot be encoded.
+std::optional<std::string> EncodePNG(int p_width, int p_height,
+                                     const std::vector<std::uint8_t>& p_rgba,
+                                     std::string* p_error = nullptr);
+// Saves RGBA bytes as a PNG, replacing the file whole (AtomicFile); false and a log line on
+// failure, and the old file stands.
 bool SavePNG(const std::string& p_path, int p_width, int p_height,
              const std::vector<std::uint8_t>& p_rgba);
 

@@ -1,9 +1,11 @@
 #include "platform/services/Analytics.h"
 
-#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -42,16 +44,23 @@ void JsonLinesAnalytics::CustomEvent(const std::string& p_name,
     line["time"] = _now ? _now() : 0;
     line["event"] = p_name;
     line["parameters"] = std::move(parameters);
-    const std::string text = line.dump() + "\n";
-    // One append per line: a line is whole or missing, never half of two processes' lines.
-    std::FILE* file = std::fopen(_path.c_str(), "a");
-    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size()) {
+    if (!_read) {
+        _read = true;
+        std::ifstream in(_path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        _lines = text.str();
+        if (!_lines.empty() && _lines.back() != '\n')
+            _lines += '\n'; // a line cut short by an older build ends where it stopped
+    }
+    _lines += line.dump() + "\n";
+    std::string reason;
+    if (!AtomicFile::Write(_path, _lines, &reason)) {
         if (!_warned)
-            Log::Warning("Analytics: cannot write " + _path + "; events are not kept");
+            Log::Warning("Analytics: cannot write " + _path + " (" + reason +
+                         "); the events wait for the next write");
         _warned = true;
     }
-    if (file)
-        std::fclose(file);
 }
 
 } // namespace Engine

@@ -26,9 +26,11 @@ public:
     static void Install(std::unique_ptr<AnalyticsService> p_service);
 };
 
-// Analytics on the desktop: one JSON line per event appended to a file of the data folder
+// Analytics on the desktop: one JSON line per event in a file of the data folder
 // (analytics.jsonl): {"time": unix seconds, "event": name, "parameters": {...}}. Nothing leaves
-// the machine.
+// the machine. Each event replaces the file whole with its line added (like every file of the
+// data folder), so a full disk never leaves half a line; a line that could not be written is
+// kept and goes out with the next one.
 class JsonLinesAnalytics final : public AnalyticsService {
 public:
     // p_now gives the Unix time of each line (the game's calendar clock).
@@ -42,6 +44,8 @@ private:
     std::string _path;
     std::function<std::int64_t()> _now;
     bool _warned = false;
+    bool _read = false; // _lines holds what the file held when the first event came
+    std::string _lines;
 };
 
 } // namespace Engine

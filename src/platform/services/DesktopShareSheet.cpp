@@ -9,9 +9,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/runtime/Application.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/ScreenMessage.h"
 
@@ -114,19 +116,15 @@ ShareResult DesktopShareSheet::Share(const std::string& p_text, const std::strin
     if (!fs::is_directory(folder, ec))
         return fail("cannot make the folder \"" + folder + "\"" + (ec ? ": " + ec.message() : ""));
     const fs::path target = fs::path(folder) / UniqueName(folder);
-    // Copied beside its final name first, so nobody ever finds half a picture there.
-    const fs::path partial = fs::path(target).concat(".part");
-    fs::copy_file(p_imagePath, partial, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        fs::remove(partial, ec);
-        return fail("cannot write into \"" + folder + "\": " + ec.message());
-    }
-    fs::rename(partial, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        return fail("cannot write \"" + target.string() + "\": " + ec.message());
-    }
+    // Written whole beside its final name and renamed, so nobody ever finds half a picture there.
+    std::ifstream in(p_imagePath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in.is_open() || !bytes)
+        return fail("cannot read the picture \"" + p_imagePath + "\"");
+    std::string reason;
+    if (!AtomicFile::Write(target.string(), bytes.str(), &reason))
+        return fail("cannot write \"" + target.string() + "\": " + reason);
     if (SDL_SetClipboardText(p_text.c_str()) != 0)
         Log::Message(std::string("Share: the text is not on the clipboard: ") + SDL_GetError());
     result.shared = true;

@@ -13,6 +13,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -39,21 +40,14 @@ std::unique_ptr<GameServices>& Installed() {
     return service;
 }
 
-// Writes p_text to p_path whole, through a temporary file of this process.
+// Writes p_text to p_path whole (see AtomicFile); a failure is logged with its reason.
 bool WriteWhole(const std::string& p_path, const std::string& p_text) {
-    const std::string temporary = p_path + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << p_text;
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, p_path, error);
-    return !error;
+    std::string reason;
+    if (AtomicFile::Write(p_path, p_text, &reason))
+        return true;
+    Log::Warning("Leaderboard: cannot write " + p_path + " (" + reason +
+                 "); the previous file is kept");
+    return false;
 }
 
 std::string SystemUserName() {
@@ -122,8 +116,7 @@ PlayerIdentity PlayerIdentity::LoadOrCreate(const std::string& p_folder) {
         player.id = RandomIdentifier();
     if (player.name.empty())
         player.name = SystemUserName();
-    if (!WriteWhole(path, nlohmann::json{{"id", player.id}, {"name", player.name}}.dump(1) + "\n"))
-        Log::Warning("Leaderboard: cannot write " + path);
+    WriteWhole(path, nlohmann::json{{"id", player.id}, {"name", player.name}}.dump(1) + "\n");
     return player;
 }
 
@@ -139,8 +132,29 @@ struct Run {
     std::int64_t score = 0, date = 0;
 };
 
+// A broken board file is moved aside once, named "<file>.bad-<n>", so the next report does not
+// write over what it held; the board starts empty. p_said: the warning was given already.
+void KeepBrokenBoard(const std::string& p_path, const std::string& p_why, bool& p_said) {
+    std::error_code error;
+    std::string kept;
+    for (int n = 1; n < 1000 && kept.empty(); ++n) {
+        const std::string target = p_path + ".bad-" + std::to_string(n);
+        if (!std::filesystem::exists(target, error)) {
+            std::filesystem::rename(p_path, target, error);
+            if (!error)
+                kept = target;
+            break;
+        }
+    }
+    if (p_said)
+        return;
+    p_said = true;
+    Log::Warning("Leaderboard: " + p_path + " cannot be read (" + p_why + "); it starts empty" +
+                 (kept.empty() ? std::string() : ", the broken file is kept as " + kept));
+}
+
 // The runs kept per board, best first.
-std::map<std::string, std::vector<Run>> ReadBoards(const std::string& p_path) {
+std::map<std::string, std::vector<Run>> ReadBoards(const std::string& p_path, bool& p_brokenSaid) {
     std::map<std::string, std::vector<Run>> boards;
     std::ifstream in(p_path);
     if (!in)
@@ -152,8 +166,8 @@ std::map<std::string, std::vector<Run>> ReadBoards(const std::string& p_path) {
                 boards[board].push_back(
                     {r.at("score").get<std::int64_t>(), r.value("date", std::int64_t{0})});
     } catch (const std::exception& e) {
-        Log::Warning("Leaderboard: " + p_path + " cannot be read (" + e.what() +
-                     "); it starts empty");
+        in.close();
+        KeepBrokenBoard(p_path, e.what(), p_brokenSaid);
         boards.clear();
     }
     return boards;
@@ -172,7 +186,7 @@ void LocalGameServices::ReportScore(std::int64_t p_score, const std::string& p_b
         Answer([p_done] { p_done(false); });
         return;
     }
-    auto boards = ReadBoards(_path);
+    auto boards = ReadBoards(_path, _brokenSaid);
     auto& runs = boards[p_board];
     runs.push_back({p_score, _now ? _now() : 0});
     std::stable_sort(runs.begin(), runs.end(),
@@ -195,7 +209,7 @@ void LocalGameServices::LoadBoard(const std::string& p_board,
     LeaderboardView view;
     view.ok = _signedIn;
     if (_signedIn) {
-        auto boards = ReadBoards(_path);
+        auto boards = ReadBoards(_path, _brokenSaid);
         int rank = 0;
         for (const Run& r : boards[p_board])
             view.top.push_back({++rank, _player.name, r.score, r.date, true});

@@ -91,6 +91,7 @@ private:
     PlayerIdentity _player;
     std::function<std::int64_t()> _now;
     bool _signedIn = false;
+    bool _brokenSaid = false; // a broken file was reported (once)
 };
 
 // A board shared by every player pointed at one Redis server: a sorted set (a score only ever

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -81,21 +82,10 @@ void DesktopNotifications::Write(const std::vector<ScheduledNotification>& p_lis
     nlohmann::json list = nlohmann::json::array();
     for (const auto& n : p_list)
         list.push_back({{"id", n.id}, {"due", n.due}, {"title", n.title}, {"text", n.text}});
-    const std::string temporary = _path + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << nlohmann::json{{"notifications", list}}.dump(1) << "\n";
-        if (!out) {
-            Log::Warning("Notifications: cannot write " + _path);
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, _path, error);
-    if (error)
-        Log::Warning("Notifications: cannot write " + _path + " (" + error.message() + ")");
+    std::string reason;
+    if (!AtomicFile::Write(_path, nlohmann::json{{"notifications", list}}.dump(1) + "\n", &reason))
+        Log::Warning("Notifications: cannot write " + _path + " (" + reason +
+                     "); the previous schedule is kept");
 }
 
 void DesktopNotifications::Schedule(int p_id, int p_delaySeconds, const std::string& p_title,

@@ -19,6 +19,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/runtime/Application.h"
+#include "presentation/SocialGameSystem.h"
 #include "skins/SkinSetting.h"
 #include "support/LevelFixture.h"
 #include "support/TempFolder.h"
@@ -180,8 +181,13 @@ TEST_F(RunReportTest, ARunThatFallsOutOfTheWorldIsReportedWithItsCountsAndTheSum
     Frames(1);
     EXPECT_TRUE(GameController::IsGameOver());
     EXPECT_FALSE(Application::quitRequested());
-    Seconds(1.1f);                             // the result comes a second later
-    EXPECT_TRUE(Application::quitRequested()); // one run was asked for
+    Seconds(1.1f); // the result comes a second later
+    // One run was asked for: the session ends once the game-over screen has reported the run's
+    // score (this scene has no screen, so the test reports), or ten seconds on without a report.
+    EXPECT_FALSE(Application::quitRequested());
+    SocialGameSystem::ReportScore(GameController::Score(), "");
+    Frames(1);
+    EXPECT_TRUE(Application::quitRequested());
     RunReport::Close();
     const int score = RunReport::Results().front().score;
     EXPECT_EQ(Text(),

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "platform/runtime/Log.h"
 #include "platform/services/GameServices.h"
 #include "support/RedisServer.h"
 
@@ -86,19 +87,28 @@ TEST(LocalBoard, KeepsThePlayersTenBestRunsWithTheirDatesAcrossRestarts) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(LocalBoard, ABrokenFileStartsEmptyAndAnswersComeOnlyFromPoll) {
+// A broken file is said once, not on every read, and kept aside rather than written over.
+TEST(LocalBoard, ABrokenFileStartsEmptyIsSaidOnceAndKeptAsideAndAnswersComeOnlyFromPoll) {
     const auto dir = Folder("broken");
     std::ofstream(dir / LocalGameServices::FileName) << "{ not json";
     LocalGameServices board((dir / LocalGameServices::FileName).string(), {"a", "Ann"},
                             [] { return 0; });
+    LogCapture log;
     bool answered = false;
     board.Authenticate([&](bool) { answered = true; });
     EXPECT_FALSE(answered) << "never inside the call";
     board.Poll();
     EXPECT_TRUE(answered);
     EXPECT_TRUE(Board(board, "b").top.empty());
+    EXPECT_TRUE(Board(board, "b").top.empty());
     EXPECT_TRUE(Report(board, 4, "b"));
     EXPECT_EQ(Board(board, "b").top.size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.Contains("kept as")) << "the warning names the kept file";
+    std::ifstream kept(dir / (std::string(LocalGameServices::FileName) + ".bad-1"));
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "{ not json");
     std::filesystem::remove_all(dir);
 }
 

@@ -113,7 +113,11 @@ TEST_F(PlayedScreens, TitlePauseCountdownAndGameOverLookTheirPart) {
     Picture countdown(folder / "countdown.png");
     ASSERT_TRUE(countdown);
     EXPECT_LT(countdown.Share(kPanelPage, 200, 620, 320, 900, 8), 0.05f) << "the popup has gone";
-    EXPECT_GT(countdown.Share(kWhite, 460, 620, 620, 1000, 20), 0.15f) << "a big digit in the ring";
+    // The countdown stands beside, below or above the flock, wherever the flock leaves room.
+    float digit = 0.f;
+    for (auto [cx, cy] : {std::pair{810, 920}, std::pair{540, 1440}, std::pair{540, 480}})
+        digit = std::max(digit, countdown.Share(kWhite, cx - 70, cy - 190, cx + 70, cy + 140, 20));
+    EXPECT_GT(digit, 0.15f) << "a big digit in the ring";
 
     Picture over(folder / "gameover.png");
     ASSERT_TRUE(over);

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/render/Camera.h"
+#include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/ShareSheet.h"
@@ -110,7 +111,8 @@ TEST_F(ShareScoreTest, APictureThatCannotBeWrittenOrSavedSharesAndCountsNothing)
     ASSERT_NE(button, nullptr);
     // An earlier run's picture is there, and the new one cannot be written beside it.
     std::ofstream(ScreenshotSystem::FilePath()) << "an earlier run's picture";
-    fs::create_directories(ScreenshotSystem::FilePath() + ".part/in-the-way");
+    fs::create_directories(Engine::AtomicFile::TemporaryName(ScreenshotSystem::FilePath()) +
+                           "/in-the-way");
     {
         Engine::LogCapture log;
         Tap(button);
@@ -123,7 +125,7 @@ TEST_F(ShareScoreTest, APictureThatCannotBeWrittenOrSavedSharesAndCountsNothing)
     EXPECT_EQ(Engine::Camera::main()->targetTexture, nullptr);
 
     // The picture is written, but the share folder cannot be: nothing counts either.
-    fs::remove_all(ScreenshotSystem::FilePath() + ".part");
+    fs::remove_all(Engine::AtomicFile::TemporaryName(ScreenshotSystem::FilePath()));
     std::ofstream(folder / "blocker") << "a file where the folder should be";
     Engine::DesktopShareSheet::SetFolderOverride((folder / "blocker" / "out").string());
     Tap(button);

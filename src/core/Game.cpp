@@ -2,6 +2,7 @@
 
 #include "core/CryptoSystem.h"
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveFile.h"
 #include "missions/MissionSystem.h"
@@ -11,7 +12,6 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
-#include "presentation/LanguageManager.h"
 
 namespace Tavvik {
 

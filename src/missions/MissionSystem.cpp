@@ -6,10 +6,10 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "core/Utils.h"
-#include "missions/Mission.h"
 #include "platform/data/Instantiate.h"
 #include "platform/math/Random.h"
 #include "platform/runtime/GameObject.h"

@@ -15,6 +15,7 @@
 
 #include "core/CryptoSystem.h"
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveCodec.h"
 #include "core/SaveFile.h"
@@ -25,7 +26,6 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
-#include "presentation/LanguageManager.h"
 #include "support/TempFolder.h"
 
 namespace Tavvik {

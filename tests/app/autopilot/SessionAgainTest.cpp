@@ -65,7 +65,7 @@ TEST(SessionAgain, TwoAutopilotSessionsOfOneSeedInOneProcessAreOneSession) {
     ASSERT_EQ(first.code, 0);
     ASSERT_NE(first.report.find("\"summary\":true,\"runs\":2"), std::string::npos) << first.report;
     // Another seed in between, closed in the middle of a run, leaves nothing behind either.
-    const Session other = Play(folder / "play", 11, 0, 60 * 20);
+    const Session other = Play(folder / "play", 11, 0, 60L * 20);
     ASSERT_EQ(other.code, 0);
     ASSERT_NE(other.report.find("\"end\":\"quit\""), std::string::npos) << other.report;
     const Session second = Play(folder / "play", 3, 2);

@@ -170,14 +170,16 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
             return;
         area = both;
     }
-    // Where an opaque sky covers the whole view, clearing underneath it only costs fill.
-    const bool covered =
-        list.CoversOpaque(v, {float(area.x), float(area.y), float(area.w), float(area.h)});
+    // Where opaque pictures (the sky) cover the view, clearing underneath them only costs fill:
+    // the camera clears what they leave showing, if anything.
+    const Rect open =
+        list.UncoveredBounds(v, {float(area.x), float(area.y), float(area.w), float(area.h)});
+    const bool covered = open.width <= 0.f;
     const bool clears = clearFlags == CameraClearFlags::SolidColor && !covered;
+    const bool wholeTarget = area.x <= 0 && area.y <= 0 && area.x + area.w >= p_target.width() &&
+                             area.y + area.h >= p_target.height();
     if (&p_target == Graphics::frame()) {
-        const bool whole = area.x <= 0 && area.y <= 0 && area.x + area.w >= p_target.width() &&
-                           area.y + area.h >= p_target.height();
-        if (whole && (covered || clearFlags == CameraClearFlags::SolidColor))
+        if (wholeTarget && (covered || clearFlags == CameraClearFlags::SolidColor))
             Graphics::SkipFrameClear(); // this camera replaces every pixel of the frame
         else
             Graphics::ClearFrameIfPending();
@@ -188,13 +190,24 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
         SDL_SetRenderDrawColor(renderer, Color::ToByte(backgroundColor.r),
                                Color::ToByte(backgroundColor.g), Color::ToByte(backgroundColor.b),
                                Color::ToByte(backgroundColor.a));
-        // A clear of the whole target is the driver's own clear, far cheaper than a filled
-        // rectangle of the same size (a software rasterizer shades every pixel of one).
-        if (area.x <= 0 && area.y <= 0 && area.x + area.w >= p_target.width() &&
-            area.y + area.h >= p_target.height())
+        // Whole pixels around what shows; the sky draws over any it covers after all.
+        const int x0 = std::max(area.x, int(std::floor(open.x)));
+        const int y0 = std::max(area.y, int(std::floor(open.y)));
+        const int x1 = std::min(area.x + area.w, int(std::ceil(open.xMax())));
+        const int y1 = std::min(area.y + area.h, int(std::ceil(open.yMax())));
+        const SDL_Rect part{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        // The driver's clear of a whole target costs about what a filled rectangle of a seventh
+        // of it does (a software rasterizer shades every pixel of a rectangle): a strip is
+        // filled, a larger part cleared whole.
+        const double partPixels = double(part.w) * double(part.h);
+        const double targetPixels = double(p_target.width()) * double(p_target.height());
+        if (wholeTarget && partPixels * 7.0 > targetPixels) {
             SDL_RenderClear(renderer);
-        else
-            SDL_RenderFillRect(renderer, &area);
+            area = {0, 0, p_target.width(), p_target.height()};
+        } else {
+            SDL_RenderFillRect(renderer, &part);
+            area = part;
+        }
         if (Graphics::countingFill())
             Graphics::AddFill(double(area.w) * double(area.h));
     }

@@ -576,7 +576,7 @@ bool DrawList::IsOpaque(const Item& p_item) const {
     return true;
 }
 
-bool DrawList::CoversOpaque(const View& p_view, const Rect& p_area) const {
+Rect DrawList::UncoveredBounds(const View& p_view, const Rect& p_area) const {
     // Opaque rectangles on the screen's axes (a quad whose corners are its bounding box's),
     // clipped to the area; skies and backdrops are made of these.
     constexpr size_t MaxRects = 16;
@@ -631,8 +631,8 @@ bool DrawList::CoversOpaque(const View& p_view, const Rect& p_area) const {
             rects[count++] = {x0, y0, x1 - x0, y1 - y0};
     }
     if (count == 0)
-        return false;
-    // The area is covered when every cell of the grid the rectangles' edges cut it into is.
+        return p_area;
+    // The grid the rectangles' edges cut the area into: what shows is the cells none covers.
     float xs[2 * MaxRects + 2], ys[2 * MaxRects + 2];
     size_t nx = 0, ny = 0;
     xs[nx++] = ax0;
@@ -647,6 +647,7 @@ bool DrawList::CoversOpaque(const View& p_view, const Rect& p_area) const {
     }
     std::sort(xs, xs + nx);
     std::sort(ys, ys + ny);
+    float ux0 = ax1, uy0 = ay1, ux1 = ax0, uy1 = ay0;
     for (size_t i = 0; i + 1 < nx; ++i) {
         if (xs[i + 1] <= xs[i])
             continue;
@@ -659,11 +660,17 @@ bool DrawList::CoversOpaque(const View& p_view, const Rect& p_area) const {
             for (size_t k = 0; k < count && !covered; ++k)
                 covered = cx >= rects[k].x && cx <= rects[k].xMax() && cy >= rects[k].y &&
                           cy <= rects[k].yMax();
-            if (!covered)
-                return false;
+            if (!covered) {
+                ux0 = std::min(ux0, xs[i]);
+                ux1 = std::max(ux1, xs[i + 1]);
+                uy0 = std::min(uy0, ys[j]);
+                uy1 = std::max(uy1, ys[j + 1]);
+            }
         }
     }
-    return true;
+    if (ux1 <= ux0 || uy1 <= uy0)
+        return {p_area.x, p_area.y, 0.f, 0.f};
+    return {ux0, uy0, ux1 - ux0, uy1 - uy0};
 }
 
 } // namespace Engine

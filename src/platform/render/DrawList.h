@@ -106,9 +106,14 @@ public:
     // alpha blending) is drawn without blending.
     int Draw(SDL_Renderer* p_renderer, const View& p_view);
 
-    // Whether opaque items, drawn as they are, replace every pixel of p_area (target pixels,
-    // origin top left, inside p_view): a camera then need not clear underneath them.
-    bool CoversOpaque(const View& p_view, const Rect& p_area) const;
+    // The bounds of what opaque items, drawn as they are, leave showing of p_area (target
+    // pixels, origin top left, inside p_view); empty (zero width) when they replace every pixel of
+    // it. A camera need clear only there: under a sky that stops short of the view's bottom, the
+    // strip below it.
+    Rect UncoveredBounds(const View& p_view, const Rect& p_area) const;
+    bool CoversOpaque(const View& p_view, const Rect& p_area) const {
+        return UncoveredBounds(p_view, p_area).width <= 0.f;
+    }
 
 private:
     struct Item {

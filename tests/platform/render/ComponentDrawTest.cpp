@@ -339,6 +339,13 @@ TEST_F(ComponentDrawTest, ACameraUnderAnOpaqueSkyDoesNotClearAndAnInvisibleFlash
     EXPECT_TRUE(Near(frame.At(32, 20), {0, 128, 0}));
     EXPECT_NEAR(Graphics::lastFill(), 1.75, 1e-3);
 
+    // Short of the bottom by a strip of two pixels: the camera fills that strip, not the frame.
+    sky->transform()->SetPosition({0, 2.f / 32.f, 0});
+    frame = Render();
+    EXPECT_TRUE(Near(frame.At(32, 63), {0, 0, 255}));
+    EXPECT_TRUE(Near(frame.At(32, 61), {0, 128, 0}));
+    EXPECT_NEAR(Graphics::lastFill(), 62.0 / 64.0 + 2.0 / 64.0, 1e-3);
+
     // A camera over the left half replaces only that half: the frame is cleared black first.
     sky->transform()->SetPosition({0, 0, 0});
     camera->rect = {0, 0, 0.5f, 1};

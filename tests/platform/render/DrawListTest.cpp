@@ -326,18 +326,24 @@ TEST_F(DrawListTest, OpaqueRectanglesCoverTheViewOnlyWhereNothingShowsThrough) {
         const char* name;
         std::vector<Piece> pieces;
         bool covers;
+        Rect open; // what shows of the view, in pixels from the top left
     };
     const std::vector<Case> cases = {
-        {"one opaque rectangle over the view", {{opaque, Square(-2, -2, 2, 2)}}, true},
+        {"one opaque rectangle over the view", {{opaque, Square(-2, -2, 2, 2)}}, true, {}},
         {"two halves meeting",
          {{opaque, Square(-2, 0, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}},
-         true},
+         true,
+         {}},
         {"two halves with a gap",
          {{opaque, Square(-2, 0.1f, 2, 2)}, {opaque, Square(-2, -2, 2, 0)}},
-         false},
-        {"short of the edge", {{opaque, Square(-2, -2, 2, 0.99f)}}, false},
-        {"a picture with a translucent pixel", {{clear, Square(-2, -2, 2, 2)}}, false},
-        {"drawn translucent", {{opaque, Square(-2, -2, 2, 2), 0.99f}}, false},
+         false,
+         {0, 28.8f, float(Size), 3.2f}},
+        {"short of the edge",
+         {{opaque, Square(-2, -2, 2, 0.99f)}},
+         false,
+         {0, 0, float(Size), 0.32f}},
+        {"a picture with a translucent pixel", {{clear, Square(-2, -2, 2, 2)}}, false, all},
+        {"drawn translucent", {{opaque, Square(-2, -2, 2, 2), 0.99f}}, false, all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,6 +354,14 @@ TEST_F(DrawListTest, OpaqueRectanglesCoverTheViewOnlyWhereNothingShowsThrough) {
             list.AddQuad({}, p.texture.get(), p.square.c, {}, effects);
         }
         EXPECT_EQ(list.CoversOpaque(FullView(), all), c.covers);
+        const Rect open = list.UncoveredBounds(FullView(), all);
+        EXPECT_NEAR(open.width * open.height, c.open.width * c.open.height, 1e-3f);
+        if (!c.covers) {
+            EXPECT_NEAR(open.x, c.open.x, 1e-3f);
+            EXPECT_NEAR(open.y, c.open.y, 1e-3f);
+            EXPECT_NEAR(open.width, c.open.width, 1e-3f);
+            EXPECT_NEAR(open.height, c.open.height, 1e-3f);
+        }
     }
     // A turned square does not count, even when it covers the view.
     DrawList turned;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Peak memory of a long headless bot session of the release build, and whether it stays flat:
-# the resident size is sampled every second while the bot plays, and the growth after the first
-# minute of play is printed beside the peak.
+# the resident size is sampled every second while the bot plays; the resident size at each tenth
+# of the session (each minute of a ten-minute one) and the growth after the first sixth are
+# printed beside the peak.
 #   bench/peak-memory.sh [SECONDS_OF_PLAY=600] [BINARY=build/release/tavvik]
 set -euo pipefail
 seconds=${1:-600}
@@ -13,15 +14,13 @@ export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
   --report "$data/report.jsonl" &
 pid=$!
 samples=()
-frames_at_minute=""
-rss_at_minute=""
 while kill -0 "$pid" 2>/dev/null; do
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
   [[ -n "$rss" ]] && samples+=("$rss")
   sleep 1
 done
-wait "$pid"
-code=$?
+code=0
+wait "$pid" || code=$?
 peak=0
 for s in "${samples[@]}"; do (( s > peak )) && peak=$s; done
 n=${#samples[@]}
@@ -32,6 +31,12 @@ after=0
 for s in "${samples[@]:0:$first}"; do (( s > after )) && after=$s; done
 last=${samples[$((n - 1))]}
 printf 'seconds of play      %s (exit %s, %s samples)\n' "$seconds" "$code" "$n"
+# The bot plays at a steady pace, so a tenth of the samples is a tenth of the play.
+for (( i = 1; i <= 10; i++ )); do
+  at=$(( n * i / 10 - 1 ))
+  (( at < 0 )) && at=0
+  printf 'resident at %3d s     %d MB\n' $(( seconds * i / 10 )) $(( samples[at] / 1024 ))
+done
 printf 'peak resident        %d MB\n' $(( peak / 1024 ))
 printf 'peak of first sixth  %d MB\n' $(( after / 1024 ))
 printf 'growth after it      %d MB\n' $(( (peak - after) / 1024 ))

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/LanguageSettings.h"
+#include "core/LanguageSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p_data, std::size_t p_size) {
     const std::string text(reinterpret_cast<const char*>(p_data), p_size);

@@ -23,6 +23,7 @@
 #include "app/autopilot/InputScript.h"
 #include "app/autopilot/RunReport.h"
 #include "core/CryptoSystem.h"
+#include "core/LanguageManager.h"
 #include "core/RequiredContent.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
@@ -39,7 +40,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/DesktopVideoAds.h"
-#include "presentation/LanguageManager.h"
 #include "presentation/SocialGameSystem.h"
 
 namespace Tavvik {

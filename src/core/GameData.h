@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/MissionData.h"
+#include "core/SkinSetting.h"
 #include "core/UrlLink.h"
-#include "missions/MissionData.h"
 #include "platform/data/Data.h"
 #include "platform/render/DrawingData.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -1,9 +1,9 @@
 #include "core/RequiredContent.h"
 
 #include "core/GameData.h"
+#include "core/LanguageSettings.h"
 #include "platform/data/ContentCheck.h"
 #include "platform/data/Resources.h"
-#include "presentation/LanguageSettings.h"
 
 namespace Tavvik {
 

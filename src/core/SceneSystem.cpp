@@ -1,5 +1,6 @@
 #include "core/SceneSystem.h"
 
+#include "core/ScenePreload.h"
 #include "core/Settings.h"
 
 #include "platform/runtime/Log.h"
@@ -50,6 +51,7 @@ bool CanLoad(const std::string& p_sceneName) {
 void SceneSystem::SwitchTo(const std::string& p_sceneName) {
     if (!CanLoad(p_sceneName))
         return;
+    ScenePreload::Cancel();
     ObjectPool::Clear();
     Runtime::Get().LoadScene(p_sceneName);
 }
@@ -57,6 +59,7 @@ void SceneSystem::SwitchTo(const std::string& p_sceneName) {
 void SceneSystem::Load(const std::string& p_sceneName) {
     if (!CanLoad(p_sceneName))
         return;
+    ScenePreload::Begin(p_sceneName);
     StartFadeInOut([p_sceneName] { SwitchTo(p_sceneName); });
 }
 
@@ -127,6 +130,9 @@ void SceneSystem::Update() {
     // Real time, smoothed: a fade or a load asked while game time stands still (the resume
     // countdown) must still finish.
     const float step = Time::smoothUnscaledDeltaTime;
+    // What the next scene reads is read ahead while the splash or the fade shows.
+    if (Instance() == this)
+        ScenePreload::Step();
     if (_currentFlashTime > 0) {
         _currentFlashTime = std::max(_currentFlashTime - step, 0.f);
         const float half = _timeFlash * 0.5f;
@@ -169,8 +175,12 @@ void LoadScene::Reflect(TypeBuilder<LoadScene>& t) {
 }
 
 void LoadScene::Start() {
-    if (m_autoLoad > 0)
+    if (m_autoLoad > 0) {
+        // A timed screen (the splash) knows what comes next: read it ahead while it shows.
+        if (Runtime::SceneExists(m_sceneName))
+            ScenePreload::Begin(m_sceneName);
         Invoke(&LoadScene::Load, m_autoLoad);
+    }
 }
 
 void LoadScene::Load() {
@@ -179,6 +189,7 @@ void LoadScene::Load() {
     std::string name = m_sceneName;
     if (!CanLoad(name))
         return;
+    ScenePreload::Begin(name);
     SceneSystem::StartFadeInOut([name] { SceneSystem::SwitchTo(name); });
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "missions/Mission.h"
-#include "missions/MissionData.h"
+#include "core/Mission.h"
+#include "core/MissionData.h"
 
 namespace Tavvik {
 

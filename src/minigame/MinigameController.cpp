@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Game.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
 #include "minigame/MinigameSystem.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/ButtonDisplay.h"
-#include "presentation/LanguageManager.h"
 
 namespace Tavvik {
 

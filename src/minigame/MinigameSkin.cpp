@@ -1,5 +1,6 @@
 #include "minigame/MinigameSkin.h"
 
+#include "core/SkinSetting.h"
 #include "minigame/MinigameSystem.h"
 #include "platform/data/Instantiate.h"
 #include "platform/math/Random.h"
@@ -9,7 +10,6 @@
 #include "platform/runtime/Time.h"
 #include "run/FollowTarget.h"
 #include "skins/SkinDisplay.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -5,10 +5,13 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/MinigameDifficulty.h"
 #include "core/NotificationSystem.h"
+#include "core/RandomSkin.h"
 #include "core/SceneSystem.h"
+#include "core/SkinSetting.h"
+#include "core/UISystem.h"
 #include "minigame/AbsMinigameSkin.h"
-#include "minigame/MinigameDifficulty.h"
 #include "platform/animation/Animator.h"
 #include "platform/data/Instantiate.h"
 #include "platform/math/Random.h"
@@ -22,12 +25,9 @@
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
 #include "presentation/ButtonDisplay.h"
-#include "presentation/UISystem.h"
 #include "rewards/AdSystem.h"
 #include "run/FollowTarget.h"
-#include "skins/RandomSkin.h"
 #include "skins/SkinSelection.h"
-#include "skins/SkinSetting.h"
 #include "skins/SkinSettingDisplay.h"
 
 namespace Tavvik {

@@ -2,8 +2,9 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
-#include "missions/Mission.h"
+#include "core/SkinSetting.h"
 #include "missions/MissionController.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/ButtonBlink.h"
@@ -13,7 +14,6 @@
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "skins/Promote.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -1,10 +1,10 @@
 #include "missions/MissionController.h"
 
 #include "core/Game.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
 #include "core/UserData.h"
-#include "missions/Mission.h"
 #include "missions/MissionDataDisplay.h"
 #include "missions/MissionSystem.h"
 #include "platform/animation/Animation.h"
@@ -13,9 +13,9 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
+#include "presentation/GenerateItem.h"
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdSystem.h"
-#include "run/GenerateItem.h"
 
 namespace Tavvik {
 

@@ -4,16 +4,16 @@
 #include <string>
 
 #include "core/Game.h"
+#include "core/LanguageManager.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "missions/Mission.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
-#include "presentation/LanguageManager.h"
 
 namespace Tavvik {
 

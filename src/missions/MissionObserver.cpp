@@ -1,16 +1,16 @@
 #include "missions/MissionObserver.h"
 
 #include "core/Game.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
+#include "core/SkinSetting.h"
 #include "core/UserData.h"
-#include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
 #include "run/BackgroundParallax.h"
 #include "run/GameplayController.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/Game.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "missions/Mission.h"
 #include "platform/data/Data.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/GameObject.h"

@@ -2,7 +2,7 @@
 // The small counter of the run: the current goal's icon and its progress ("7/20"), shown for a
 // few seconds after each change; for a time goal, the seconds left, all through the run.
 #include "core/Events.h"
-#include "missions/MissionData.h"
+#include "core/MissionData.h"
 #include "platform/data/Data.h"
 #include "platform/runtime/Component.h"
 

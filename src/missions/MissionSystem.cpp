@@ -6,10 +6,10 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "core/Utils.h"
-#include "missions/Mission.h"
 #include "platform/data/Instantiate.h"
 #include "platform/math/Random.h"
 #include "platform/runtime/GameObject.h"
@@ -22,6 +22,10 @@
 namespace Tavvik {
 
 namespace {
+
+// The app root refreshes the mission when its record is fresh; it reaches the rules through this.
+[[maybe_unused]] const bool refreshInstalled =
+    (Game::refreshMission = &MissionSystem::RefreshMission, true);
 
 // A definition a mission can be made from: it is in the configuration and has a target for
 // every level. Stored copies of anything else are dropped rather than read past their end.

@@ -1,8 +1,8 @@
 #include "presentation/ButtonDisplay.h"
 
+#include "core/UISystem.h"
 #include "platform/animation/Animator.h"
 #include "platform/ui/Image.h"
-#include "presentation/UISystem.h"
 
 namespace Tavvik {
 

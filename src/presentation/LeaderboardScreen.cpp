@@ -1,9 +1,9 @@
 #include "presentation/LeaderboardScreen.h"
 
+#include "core/LanguageManager.h"
 #include "core/Utils.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
-#include "presentation/LanguageManager.h"
 #include "presentation/SocialGameSystem.h"
 
 namespace Tavvik {

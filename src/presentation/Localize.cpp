@@ -1,8 +1,8 @@
 #include "presentation/Localize.h"
 
+#include "core/LanguageManager.h"
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/GameObject.h"
-#include "presentation/LanguageManager.h"
 
 namespace Tavvik {
 

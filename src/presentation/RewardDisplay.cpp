@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "core/SkinSetting.h"
 #include "core/UserData.h"
 #include "platform/ui/Text.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

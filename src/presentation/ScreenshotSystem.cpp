@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "platform/data/Layers.h"
 #include "platform/render/Camera.h"
@@ -20,7 +21,6 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/ShareSheet.h"
-#include "presentation/LanguageManager.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 

@@ -1,12 +1,12 @@
 #include "presentation/SettingsScreen.h"
 
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SettingsFile.h"
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
 #include "presentation/BlurSystem.h"
-#include "presentation/LanguageManager.h"
 #include "run/GameController.h"
 
 namespace Tavvik {

@@ -1,12 +1,12 @@
 #include "presentation/ShareComposition.h"
 
+#include "core/SkinSetting.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "presentation/ScreenshotSystem.h"
 #include "skins/SkinDisplay.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

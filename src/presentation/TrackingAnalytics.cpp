@@ -2,9 +2,9 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
-#include "missions/Mission.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Analytics.h"
 

@@ -1,6 +1,7 @@
 #include "rewards/AdRewardController.h"
 
 #include "core/Game.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/Utils.h"
 #include "platform/animation/Animator.h"
@@ -9,12 +10,11 @@
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/CurrencyDisplay.h"
-#include "presentation/LanguageManager.h"
+#include "presentation/GenerateItem.h"
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdRewardSystem.h"
 #include "rewards/AdSystem.h"
 #include "rewards/ClaimSequence.h"
-#include "run/GenerateItem.h"
 
 namespace Tavvik {
 

@@ -1,10 +1,10 @@
 #include "rewards/DoubleReward.h"
 
 #include "core/Game.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "missions/MissionSystem.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/AdSystem.h"
 #include "rewards/GiftSystem.h"
 

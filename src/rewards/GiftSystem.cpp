@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "core/Game.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
+#include "core/SkinSetting.h"
 #include "core/Utils.h"
 #include "platform/runtime/Log.h"
-#include "presentation/LanguageManager.h"
 #include "presentation/OpenUrl.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -1,5 +1,6 @@
 #include "rewards/LocalNotificationSystem.h"
 
+#include "core/LanguageManager.h"
 #include "core/Utils.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/ObjectPool.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Text.h"
 #include "presentation/ButtonKey.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/GiftSystem.h"
 
 namespace Tavvik {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/NotificationSystem.h"
+#include "core/RandomSkin.h"
 #include "platform/math/Random.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/render/ParticleSystem.h"
@@ -10,7 +11,6 @@
 #include "run/GameController.h"
 #include "run/GameplayController.h"
 #include "run/PlayerController.h"
-#include "skins/RandomSkin.h"
 #include "skins/SkinDisplay.h"
 
 namespace Tavvik {

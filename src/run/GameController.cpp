@@ -6,7 +6,9 @@
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
+#include "core/RandomSkin.h"
 #include "core/Settings.h"
+#include "core/SkinSetting.h"
 #include "missions/InfoBar.h"
 #include "platform/animation/Animation.h"
 #include "platform/data/Instantiate.h"
@@ -17,8 +19,6 @@
 #include "platform/ui/Image.h"
 #include "presentation/AudioSystem.h"
 #include "run/PauseMenu.h"
-#include "skins/RandomSkin.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

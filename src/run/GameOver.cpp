@@ -3,10 +3,10 @@
 #include "core/Game.h"
 #include "presentation/SocialGameSystem.h"
 
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
 #include "core/UserData.h"
 #include "minigame/MinigameSystem.h"
-#include "missions/Mission.h"
 #include "platform/animation/Animation.h"
 #include "platform/runtime/GameObject.h"
 #include "presentation/AudioSystem.h"

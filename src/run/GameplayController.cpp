@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NotificationSystem.h"
+#include "core/SkinSetting.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioListener.h"
@@ -26,7 +27,6 @@
 #include "run/PlayerController.h"
 #include "run/ScoreIncrementDisplay.h"
 #include "skins/SkinDisplay.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -8,8 +8,10 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/Mission.h"
+#include "core/RandomSkin.h"
+#include "core/SkinSetting.h"
 #include "core/UserData.h"
-#include "missions/Mission.h"
 #include "platform/data/ObjectPool.h"
 #include "platform/math/Random.h"
 #include "platform/runtime/Log.h"
@@ -18,9 +20,7 @@
 #include "run/GameplayController.h"
 #include "run/Move.h"
 #include "run/PlayerController.h"
-#include "skins/RandomSkin.h"
 #include "skins/SkinDisplay.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -4,8 +4,10 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
+#include "core/SkinSetting.h"
 #include "core/Utils.h"
 #include "platform/data/Instantiate.h"
 #include "platform/render/Sprite.h"
@@ -18,9 +20,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/ButtonDisplay.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/GiftSystem.h"
-#include "skins/SkinSetting.h"
 #include "skins/SkinSettingDisplay.h"
 
 namespace Tavvik {

@@ -5,10 +5,11 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/Mission.h"
 #include "core/NotificationSystem.h"
+#include "core/SkinSetting.h"
 #include "core/Utils.h"
 #include "missions/InfoBar.h"
-#include "missions/Mission.h"
 #include "missions/MissionDataDisplay.h"
 #include "missions/MissionSystem.h"
 #include "platform/animation/Animator.h"
@@ -20,7 +21,6 @@
 #include "rewards/GiftSystem.h"
 #include "run/GameController.h"
 #include "skins/SkinSelection.h"
-#include "skins/SkinSetting.h"
 #include "skins/SkinSettingDisplay.h"
 
 namespace Tavvik {

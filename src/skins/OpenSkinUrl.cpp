@@ -1,7 +1,7 @@
 #include "skins/OpenSkinUrl.h"
 
+#include "core/SkinSetting.h"
 #include "rewards/GiftSystem.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

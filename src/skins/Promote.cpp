@@ -6,6 +6,7 @@
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
+#include "core/SkinSetting.h"
 #include "core/Utils.h"
 #include "platform/math/Random.h"
 #include "platform/render/Sprite.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Text.h"
 #include "presentation/ButtonDisplay.h"
 #include "presentation/OpenUrl.h"
-#include "skins/SkinSetting.h"
 #include "skins/SkinSettingDisplay.h"
 
 namespace Tavvik {

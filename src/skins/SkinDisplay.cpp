@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/SkinSetting.h"
 #include "platform/animation/Animator.h"
 #include "platform/math/Random.h"
 #include "platform/render/ParticleSystem.h"
@@ -15,7 +16,6 @@
 #include "presentation/AudioEmitter.h"
 #include "run/BackgroundParallax.h"
 #include "run/GameController.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

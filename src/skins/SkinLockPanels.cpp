@@ -6,12 +6,12 @@
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
 #include "core/SceneSystem.h"
+#include "core/SkinSetting.h"
 #include "core/UserData.h"
 #include "core/Utils.h"
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Text.h"
 #include "presentation/ButtonDisplay.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

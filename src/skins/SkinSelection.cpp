@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
-#include "skins/SkinSetting.h"
+#include "core/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "core/NotificationSystem.h"
+#include "core/SkinSetting.h"
+#include "core/UISettings.h"
+#include "core/UISystem.h"
 #include "platform/animation/Animation.h"
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/GameObject.h"
@@ -11,10 +14,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/ScreenshotSystem.h"
 #include "presentation/ShareComposition.h"
-#include "presentation/UISettings.h"
-#include "presentation/UISystem.h"
 #include "skins/SkinDisplay.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

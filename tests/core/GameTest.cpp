@@ -15,6 +15,7 @@
 
 #include "core/CryptoSystem.h"
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveCodec.h"
 #include "core/SaveFile.h"
@@ -25,7 +26,6 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
-#include "presentation/LanguageManager.h"
 #include "support/TempFolder.h"
 
 namespace Tavvik {
@@ -193,12 +193,17 @@ TEST_F(GameTest, CoinsDuringARunAreWrittenAtItsEnd) {
     EXPECT_EQ(Saved().m_currency, 5);
 }
 
+// The mission rules are reached through the hook they install: start-up and a reset both leave
+// the player with a mission to play, and the reset's is saved with it.
 TEST_F(GameTest, ResetStartsAFreshRecordAndSaves) {
     StartGame();
+    ASSERT_NE(Game::User().MissionCurrent(), nullptr);
     Game::User().m_currency = 500;
     Game::ResetUser();
     EXPECT_EQ(Game::User().m_currency, 0);
+    ASSERT_NE(Game::User().MissionCurrent(), nullptr);
     EXPECT_EQ(Saved().m_currency, 0);
+    EXPECT_TRUE(Saved().m_mission.has_value());
 }
 
 TEST_F(GameTest, BadOrMissingKeyStopsStartUp) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
+#include "core/SkinSetting.h"
 #include "minigame/AbsMinigameSkin.h"
 #include "minigame/MinigameHook.h"
 #include "minigame/MinigameSkin.h"
@@ -14,9 +16,7 @@
 #include "platform/services/DesktopVideoAds.h"
 #include "platform/services/VideoScreen.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/AdSystem.h"
-#include "skins/SkinSetting.h"
 #include "support/ScreensFixture.h"
 
 namespace MinigameTest {

@@ -2,16 +2,16 @@
 // making way for a first minigame, the bobbing of the birds, and broken set-ups caught as content
 // errors that name the file and the field.
 #include "MinigameFixture.h"
+#include "core/MinigameDifficulty.h"
 #include "core/SceneSystem.h"
+#include "core/UISystem.h"
 #include "minigame/IdleMove.h"
 #include "minigame/MinigameController.h"
-#include "minigame/MinigameDifficulty.h"
 #include "missions/InfoStack.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Slider.h"
 #include "presentation/ButtonDisplay.h"
-#include "presentation/UISystem.h"
 #include "run/GameOver.h"
 
 namespace MinigameTest {

@@ -2,9 +2,9 @@
 // skin, action and context conditions of its definition.
 #include "missions/MissionObserver.h"
 #include "core/GameData.h"
-#include "missions/Mission.h"
+#include "core/Mission.h"
+#include "core/SkinSetting.h"
 #include "missions/MissionSystem.h"
-#include "skins/SkinSetting.h"
 #include "support/ScreensFixture.h"
 
 namespace ScreensTest {

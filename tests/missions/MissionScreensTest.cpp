@@ -5,8 +5,9 @@
 #include <filesystem>
 
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
+#include "core/Mission.h"
 #include "missions/InfoBar.h"
-#include "missions/Mission.h"
 #include "missions/MissionController.h"
 #include "missions/MissionDataDisplay.h"
 #include "missions/MissionProgressionDisplay.h"
@@ -15,7 +16,6 @@
 #include "platform/services/VideoScreen.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/AdSystem.h"
 #include "support/ScreensFixture.h"
 

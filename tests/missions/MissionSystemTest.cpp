@@ -6,9 +6,9 @@
 #include <set>
 
 #include "core/GameData.h"
-#include "missions/Mission.h"
+#include "core/LanguageManager.h"
+#include "core/Mission.h"
 #include "missions/MissionSystem.h"
-#include "presentation/LanguageManager.h"
 #include "support/ScreensFixture.h"
 
 namespace ScreensTest {

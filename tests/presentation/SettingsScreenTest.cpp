@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autopilot/Bot.h"
+#include "core/LanguageManager.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "platform/runtime/Application.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "presentation/Mute.h"
 #include "presentation/SettingsScreen.h"
 #include "run/GameController.h"

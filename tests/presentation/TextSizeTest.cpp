@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/LanguageManager.h"
 #include "core/Settings.h"
 #include "core/SettingsFile.h"
 #include "platform/runtime/Runtime.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "presentation/SettingsScreen.h"
 #include "run/GameController.h"
 #include "run/PauseMenu.h"

@@ -5,11 +5,11 @@
 #include <set>
 
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
 #include "platform/math/Random.h"
 #include "platform/services/DesktopVideoAds.h"
 #include "platform/services/VideoScreen.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/AdRewardController.h"
 #include "rewards/AdRewardSystem.h"
 #include "rewards/AdSystem.h"

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
 #include "platform/runtime/Log.h"
 #include "platform/services/DesktopVideoAds.h"
 #include "platform/services/VideoScreen.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/AdSystem.h"
 #include "support/PngPicture.h"
 #include "support/ScreensFixture.h"

@@ -2,9 +2,9 @@
 // the second gift on when a video is ready, a video watched to the end pays the gift once more,
 // once, and a skipped video pays nothing.
 #include "rewards/DoubleReward.h"
+#include "core/LanguageManager.h"
 #include "platform/data/Instantiate.h"
 #include "platform/ui/Text.h"
-#include "presentation/LanguageManager.h"
 #include "rewards/GiftController.h"
 #include "rewards/GiftSystem.h"
 #include "support/GameOverFixture.h"

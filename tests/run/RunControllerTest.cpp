@@ -1,8 +1,8 @@
 // The run controller: one start per scene, the score and its rounding, the best score, the frame
 // rate of the screens after a run, coins and the run's skin; neutral answers with no run loaded.
 #include "RunFixture.h"
+#include "core/SkinSetting.h"
 #include "platform/runtime/Tween.h"
-#include "skins/SkinSetting.h"
 
 namespace RunTest {
 namespace {

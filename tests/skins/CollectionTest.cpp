@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "core/GameData.h"
+#include "core/SkinSetting.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "presentation/ButtonDisplay.h"
 #include "presentation/Popup.h"
 #include "skins/Collection.h"
-#include "skins/SkinSetting.h"
 #include "skins/SkinSettingDisplay.h"
 #include "support/MenuFixture.h"
 

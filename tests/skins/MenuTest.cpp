@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/GameData.h"
+#include "core/SkinSetting.h"
 #include "rewards/GiftSystem.h"
-#include "skins/SkinSetting.h"
 #include "skins/SkinSettingDisplay.h"
 #include "support/MenuFixture.h"
 

@@ -5,12 +5,12 @@
 
 #include "core/GameData.h"
 #include "core/SceneSystem.h"
+#include "core/SkinSetting.h"
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/Log.h"
 #include "platform/ui/Text.h"
 #include "presentation/ButtonDisplay.h"
 #include "skins/Promote.h"
-#include "skins/SkinSetting.h"
 #include "support/GameOverFixture.h"
 
 namespace ScreensTest {

@@ -4,6 +4,7 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/SkinSetting.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
@@ -17,7 +18,6 @@
 #include "presentation/AudioEmitter.h"
 #include "run/GameController.h"
 #include "skins/SkinDisplay.h"
-#include "skins/SkinSetting.h"
 
 using namespace Tavvik;
 

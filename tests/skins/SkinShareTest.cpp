@@ -4,12 +4,12 @@
 
 #include <fstream>
 
+#include "core/SkinSetting.h"
 #include "platform/data/Instantiate.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/ShareSheet.h"
 #include "presentation/ScreenshotSystem.h"
 #include "presentation/ShareComposition.h"
-#include "skins/SkinSetting.h"
 #include "skins/SkinSettingDisplay.h"
 #include "support/ScreensFixture.h"
 

@@ -10,6 +10,7 @@
 #include "core/Game.h"
 #include "core/GameData.h"
 #include "core/NotificationSystem.h"
+#include "core/SkinSetting.h"
 #include "missions/MissionSystem.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Object.h"
@@ -20,7 +21,6 @@
 #include "run/Bird.h"
 #include "run/GameController.h"
 #include "run/GameplayController.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -188,7 +188,13 @@ void Camera::DrawScene(RenderTexture& p_target, Rect p_pixelRect) {
         SDL_SetRenderDrawColor(renderer, Color::ToByte(backgroundColor.r),
                                Color::ToByte(backgroundColor.g), Color::ToByte(backgroundColor.b),
                                Color::ToByte(backgroundColor.a));
-        SDL_RenderFillRect(renderer, &area);
+        // A clear of the whole target is the driver's own clear, far cheaper than a filled
+        // rectangle of the same size (a software rasterizer shades every pixel of one).
+        if (area.x <= 0 && area.y <= 0 && area.x + area.w >= p_target.width() &&
+            area.y + area.h >= p_target.height())
+            SDL_RenderClear(renderer);
+        else
+            SDL_RenderFillRect(renderer, &area);
         if (Graphics::countingFill())
             Graphics::AddFill(double(area.w) * double(area.h));
     }

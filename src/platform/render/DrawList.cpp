@@ -7,6 +7,7 @@
 
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Texture.h"
 
 namespace Engine {
 
@@ -451,11 +452,19 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
     std::vector<SDL_FPoint> screen;
     SDL_Texture* batchTexture = nullptr;
     SDL_BlendMode batchBlend = SDL_BLENDMODE_BLEND;
+    // Flat colour is drawn without a picture: the white picture times the vertex colour is the
+    // vertex colour, and a software rasterizer fills untextured triangles about twice as fast.
+    Texture* const white = Texture::White().get();
+    SDL_Texture* const whiteHandle = white->Handle();
     int calls = 0;
     auto flush = [&] {
         if (!batchIndices.empty() && batchTexture) {
-            SDL_SetTextureBlendMode(batchTexture, batchBlend);
-            SDL_RenderGeometry(p_renderer, batchTexture, batchVertices.data(),
+            SDL_Texture* picture = batchTexture == whiteHandle ? nullptr : batchTexture;
+            if (picture)
+                SDL_SetTextureBlendMode(picture, batchBlend);
+            else
+                SDL_SetRenderDrawBlendMode(p_renderer, batchBlend);
+            SDL_RenderGeometry(p_renderer, picture, batchVertices.data(),
                                static_cast<int>(batchVertices.size()), batchIndices.data(),
                                static_cast<int>(batchIndices.size()));
             ++calls;
@@ -532,17 +541,22 @@ int DrawList::Draw(SDL_Renderer* p_renderer, const View& p_view) {
             clippedToArea = item.inGameArea;
             SDL_RenderSetClipRect(p_renderer, clippedToArea ? &areaClip : &clip);
         }
+        // Every copy of the white picture is white: all of its passes are flat colour.
+        const bool flat = item.texture == white;
         if (item.silhouette) {
             // The white copy times the vertex colour: the picture's shape in flat colour.
-            emit(item, item.texture->WhiteHandle(), SDL_BLENDMODE_BLEND, Pass::Base);
+            emit(item, flat ? whiteHandle : item.texture->WhiteHandle(), SDL_BLENDMODE_BLEND,
+                 Pass::Base);
             continue;
         }
         emit(item, item.texture->Handle(), IsOpaque(item) ? SDL_BLENDMODE_NONE : ToSDL(item.blend),
              Pass::Base);
         if (item.desaturate > 0.f)
-            emit(item, item.texture->GreyHandle(), SDL_BLENDMODE_BLEND, Pass::Grey);
+            emit(item, flat ? whiteHandle : item.texture->GreyHandle(), SDL_BLENDMODE_BLEND,
+                 Pass::Grey);
         if (item.flash > 0.f)
-            emit(item, item.texture->WhiteHandle(), SDL_BLENDMODE_BLEND, Pass::White);
+            emit(item, flat ? whiteHandle : item.texture->WhiteHandle(), SDL_BLENDMODE_BLEND,
+                 Pass::White);
     }
     flush();
     SDL_RenderSetClipRect(p_renderer, nullptr);

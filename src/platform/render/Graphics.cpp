@@ -219,14 +219,19 @@ void Graphics::WarmUp() {
                                 {{0, 8}, {255, 255, 255, 200}, {0, 1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     const SDL_Rect clip{0, 0, 8, 8};
-    // Cameras clear with a filled rectangle, pictures are copied and tinted, and drawing is
-    // clipped to the view: each of those is a pipeline of its own.
+    // Cameras clear with a filled rectangle, pictures are copied and tinted, flat colour is
+    // drawn without a picture, and drawing is clipped to the view: each of those is a pipeline
+    // of its own.
     SDL_SetRenderDrawBlendMode(g.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(g.renderer, 10, 20, 30, 255);
     SDL_RenderClear(g.renderer);
     SDL_RenderFillRect(g.renderer, &clip);
     for (bool clipped : {false, true}) {
         SDL_RenderSetClipRect(g.renderer, clipped ? &clip : nullptr);
+        for (SDL_BlendMode mode : modes) { // flat colour, drawn without a picture
+            SDL_SetRenderDrawBlendMode(g.renderer, mode);
+            SDL_RenderGeometry(g.renderer, nullptr, quad, 4, indices, 6);
+        }
         for (SDL_ScaleMode scale : {SDL_ScaleModeNearest, SDL_ScaleModeLinear}) {
             SDL_SetTextureScaleMode(picture, scale);
             for (SDL_BlendMode mode : modes) {

@@ -346,5 +346,12 @@ TEST_F(ComponentDrawTest, ACameraUnderAnOpaqueSkyDoesNotClearAndAnInvisibleFlash
     EXPECT_TRUE(Near(frame.At(16, 32), {0, 128, 0}));
     EXPECT_TRUE(Near(frame.At(48, 32), {0, 0, 0}));
     EXPECT_NEAR(Graphics::lastFill(), 1.5, 1e-3);
+
+    // And where the sky leaves part of that half open, the camera clears its half alone.
+    sky->transform()->SetPosition({0, 0.5f, 0});
+    frame = Render();
+    EXPECT_TRUE(Near(frame.At(16, 60), {0, 0, 255}));
+    EXPECT_TRUE(Near(frame.At(48, 60), {0, 0, 0}));
+    EXPECT_TRUE(Near(frame.At(48, 20), {0, 0, 0}));
     Graphics::SetCountingFill(false);
 }

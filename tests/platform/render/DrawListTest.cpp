@@ -381,6 +381,34 @@ TEST_F(DrawListTest, OpaqueDrawnWithoutBlendingLooksTheSame) {
     EXPECT_EQ(draw(opaque.get()), draw(blended.get()));
 }
 
+TEST_F(DrawListTest, FlatColourLooksAsAWhitePictureTintedWouldInEveryBlendMode) {
+    // Flat colour (no picture, or the shared white one) is drawn without a picture; it must
+    // blend as a white picture of that tint does, also after a draw in another blend mode.
+    auto white = Solid(255, 255, 255);
+    const BlendMode modes[] = {BlendMode::Alpha, BlendMode::Additive, BlendMode::Multiply,
+                               BlendMode::Premultiplied};
+    for (BlendMode mode : modes) {
+        SCOPED_TRACE(int(mode));
+        auto draw = [&](Texture* p_texture) {
+            DrawList list;
+            DrawEffects first;
+            first.blend = mode == BlendMode::Alpha ? BlendMode::Additive : BlendMode::Alpha;
+            first.tint = Color(0.2f, 0.1f, 0.3f, 0.5f);
+            list.AddQuad({0}, p_texture, Square(-1, -1, 0, 1).c, {}, first);
+            DrawEffects effects;
+            effects.blend = mode;
+            effects.gradient = true;
+            effects.top = Color(1.f, 0.5f, 0.2f, 0.25f);
+            effects.bottom = Color(0.3f, 0.9f, 0.6f, 0.75f);
+            list.AddQuad({1}, p_texture, Square(-0.5f, -1, 1, 1).c, {}, effects);
+            return DrawAndRead(list, Color(0.3f, 0.6f, 0.1f)).pixels;
+        };
+        const auto pictured = draw(white.get());
+        EXPECT_EQ(draw(nullptr), pictured);
+        EXPECT_EQ(draw(Texture::White().get()), pictured);
+    }
+}
+
 TEST_F(DrawListTest, AlphaRectanglesKeepWhatBilinearFilteringReads) {
     auto picture = [](int p_width, int p_height, auto p_alpha) {
         std::vector<std::uint8_t> px(size_t(p_width) * p_height * 4, 200);

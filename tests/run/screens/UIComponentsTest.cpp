@@ -6,6 +6,7 @@
 
 #include "core/GameData.h"
 #include "core/SceneSystem.h"
+#include "core/UISystem.h"
 #include "core/Utils.h"
 #include "platform/animation/Animation.h"
 #include "platform/animation/AnimationClip.h"
@@ -34,7 +35,6 @@
 #include "presentation/RewardDisplay.h"
 #include "presentation/SafeArea.h"
 #include "presentation/ScreenAnchor.h"
-#include "presentation/UISystem.h"
 
 namespace ScreensTest {
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/UISystem.h"
+#include "core/UISystem.h"
 
 #include "platform/runtime/Runtime.h"
 

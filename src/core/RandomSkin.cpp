@@ -1,4 +1,4 @@
-#include "skins/RandomSkin.h"
+#include "core/RandomSkin.h"
 
 #include <algorithm>
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "core/LanguageManager.h"
+#include "core/RandomSkin.h"
+#include "core/SkinSetting.h"
 #include "core/UserData.h"
 #include "platform/data/Resources.h"
 #include "platform/math/Random.h"
-#include "presentation/LanguageManager.h"
-#include "skins/RandomSkin.h"
-#include "skins/SkinSetting.h"
 
 using namespace Tavvik;
 

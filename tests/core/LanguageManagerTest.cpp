@@ -1,4 +1,4 @@
-#include "presentation/LanguageManager.h"
+#include "core/LanguageManager.h"
 
 #include <unistd.h>
 
@@ -9,45 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TempFolder.h"
+#include "support/LanguageFixture.h"
 #include <nlohmann/json.hpp>
 
 #include "platform/data/Resources.h"
-#include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/Runtime.h"
-#include "platform/ui/Text.h"
-#include "presentation/Localize.h"
 
 namespace Tavvik {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A content folder of its own per test: settings assets and their language files.
-class LanguageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(root / "assets");
-        Engine::Resources::SetContentRoot(root);
-        LanguageManager::Reset();
-        LanguageManager::SetDeviceLanguageOverride(SystemLanguage::French);
-    }
-    void TearDown() override {
-        LanguageManager::SetDeviceLanguageOverride(std::nullopt);
-        LanguageManager::Reset();
-        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-    }
-    void Settings(const std::string& p_name) {
-        std::ofstream(root / "assets" / (p_name + ".json")) << R"({"type": "LanguageSettings"})";
-    }
-    void File(const std::string& p_settings, const std::string& p_language,
-              const std::string& p_xml) {
-        fs::create_directories(root / "lang" / p_settings);
-        std::ofstream(root / "lang" / p_settings / (p_language + ".xml")) << p_xml;
-    }
-    TestSupport::TempFolder root{"lang"};
-};
 
 TEST_F(LanguageTest, FrenchDeviceWithOnlyEnglishFilesShowsEnglish) {
     Settings("Texts");
@@ -181,25 +152,6 @@ TEST(LanguageNames, DeviceLanguageComesFromThePreferredLocales) {
         ::setenv("LANGUAGE", previous.c_str(), 1);
     else
         ::unsetenv("LANGUAGE");
-}
-
-// A label is filled once, when it is created, from a scene's data.
-TEST_F(LanguageTest, LocalizeFillsItsLabelWhenCreated) {
-    Settings("Texts");
-    File("Texts", "French", R"(<t><s Key="title.mission">Mission [X]</s></t>)");
-    fs::create_directories(root / "scenes");
-    std::ofstream(root / "scenes/Labels.json") << R"({"objects": [
-        {"name": "Own", "components": [{"type": "Text"}, {"type": "Localize", "m_key": "title.mission"}]},
-        {"name": "Other", "components": [{"type": "Localize", "m_text": "/Label#Text", "m_key": "missing.key"}]},
-        {"name": "Label", "components": [{"type": "Text", "text": "before"}]},
-        {"name": "Alone", "components": [{"type": "Localize", "m_key": "title.mission"}]}]})";
-    Engine::Runtime runtime;
-    runtime.LoadSceneImmediate("Labels");
-    EXPECT_EQ(Engine::GameObject::Find("Own")->GetComponent<Engine::Text>()->text, "Mission [X]");
-    EXPECT_EQ(Engine::GameObject::Find("Label")->GetComponent<Engine::Text>()->text, "missing.key");
-    File("Texts", "French", R"(<t><s Key="title.mission">Changed</s></t>)");
-    runtime.Frames(2);
-    EXPECT_EQ(Engine::GameObject::Find("Own")->GetComponent<Engine::Text>()->text, "Mission [X]");
 }
 
 // The shipped texts: English has every key the game uses, and French translates every one.

@@ -1,4 +1,4 @@
-#include "presentation/UISettings.h"
+#include "core/UISettings.h"
 
 namespace Tavvik {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "missions/MissionData.h"
+#include "core/MissionData.h"
 
 namespace Tavvik {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "presentation/LanguageSettings.h"
+#include "core/LanguageSettings.h"
 
 namespace Tavvik {
 

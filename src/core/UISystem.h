@@ -1,9 +1,9 @@
 #pragma once
 // The app-wide access point of the interface settings. The first UISystem becomes the instance and
 // lives on across scene loads; a later copy removes its own object.
+#include "core/UISettings.h"
 #include "platform/data/Data.h"
 #include "platform/runtime/Component.h"
-#include "presentation/UISettings.h"
 
 namespace Tavvik {
 

@@ -1,4 +1,4 @@
-#include "skins/SkinSetting.h"
+#include "core/SkinSetting.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
+#include "core/UISettings.h"
+#include "core/UISystem.h"
 #include "core/UserData.h"
-#include "presentation/LanguageManager.h"
-#include "presentation/UISettings.h"
-#include "presentation/UISystem.h"
 
 namespace Tavvik {
 

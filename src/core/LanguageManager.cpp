@@ -1,4 +1,4 @@
-#include "presentation/LanguageManager.h"
+#include "core/LanguageManager.h"
 
 #include <SDL.h>
 

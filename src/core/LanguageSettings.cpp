@@ -1,4 +1,4 @@
-#include "presentation/LanguageSettings.h"
+#include "core/LanguageSettings.h"
 
 #include <algorithm>
 #include <mutex>
@@ -6,10 +6,10 @@
 
 #include <pugixml.hpp>
 
+#include "core/LanguageManager.h"
 #include "platform/data/ContentCheck.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Log.h"
-#include "presentation/LanguageManager.h"
 
 namespace Tavvik {
 

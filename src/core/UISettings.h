@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "minigame/MinigameDifficulty.h"
+#include "core/MinigameDifficulty.h"
 #include "platform/data/CurveData.h"
 #include "platform/data/Data.h"
 #include "platform/math/Math.h"

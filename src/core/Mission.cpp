@@ -1,11 +1,11 @@
-#include "missions/Mission.h"
+#include "core/Mission.h"
 
 #include "core/Game.h"
 #include "core/GameData.h"
+#include "core/LanguageManager.h"
+#include "core/RandomSkin.h"
+#include "core/SkinSetting.h"
 #include "core/UserData.h"
-#include "presentation/LanguageManager.h"
-#include "skins/RandomSkin.h"
-#include "skins/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -1,4 +1,4 @@
-#include "missions/MissionData.h"
+#include "core/MissionData.h"
 
 namespace Tavvik {
 

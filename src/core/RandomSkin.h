@@ -4,7 +4,7 @@
 // not-owned pool (the minigame's prize).
 #include <vector>
 
-#include "skins/SkinSetting.h"
+#include "core/SkinSetting.h"
 
 namespace Tavvik {
 

@@ -1,4 +1,4 @@
-#include "minigame/MinigameDifficulty.h"
+#include "core/MinigameDifficulty.h"
 
 namespace Tavvik {
 

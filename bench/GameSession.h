@@ -1,13 +1,14 @@
 #pragma once
 // The game as `tavvik --headless --bot` runs it: offscreen drawing at 540x960, silent audio, the
 // input system, the autopilot, and the first scene of the build, with its save in a folder of
-// its own. Benchmarks drive its frames.
+// its own. Benchmarks drive its frames; what the game logs is written out when the session ends.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <unistd.h>
 
+#include "LogBuffer.h"
 #include "app/autopilot/Bot.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/data/ObjectPool.h"
@@ -58,6 +59,7 @@ public:
     bool ok = false;
 
 private:
+    LogBuffer _log; // made before the runtime, gone after it
     Engine::Runtime _runtime;
     std::filesystem::path _folder;
 };

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "LogBuffer.h"
 #include "app/autopilot/Bot.h"
 #include "core/CryptoSystem.h"
 #include "core/NotificationSystem.h"
@@ -138,6 +139,7 @@ public:
 private:
     int _size;
     Engine::Ref<Bird> _safe; // the bird that never dies, so the run goes on
+    LogBuffer _log;          // made before the runtime, gone after it
     Engine::Runtime _runtime;
     std::filesystem::path _folder;
 };

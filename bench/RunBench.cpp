@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "LogBuffer.h"
 #include "core/CryptoSystem.h"
 #include "core/Game.h"
 #include "core/NotificationSystem.h"
@@ -112,6 +113,7 @@ public:
     Engine::Runtime& runtime() { return _runtime; }
 
 private:
+    LogBuffer _log; // made before the runtime, gone after it
     Engine::Runtime _runtime;
     std::filesystem::path _folder;
     std::vector<Engine::Vector3> _layout;

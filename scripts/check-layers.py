@@ -12,7 +12,8 @@ def read_rules(path):
     """Folder -> the folders it may include, and folder -> single headers it may also include.
 
     A name ending in .h is one header of a higher folder (a controller's static state that the
-    folder reads); it is not passed on to the folders further up."""
+    folder reads); it is not passed on to the folders further up. A folder may have several lines:
+    they add up."""
     below = {}
     headers = {}
     for raw in open(path, encoding="utf-8"):
@@ -21,8 +22,8 @@ def read_rules(path):
             continue
         folder, _, deps = line.partition(":")
         names = deps.split()
-        below[folder.strip()] = [n for n in names if not n.endswith(".h")]
-        headers[folder.strip()] = {n for n in names if n.endswith(".h")}
+        below.setdefault(folder.strip(), []).extend(n for n in names if not n.endswith(".h"))
+        headers.setdefault(folder.strip(), set()).update(n for n in names if n.endswith(".h"))
     allowed = {}
 
     def reach(folder, seen):
@@ -52,6 +53,10 @@ def main():
     allowed, headers = read_rules(os.path.join(src, "layers.txt"))
     include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
     faults = []
+    for folder, names in sorted(headers.items()):
+        for name in sorted(names):
+            if not os.path.isfile(os.path.join(src, name)):
+                faults.append(f"src/layers.txt: {folder} names {name}, which is not there")
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):

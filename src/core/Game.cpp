@@ -5,7 +5,6 @@
 #include "core/LanguageManager.h"
 #include "core/NotificationSystem.h"
 #include "core/SaveFile.h"
-#include "missions/MissionSystem.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/Resources.h"
 #include "platform/runtime/Application.h"
@@ -39,7 +38,8 @@ void Game::Awake() {
     Engine::Log::Message("Social services started");
     if (m_layoutAnalytics)
         Engine::Instantiate(m_layoutAnalytics);
-    MissionSystem::RefreshMission();
+    if (refreshMission)
+        refreshMission();
     LanguageManager::Init();
 }
 
@@ -76,7 +76,8 @@ void Game::SaveUser() {
 
 void Game::ResetUser() {
     _user = UserData();
-    MissionSystem::RefreshMission();
+    if (refreshMission)
+        refreshMission();
     SaveUser();
 }
 

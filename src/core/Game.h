@@ -32,6 +32,9 @@ public:
     // loaded. Without one, the game is over, and coins paid or earned are written at once.
     static inline bool (*isGameOver)() = nullptr;
     static bool IsGameOver() { return !isGameOver || isGameOver(); }
+    // Brings the current mission up to date with a record that is fresh (start-up, a reset): the
+    // mission rules install it when the program starts. Without them there is nothing to refresh.
+    static inline void (*refreshMission)() = nullptr;
 
     void Awake() override;
     void OnApplicationPause(bool p_paused) override;

@@ -37,7 +37,8 @@ State& S() {
     return state;
 }
 
-// Every string of a scene or template: names of templates, pictures and materials among them.
+// Every string of a scene or template: names of templates, assets, pictures and materials among
+// them.
 void QueueStrings(const Json& p_json) {
     if (p_json.is_string()) {
         const std::string& text = p_json.get_ref<const std::string&>();
@@ -80,6 +81,12 @@ bool Read(const Item& p_item) {
                 sprite->texture->alphaRects();
                 sprite->texture->isOpaque();
             }
+            read = true;
+        }
+        if (Resources::Exists(Resources::AssetFile(name))) {
+            // Built as the scene will build it; what it names is read ahead in turn.
+            QueueStrings(Resources::LoadJson(Resources::AssetFile(name)));
+            Resources::LoadAsset(name, nullptr, false);
             read = true;
         }
         if (Resources::Exists("materials/" + name + ".json")) {

@@ -1,6 +1,6 @@
 #pragma once
 // Reads ahead, a little each frame, what the next scene will build from: its templates (parsed
-// and kept), the pictures they name (decoded and handed to the renderer) and their materials, so
+// and kept), the assets, pictures (decoded and handed to the renderer) and materials they name, so
 // the frame that builds the scene finds them in the caches instead of on disk. Started while the
 // splash or the fade before a scene switch is showing; nothing a player sees changes, only when
 // the files are read.
@@ -21,7 +21,7 @@ public:
     // Forgets the queue (the scene is being built now: it reads the rest itself).
     static void Cancel();
     static bool Busy();
-    // Files read ahead since the process started (pictures, templates, materials).
+    // Files read ahead since the process started (templates, assets, pictures, materials).
     static int FilesRead();
 };
 

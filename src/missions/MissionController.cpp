@@ -13,9 +13,9 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
+#include "presentation/GenerateItem.h"
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdSystem.h"
-#include "run/GenerateItem.h"
 
 namespace Tavvik {
 

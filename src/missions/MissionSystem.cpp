@@ -23,6 +23,10 @@ namespace Tavvik {
 
 namespace {
 
+// The app root refreshes the mission when its record is fresh; it reaches the rules through this.
+[[maybe_unused]] const bool refreshInstalled =
+    (Game::refreshMission = &MissionSystem::RefreshMission, true);
+
 // A definition a mission can be made from: it is in the configuration and has a target for
 // every level. Stored copies of anything else are dropped rather than read past their end.
 bool Playable(const MissionData& p_data) {

@@ -171,6 +171,10 @@ void ScreenshotSystem::HandleEvent(const StartGameEvent& p_event) {
 }
 
 void ScreenshotSystem::LateUpdate() {
+    // The capture's drawing surface is made a few frames into the scene, not by the first tap's
+    // capture, so the frame that starts the run stays light.
+    if (_framesBeforeWarm > 0 && --_framesBeforeWarm == 0 && _renderTexture)
+        _renderTexture->Handle();
     if (!GameController::IsStarted() || GameController::IsGameOver() ||
         GameController::IsPaused() || GameController::IsResuming())
         return;

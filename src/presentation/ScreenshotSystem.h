@@ -88,6 +88,7 @@ private:
     bool _dirty = false;
     bool _captured = false;
     float _timer = 0.f;
+    int _framesBeforeWarm = 2; // then the capture's surface is made, on the title
     int _composing = 0;
 
     static inline int _width = 0;

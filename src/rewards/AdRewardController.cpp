@@ -10,11 +10,11 @@
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/CurrencyDisplay.h"
+#include "presentation/GenerateItem.h"
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdRewardSystem.h"
 #include "rewards/AdSystem.h"
 #include "rewards/ClaimSequence.h"
-#include "run/GenerateItem.h"
 
 namespace Tavvik {
 

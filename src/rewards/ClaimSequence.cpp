@@ -10,7 +10,7 @@
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/CurrencyDisplay.h"
-#include "run/GenerateItem.h"
+#include "presentation/GenerateItem.h"
 
 namespace Tavvik {
 

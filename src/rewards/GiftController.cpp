@@ -7,10 +7,10 @@
 #include "platform/ui/Text.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
+#include "presentation/GenerateItem.h"
 #include "presentation/RewardDisplay.h"
 #include "rewards/AdSystem.h"
 #include "rewards/GiftSystem.h"
-#include "run/GenerateItem.h"
 
 namespace Tavvik {
 

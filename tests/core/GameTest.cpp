@@ -193,12 +193,17 @@ TEST_F(GameTest, CoinsDuringARunAreWrittenAtItsEnd) {
     EXPECT_EQ(Saved().m_currency, 5);
 }
 
+// The mission rules are reached through the hook they install: start-up and a reset both leave
+// the player with a mission to play, and the reset's is saved with it.
 TEST_F(GameTest, ResetStartsAFreshRecordAndSaves) {
     StartGame();
+    ASSERT_NE(Game::User().MissionCurrent(), nullptr);
     Game::User().m_currency = 500;
     Game::ResetUser();
     EXPECT_EQ(Game::User().m_currency, 0);
+    ASSERT_NE(Game::User().MissionCurrent(), nullptr);
     EXPECT_EQ(Saved().m_currency, 0);
+    EXPECT_TRUE(Saved().m_mission.has_value());
 }
 
 TEST_F(GameTest, BadOrMissingKeyStopsStartUp) {

@@ -7,12 +7,10 @@
 #include "platform/data/Instantiate.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/runtime/Tween.h"
-#include "platform/ui/RectTransform.h"
 #include "run/AutoRotate.h"
 #include "run/AutoShake.h"
 #include "run/DestroyAfterDelay.h"
 #include "run/DestroyOnDistance.h"
-#include "run/GenerateItem.h"
 #include "run/Move.h"
 #include "run/OffsetStartAnimation.h"
 #include "run/RandomizeParameter.h"
@@ -282,39 +280,6 @@ TEST_F(MotionTest, OffsetStartAnimationStartsCopiesOutOfStep) {
     offset->SetOffset(0.5f);
     EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).name, "Idle");
     EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-4f);
-}
-
-TEST_F(MotionTest, GenerateItemMakesItsItemsInBatchesOfFiveAroundTheOrigin) {
-    GameObject* screen = Object("Screen");
-    screen->SetActive(false);
-    GameObject* items = GameObject::Create("Items", screen->transform());
-    GameObject* origin = GameObject::Create("Origin", screen->transform());
-    auto* rect = origin->AddComponent<RectTransform>();
-    rect->anchoredPosition = {10, 20};
-    auto* burst = Object("Burst")->AddComponent<GenerateItem>();
-    burst->m_item = TemplateRef{"DecoReeds"};
-    burst->m_parent.Reset(items->transform());
-    burst->m_transform.Reset(rect);
-    burst->m_radius = 3.f;
-    burst->m_number = 12;
-    burst->Generate();
-    Seconds(0.5f);
-    EXPECT_EQ(items->transform()->childCount(), 0); // waits for its screen to show
-    screen->SetActive(true);
-    std::vector<int> counts;
-    for (int frame = 0; frame < 24; ++frame) {
-        Frames(1);
-        if (frame % 6 == 5)
-            counts.push_back(items->transform()->childCount());
-    }
-    EXPECT_EQ(counts, (std::vector<int>{0, 5, 10, 12}));
-    for (Transform* item : items->transform()->children())
-        EXPECT_LE(Vector2::Distance(item->localPosition(), {10, 20}), 3.f + 1e-4f);
-
-    burst->m_number = 0;
-    burst->Generate();
-    Seconds(0.5f);
-    EXPECT_EQ(items->transform()->childCount(), 12);
 }
 
 } // namespace

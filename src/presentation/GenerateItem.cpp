@@ -1,4 +1,4 @@
-#include "run/GenerateItem.h"
+#include "presentation/GenerateItem.h"
 
 #include "platform/data/Instantiate.h"
 #include "platform/math/Random.h"

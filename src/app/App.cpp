@@ -38,6 +38,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/DesktopVideoAds.h"
 #include "presentation/SocialGameSystem.h"
@@ -131,6 +132,8 @@ int Run(const AppConfig& c, ReplayPlayer* p_player) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // A session starts from what a fresh process has, however many ran in this one before.
+    SessionReset::Run();
     Application::isHeadless = c.headless;
     try {
         if (!c.contentDir.empty())

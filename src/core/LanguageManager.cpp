@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/data/Resources.h"
+#include "platform/runtime/SessionReset.h"
 
 namespace Tavvik {
 namespace {
@@ -226,6 +227,12 @@ void LanguageManager::Reset() {
     _currentSystemLanguage = SystemLanguage::Unknown;
     _languageDictionary.reset();
     _languageSettings.reset();
+}
+
+// A new session reads the language again, with the command line's choice if it makes one.
+ENGINE_SESSION_RESET(Language) {
+    LanguageManager::Reset();
+    LanguageManager::SetDeviceLanguageOverride(std::nullopt);
 }
 
 } // namespace Tavvik

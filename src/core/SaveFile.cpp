@@ -14,6 +14,7 @@
 #include "core/Utils.h"
 #include "platform/runtime/AtomicFile.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SessionReset.h"
 
 namespace Tavvik {
 namespace {
@@ -183,6 +184,11 @@ bool SaveFile::Save(const UserData& p_user, const std::string& p_path, std::stri
     bool written = WriteAtomic(p_path, text);
     KeychainWrapper::SetValue(text, KeychainKey);
     return written;
+}
+
+// A save the last session could not read is looked at afresh.
+ENGINE_SESSION_RESET_OF(SaveFile) {
+    ReadOnly().clear();
 }
 
 } // namespace Tavvik

@@ -55,6 +55,9 @@ public:
 
     static constexpr const char* KeychainKey = "save";
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
+
 private:
     static std::set<std::string>& ReadOnly();
 };

@@ -19,6 +19,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -442,5 +443,9 @@ void MinigameSystem::Reflect(Engine::TypeBuilder<MinigameSystem>& p_type) {
 }
 
 ENGINE_REGISTER(MinigameSystem)
+
+ENGINE_SESSION_RESET(MinigameSkip) {
+    MinigameSystem::Skip = false;
+}
 
 } // namespace Tavvik

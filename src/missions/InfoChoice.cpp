@@ -1,5 +1,7 @@
 #include "missions/InfoChoice.h"
 
+#include "platform/runtime/SessionReset.h"
+
 #include <cmath>
 
 namespace Tavvik {
@@ -54,6 +56,11 @@ InfoCard InfoChoice::Choose(const InfoFacts& p) {
             return card;
     }
     return InfoCard::None; // a screen without a share card and nothing else to show
+}
+
+// A new session's first game over starts at the mission's turn.
+ENGINE_SESSION_RESET(InfoChoiceTurn) {
+    InfoChoice::Reset();
 }
 
 } // namespace Tavvik

@@ -7,6 +7,7 @@
 #include "core/SkinSetting.h"
 #include "missions/MissionController.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/SessionReset.h"
 #include "presentation/ButtonBlink.h"
 #include "presentation/ScreenshotController.h"
 #include "rewards/AdRewardController.h"
@@ -141,5 +142,10 @@ void InfoStack::Reflect(Engine::TypeBuilder<InfoStack>& p_type) {
 }
 
 ENGINE_REGISTER(InfoStack)
+
+// A new session has shown no hook game card yet.
+ENGINE_SESSION_RESET(InfoStackSkip) {
+    InfoStack::Skip = false;
+}
 
 } // namespace Tavvik

@@ -15,6 +15,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 #include "presentation/AudioSystem.h"
 #include "run/GameController.h"
@@ -237,5 +238,10 @@ void MissionSystem::OnDestroy() {
 void MissionSystem::Reflect(Engine::TypeBuilder<MissionSystem>&) {}
 
 ENGINE_REGISTER(MissionSystem)
+
+ENGINE_SESSION_RESET_OF(MissionSystem) {
+    _lastReward = 0;
+    _claimCount = 0;
+}
 
 } // namespace Tavvik

@@ -56,6 +56,8 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
     static void Reflect(Engine::TypeBuilder<MissionSystem>& p_type);
 
     static constexpr const char* ObserverTemplate = "MissionObserver";

@@ -2,6 +2,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/SessionReset.h"
 #include "presentation/BlurBrightness.h"
 
 namespace Tavvik {
@@ -104,5 +105,10 @@ void BlurSystem::RefreshOtherCamera() {
 }
 
 void BlurSystem::Reflect(Engine::TypeBuilder<BlurSystem>&) {}
+
+// The last session may have ended blurred (a game-over screen): a new one starts clear.
+ENGINE_SESSION_RESET_OF(BlurSystem) {
+    _blurMode = BlurMode::NoBlur;
+}
 
 } // namespace Tavvik

@@ -39,6 +39,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
     static void Reflect(Engine::TypeBuilder<BlurSystem>& t);
 
 private:

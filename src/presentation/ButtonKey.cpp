@@ -1,6 +1,7 @@
 #include "presentation/ButtonKey.h"
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/KeyboardFocus.h"
@@ -35,6 +36,12 @@ ENGINE_REGISTER(ButtonKey)
 
 void ButtonKey::Reflect(Engine::TypeBuilder<ButtonKey>& p_type) {
     p_type.Field("m_key", &ButtonKey::m_key);
+}
+
+// Frames count from 0 again in a new session: no key was used on any of them yet.
+ENGINE_SESSION_RESET_OF(ButtonKey) {
+    _usedKey = Engine::KeyCode::None;
+    _usedFrame = -1;
 }
 
 } // namespace Tavvik

@@ -21,6 +21,8 @@ public:
     // Escape closed has used that Escape).
     static bool UsedThisFrame(Engine::KeyCode p_key);
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
     static void Reflect(Engine::TypeBuilder<ButtonKey>& p_type);
 
 private:

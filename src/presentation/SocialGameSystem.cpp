@@ -6,6 +6,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/services/GameServices.h"
 
 namespace Tavvik {
@@ -96,6 +97,11 @@ void Leaderboard::Reflect(Engine::TypeBuilder<Leaderboard>& p_type) {
 
 void Leaderboard::Open() {
     SocialGameSystem::ShowLeaderboard();
+}
+
+ENGINE_SESSION_RESET_OF(SocialGameSystem) {
+    _reportsAsked = 0;
+    _reportsPending = 0;
 }
 
 } // namespace Tavvik

@@ -42,6 +42,8 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
     static void Reflect(Engine::TypeBuilder<SocialGameSystem>& p_type);
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 
 namespace Tavvik {
 
@@ -65,5 +66,10 @@ void AdSystem::HandleShowResult(Engine::ShowResult p_result) {
 void AdSystem::Reflect(Engine::TypeBuilder<AdSystem>&) {}
 
 ENGINE_REGISTER(AdSystem)
+
+// A video the last session was showing is no longer on.
+ENGINE_SESSION_RESET_OF(AdSystem) {
+    _watching = false;
+}
 
 } // namespace Tavvik

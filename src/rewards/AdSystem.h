@@ -29,6 +29,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
     static void Reflect(Engine::TypeBuilder<AdSystem>& p_type);
 
 private:

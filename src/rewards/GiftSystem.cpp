@@ -9,6 +9,7 @@
 #include "core/SkinSetting.h"
 #include "core/Utils.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SessionReset.h"
 #include "presentation/OpenUrl.h"
 
 namespace Tavvik {
@@ -97,6 +98,11 @@ Engine::Routine GiftSystem::Unlock(int p_id) {
         queue.push_back(p_id);
     NotificationSystem::Publish(NewSkinEvent(SkinUnlockType::Promotion, p_id));
     SceneSystem::Load("SceneGame");
+}
+
+ENGINE_SESSION_RESET_OF(GiftSystem) {
+    _lastReward = 0;
+    _claimCount = 0;
 }
 
 } // namespace Tavvik

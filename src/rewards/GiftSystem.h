@@ -50,6 +50,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
     static void Reflect(Engine::TypeBuilder<GiftSystem>& p_type);
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/services/Notifications.h"
 #include "platform/ui/KeyboardFocus.h"
 #include "platform/ui/Text.h"
@@ -105,6 +106,11 @@ void LocalNotificationSystem::LateUpdate() {
             Engine::Application::Quit();
         _escapeUsed = false;
     }
+}
+
+// The banners of a new session are those its start-up finds.
+ENGINE_SESSION_RESET_OF(LocalNotificationSystem) {
+    _missed.clear();
 }
 
 } // namespace Tavvik

@@ -38,6 +38,8 @@ public:
     void LateUpdate() override;
     void OnApplicationPause(bool p_paused) override;
 
+    // Back to what a fresh process starts with (a new session of the program).
+    static void ResetSession();
     static void Reflect(Engine::TypeBuilder<LocalNotificationSystem>& p_type);
 
 private:

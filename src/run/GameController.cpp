@@ -14,6 +14,7 @@
 #include "platform/data/Instantiate.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Application.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Tween.h"
 #include "platform/ui/Image.h"
@@ -221,5 +222,10 @@ void GameController::Reflect(Engine::TypeBuilder<GameController>& t) {
 }
 
 ENGINE_REGISTER(GameController)
+
+// A new session has seen no best score yet.
+ENGINE_SESSION_RESET(PreviousBestScore) {
+    GameController::SetPreviousBestScore(0);
+}
 
 } // namespace Tavvik

@@ -17,6 +17,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 #include "presentation/AudioSystem.h"
 #include "run/Bird.h"
@@ -336,5 +337,9 @@ void GameplayController::Reflect(Engine::TypeBuilder<GameplayController>& t) {
 }
 
 ENGINE_REGISTER(GameplayController)
+
+ENGINE_SESSION_RESET_OF(GameplayController) {
+    _playerPos = {};
+}
 
 } // namespace Tavvik

@@ -15,6 +15,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/SessionReset.h"
 #include "presentation/AudioSystem.h"
 #include "presentation/BlurSystem.h"
 #include "rewards/GiftController.h"
@@ -201,6 +202,10 @@ void MenuController::HandleEvent(const MissionResetEvent&) {
 
 void MenuController::HandleEvent(const GameOverEvent&) {
     UpdateDisplay();
+}
+
+ENGINE_SESSION_RESET(MenuDisabled) {
+    MenuController::Disabled = false;
 }
 
 } // namespace Tavvik

@@ -11,6 +11,7 @@
 #include "platform/math/Random.h"
 #include "platform/render/Sprite.h"
 #include "platform/runtime/GameObject.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "presentation/ButtonDisplay.h"
@@ -137,5 +138,10 @@ void Promote::Reflect(Engine::TypeBuilder<Promote>& p_type) {
 }
 
 ENGINE_REGISTER(Promote)
+
+// The promotions of a new session start over at the first pass.
+ENGINE_SESSION_RESET(PromoteLoop) {
+    Promote::ResetLoop();
+}
 
 } // namespace Tavvik

@@ -7,6 +7,7 @@
 #include "platform/data/Instantiate.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Transform.h"
 
 namespace Engine {
@@ -151,6 +152,11 @@ int ObjectPool::IdleCount(const std::string& p_template) {
 
 bool ObjectPool::IsPooled(const GameObject* p_object) {
     return p_object && Find(p_object) != nullptr;
+}
+
+// The copies of the last session went with its objects.
+ENGINE_SESSION_RESET(ObjectPool) {
+    ObjectPool::Clear();
 }
 
 } // namespace Engine

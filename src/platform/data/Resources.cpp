@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SessionReset.h"
 
 #ifndef TAVVIK_CONTENT_DIR
 #define TAVVIK_CONTENT_DIR "content"
@@ -425,6 +426,12 @@ void Resources::UnloadAll() {
 
 unsigned Resources::Generation() {
     return S().generation;
+}
+
+// What the last session did to loaded assets (a material's scrolled texture, a tint) goes with
+// them: a new session loads its content afresh, as a new process would.
+ENGINE_SESSION_RESET(Resources) {
+    Resources::UnloadAll();
 }
 
 } // namespace Engine

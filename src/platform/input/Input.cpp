@@ -12,6 +12,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 
 namespace Engine {
@@ -431,6 +432,10 @@ void Input::Reset() {
     if (g.feed)
         g.feed->Reset();
     g = State{};
+}
+
+ENGINE_SESSION_RESET(Input) {
+    Input::Reset();
 }
 
 } // namespace Engine

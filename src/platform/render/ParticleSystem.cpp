@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Transform.h"
 
@@ -33,9 +34,12 @@ Texture* DefaultParticleTexture() {
     return texture.get();
 }
 
+// Every system gets a seed of its own, in the order they are made: a session's particles are
+// the same each time it is played.
+unsigned seedCounter = 0;
+
 unsigned NextSeed() {
-    static unsigned counter = 0;
-    return 0x9E3779B9u * ++counter;
+    return 0x9E3779B9u * ++seedCounter;
 }
 
 } // namespace
@@ -265,5 +269,9 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
 
 ENGINE_REGISTER(ParticleBurst)
 ENGINE_REGISTER(ParticleSystem)
+
+ENGINE_SESSION_RESET(ParticleSeeds) {
+    seedCounter = 0;
+}
 
 } // namespace Engine

@@ -1,5 +1,6 @@
 #include "platform/services/ShareSheet.h"
 
+#include "platform/runtime/SessionReset.h"
 #include "platform/services/DesktopShareSheet.h"
 
 namespace Engine {
@@ -39,6 +40,10 @@ ShareResult ShareSheet::ShareNow(const std::string& p_text, const std::string& p
     if (result.shared)
         ++Count();
     return result;
+}
+
+ENGINE_SESSION_RESET(ShareCount) {
+    ShareSheet::ResetCount();
 }
 
 } // namespace Engine

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/GameObject.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SessionReset.h"
 #include "platform/runtime/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -198,6 +199,10 @@ void KeyboardFocus::Reset() {
     FocusState& s = State();
     s.focused.Reset(nullptr);
     s.usedFrame = -1;
+}
+
+ENGINE_SESSION_RESET(KeyboardFocus) {
+    KeyboardFocus::Reset();
 }
 
 } // namespace Engine

@@ -18,6 +18,10 @@ test: deps
 	@cmake --build --preset dev -j $(JOBS)
 	@ctest --preset dev -j $(JOBS)
 
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer (the asan test preset sets their
+# options): undefined behaviour fails the test that shows it; leaks in system libraries are listed
+# in tests/support/lsan.supp; the leak checker does not follow __tls_get_addr, because reading the
+# dynamic TLS of the drivers' libraries makes it crash at exit on this glibc.
 asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,7 +73,7 @@ long HeadlessCap(const AppConfig& c) {
 int Loop(const AppConfig& c, Engine::Runtime& runtime) {
     using namespace Engine;
     const long frameLimit = c.frames > 0    ? c.frames
-                            : c.seconds > 0 ? static_cast<long>(c.seconds * 60.0 + 0.5)
+                            : c.seconds > 0 ? std::lround(c.seconds * 60.0)
                             : c.headless    ? HeadlessCap(c)
                                             : 0;
     if (c.headless) {

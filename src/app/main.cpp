@@ -86,7 +86,7 @@ CLI::Validator NumberIn(double p_low, double p_high, bool p_whole, const char* p
 
 } // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     Options o;
     CLI::App cli{"Tavvik: tap to flap, and the flock follows."};
     cli.add_flag("--headless", o.headless,
@@ -236,4 +236,15 @@ int main(int argc, char** argv) {
                     "\"");
     config.videos = o.videos;
     return Tavvik::RunApp(config);
+}
+
+int main(int argc, char** argv) {
+    // Whatever the command line's own set-up throws (it allocates) ends in one line, never an
+    // abort.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavvik: %s\n", e.what());
+        return 2;
+    }
 }

@@ -44,7 +44,7 @@ std::string RunCipher(std::string_view p_bytes, std::string_view p_key, bool p_e
               EVP_CipherFinal_ex(context.get(), target + written, &final) == 1;
     if (!ok)
         throw SaveFormatError("the data does not decrypt with this key");
-    out.resize(static_cast<std::size_t>(written + final));
+    out.resize(static_cast<std::size_t>(written) + static_cast<std::size_t>(final));
     return out;
 }
 

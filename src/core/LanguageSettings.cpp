@@ -82,7 +82,9 @@ const bool g_checked = Engine::ContentCheck::Add([](std::vector<std::string>& p_
     for (const LanguageSettings* settings : Engine::Resources::LoadAll<LanguageSettings>()) {
         const std::string folder = "lang/" + settings->name;
         for (const std::string& language : Engine::ContentCheck::FileNames(folder, ".xml")) {
-            const std::string file = folder + "/" + language + ".xml";
+            std::string file = folder + "/";
+            file += language;
+            file += ".xml";
             Engine::ContentCheck::Try(p_errors, [&] {
                 LanguageSettings::ParseLanguageXML(Engine::Resources::ReadFile(file), file,
                                                    &p_errors);

@@ -19,10 +19,10 @@ std::vector<std::string> RequiredContent::Missing() {
                 Engine::ContentCheck::FileNames("lang/" + settings->name, ".xml").size();
     });
     if (languageFiles == 0)
-        missing.push_back(Engine::ContentError("lang/", "",
-                                               "expected at least one language file, such as "
-                                               "lang/Texts/English.xml beside assets/Texts.json")
-                              .what());
+        missing.emplace_back(Engine::ContentError("lang/", "",
+                                                  "expected at least one language file, such as "
+                                                  "lang/Texts/English.xml beside assets/Texts.json")
+                                 .what());
     return missing;
 }
 

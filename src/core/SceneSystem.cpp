@@ -77,7 +77,7 @@ void SceneSystem::StartFadeInOut(std::function<void()> p_transition) {
         StartFade(FadeMode::In, nullptr);
         return;
     }
-    StartFade(FadeMode::Out, [p_transition] {
+    StartFade(FadeMode::Out, [p_transition = std::move(p_transition)] {
         if (p_transition)
             p_transition();
         StartFade(FadeMode::In, nullptr);

@@ -22,8 +22,9 @@ void CreditsDisplay::Start() {
             if (auto* rect = cell->GetComponent<Engine::RectTransform>())
                 rect->anchoredPosition.y -= m_spacing * float(index);
             else
-                cell->transform()->SetLocalPosition(cell->transform()->localPosition() +
-                                                    Engine::Vector3{0, -m_spacing * index, 0});
+                cell->transform()->SetLocalPosition(
+                    cell->transform()->localPosition() +
+                    Engine::Vector3{0, -m_spacing * float(index), 0});
         }
         if (auto* url = cell->GetComponentInChildren<OpenUrl>(true))
             url->SetUrls(link);

@@ -111,7 +111,8 @@ Engine::Vector2 ScreenshotSystem::CaptureOrigin(int p_width, int p_height,
 
 Engine::Vector2 ScreenshotSystem::CompositionOrigin(int p_width, int p_height) {
     const int side = std::min(p_width, p_height);
-    return {float((p_width - side) / 2), float((p_height - side) / 2)};
+    const int left = (p_width - side) / 2, bottom = (p_height - side) / 2; // whole pixels
+    return {float(left), float(bottom)};
 }
 
 Engine::Rect ScreenshotSystem::SquareInTarget(Engine::Vector2 p_origin) const {

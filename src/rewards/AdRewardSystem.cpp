@@ -22,6 +22,7 @@ void AdRewardSystem::OnDestroy() {
 void AdRewardSystem::NewAdRewardStack() {
     // A random key per amount, the amounts in the order of their keys: a shuffle.
     std::vector<std::pair<std::uint32_t, int>> keyed;
+    keyed.reserve(adRewardTemplate.size());
     for (int amount : adRewardTemplate)
         keyed.emplace_back(Engine::Random::NextUInt() & 0x7FFFFFFFu, amount);
     std::stable_sort(keyed.begin(), keyed.end(),

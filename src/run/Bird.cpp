@@ -38,7 +38,8 @@ Vector2 Bird::Correction(Vector2 p_position, Vector2 p_separation, Vector2 p_lea
     float dx = p_separation.x;
     float dy = p_separation.y;
     // Cohesion: a bird that strays too far from the leader is pulled back toward it.
-    float bandX = static_cast<float>(p_flockSize / 3) + 1.5f;
+    const int band = p_flockSize / 3; // grows by one for every three birds
+    float bandX = static_cast<float>(band) + 1.5f;
     if (std::fabs(p_leader.x - p_position.x) > bandX)
         dx += Sign(p_leader.x - p_position.x) * CohesionPull;
     if (std::fabs(p_leader.y - p_position.y) > CohesionBandY)

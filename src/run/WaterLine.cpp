@@ -35,10 +35,11 @@ void WaterLine::Initialize() {
     if (material)
         material->SetColor(color);
     parts.assign(static_cast<size_t>(size), WaterLinePart{});
+    const int middle = size / 2; // the point at the line's centre
     for (int i = 0; i < size; ++i) {
         GameObject* point = GameObject::Create("WavePart", transform());
         point->layer = gameObject()->layer;
-        point->transform()->SetLocalPosition({static_cast<float>(i - size / 2), 0, 0});
+        point->transform()->SetLocalPosition({static_cast<float>(i - middle), 0, 0});
         parts[static_cast<size_t>(i)].pointObject.Reset(point);
     }
     for (int i = 0; i + 1 < size; ++i) {

@@ -85,7 +85,8 @@ float WaterSurface::LocalHeightAt(float p_localX) const {
         return point ? point->transform()->localPosition().y : 0.f;
     };
     // Catmull-Rom through the spring points: a splash rises as a round swell, not as a tent.
-    const float u = p_localX + static_cast<float>(size / 2);
+    const int middle = size / 2; // the spring point at x = 0
+    const float u = p_localX + static_cast<float>(middle);
     const int i = static_cast<int>(std::floor(u));
     if (i < 0)
         return height(0);
@@ -109,7 +110,8 @@ void WaterSurface::Rebuild() {
         return;
     const int size = static_cast<int>(water->parts.size());
     const int sub = std::max(1, m_subdivisions);
-    const float left = static_cast<float>(-(size / 2));
+    const int middle = size / 2; // the spring point at x = 0
+    const float left = static_cast<float>(-middle);
     const float right = left + static_cast<float>(size - 1);
 
     Color tint = m_tint ? m_tint->GetColor(Shader::Color) : water->color;
@@ -132,7 +134,7 @@ void WaterSurface::Rebuild() {
         const float x = left + static_cast<float>(j) / static_cast<float>(sub);
         const float y = LocalHeightAt(x);
         for (int r = 0; r < Rows; ++r) {
-            mesh.vertices.push_back({x, y - rowDepth[r], 0.f});
+            mesh.vertices.emplace_back(x, y - rowDepth[r], 0.f);
             mesh.colors.push_back(rowColor[r]);
         }
     }
@@ -195,14 +197,14 @@ void WaterSurface::Rebuild() {
         Color rim = foam;
         rim.a = 0.f;
         const int centre = static_cast<int>(mesh.vertices.size());
-        mesh.vertices.push_back({x, y, 0.f});
+        mesh.vertices.emplace_back(x, y, 0.f);
         mesh.colors.push_back(core);
         for (int k = 0; k < Ring; ++k) {
             const float angle = 6.2831853f * static_cast<float>(k) / Ring;
             const float cx = std::cos(angle), sy = std::sin(angle);
-            mesh.vertices.push_back({x + innerX * cx, y + 0.06f * sy, 0.f});
+            mesh.vertices.emplace_back(x + innerX * cx, y + 0.06f * sy, 0.f);
             mesh.colors.push_back(core);
-            mesh.vertices.push_back({x + outerX * cx, y + 0.15f * sy, 0.f});
+            mesh.vertices.emplace_back(x + outerX * cx, y + 0.15f * sy, 0.f);
             mesh.colors.push_back(rim);
         }
         for (int k = 0; k < Ring; ++k) {

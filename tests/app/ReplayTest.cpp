@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 struct Result {
@@ -38,10 +40,7 @@ std::string Read(const std::filesystem::path& p_path) {
 }
 
 TEST(Replay, ARecordedRunVerifiesAndATamperedOneDoesNot) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tavvik-replay-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TestSupport::TempFolder dir("replay");
     // A few taps keep the flock up a while, then it falls: one run, its result, a quit.
     std::ofstream(dir / "play.txt") << "2.0 tap\n2.5 tap\n3.0 tap\n3.4 tap\n3.9 tap\n12.0 quit\n";
     const auto replay = dir / "run.json";
@@ -76,7 +75,6 @@ TEST(Replay, ARecordedRunVerifiesAndATamperedOneDoesNot) {
     Result broken = Tavvik("--verify " + (dir / "broken.json").string());
     EXPECT_EQ(broken.code, 2) << broken.output;
     EXPECT_EQ(Tavvik("--verify " + replay.string() + " --bot").code, 2);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

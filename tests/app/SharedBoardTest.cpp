@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "support/RedisServer.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ std::string Shell(const std::string& p_command) {
 TEST(SharedBoard, TwoGameProcessesSeeEachOthersScoresAndRanks) {
     TestSupport::RedisServer server;
     ASSERT_TRUE(server.running()) << "redis-server did not start";
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tavvik-shared-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const TestSupport::TempFolder dir("shared");
     // A launch and no more taps: the flock falls, the game-over screen reports the run.
     std::ofstream(dir / "fall.txt") << "2.0 tap\n9.0 quit\n";
     for (const char* player : {"ann", "bob"}) {
@@ -58,7 +56,6 @@ TEST(SharedBoard, TwoGameProcessesSeeEachOthersScoresAndRanks) {
         const std::string rank = Shell(cli + "ZREVRANK board " + id);
         EXPECT_TRUE(rank == "0\n" || rank == "1\n") << player << " " << rank;
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

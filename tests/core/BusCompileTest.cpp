@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 struct Case {
@@ -19,7 +21,8 @@ struct Case {
 
 // Compiles a translation unit that subscribes a Listener; true when the compiler accepts it.
 bool Compiles(const std::string& p_subscriber) {
-    const std::string source = "/tmp/tavvik-bus-" + std::to_string(::getpid()) + ".cpp";
+    const TestSupport::TempFolder folder("bus");
+    const std::string source = (folder / "listener.cpp").string();
     std::ofstream(source) << "#include \"core/NotificationSystem.h\"\n"
                              "#include \"platform/runtime/Object.h\"\n"
                              "using namespace Tavvik;\n"
@@ -31,9 +34,7 @@ bool Compiles(const std::string& p_subscriber) {
                              "void Use(Listener* p) { NotificationSystem::Subscribe(p); }\n";
     const std::string command = std::string(TAVVIK_CXX_COMPILER) + " -std=c++20 -fsyntax-only -I" +
                                 TAVVIK_SOURCE_DIR + "/src " + source + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    std::remove(source.c_str());
-    return status == 0;
+    return std::system(command.c_str()) == 0;
 }
 
 TEST(BusCompile, HandlersTheBusCannotSeeStopTheBuild) {

@@ -15,6 +15,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Analytics.h"
 #include "presentation/TrackingAnalytics.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 using namespace Tavvik;
@@ -128,8 +129,8 @@ TEST_F(TrackingAnalyticsTest, EachReportedEventWithItsParametersInOrder) {
 }
 
 TEST(JsonLinesAnalytics, WritesOneLinePerEventWithTimeNameAndOrderedParameters) {
-    const std::string path = "/tmp/tavvik-analytics-" + std::to_string(::getpid()) + ".jsonl";
-    std::remove(path.c_str());
+    const TestSupport::TempFolder folder("analytics");
+    const std::string path = (folder / "analytics.jsonl").string();
     JsonLinesAnalytics analytics(path, [] { return std::int64_t{1'800'000'000}; });
     analytics.CustomEvent("GameOver", {{"Timer", 3}, {"Currency", 1}, {"Score", 20}});
     analytics.CustomEvent("ShareScore", {});
@@ -141,7 +142,6 @@ TEST(JsonLinesAnalytics, WritesOneLinePerEventWithTimeNameAndOrderedParameters) 
         first,
         R"({"time":1800000000,"event":"GameOver","parameters":{"Timer":3,"Currency":1,"Score":20}})");
     EXPECT_EQ(second, R"({"time":1800000000,"event":"ShareScore","parameters":{}})");
-    std::remove(path.c_str());
 }
 
 } // namespace

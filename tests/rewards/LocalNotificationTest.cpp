@@ -17,6 +17,7 @@
 #include "platform/services/Notifications.h"
 #include "rewards/GiftSystem.h"
 #include "rewards/LocalNotificationSystem.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 using namespace Tavvik;
@@ -29,10 +30,6 @@ protected:
         Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
         Utils::SetClock(
             [this] { return std::chrono::system_clock::time_point(std::chrono::seconds(now)); });
-        folder = std::filesystem::temp_directory_path() /
-                 ("tavvik-remind-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         auto service = std::make_unique<DesktopNotifications>(
             (folder / DesktopNotifications::FileName).string(), [this] { return now; }, false);
         notifications = service.get();
@@ -48,7 +45,6 @@ protected:
         Runtime::sceneBuilder = nullptr;
         NotificationService::Install(nullptr);
         Utils::SetClock(nullptr);
-        std::filesystem::remove_all(folder);
     }
     void GiftIn(int p_seconds) {
         Game::User().m_nextGiftTimestamp = static_cast<int>(now) + p_seconds;
@@ -61,7 +57,7 @@ protected:
     }
 
     std::int64_t now = 1'800'000'000;
-    std::filesystem::path folder;
+    const TestSupport::TempFolder folder{"remind"};
     DesktopNotifications* notifications = nullptr;
     LocalNotificationSystem* system = nullptr;
     std::vector<std::string> loads;

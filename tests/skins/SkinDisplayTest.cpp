@@ -7,7 +7,6 @@
 #include "core/SkinSetting.h"
 #include "platform/data/Instantiate.h"
 #include "platform/data/Resources.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/math/Random.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
@@ -18,26 +17,22 @@
 #include "presentation/AudioEmitter.h"
 #include "run/GameController.h"
 #include "skins/SkinDisplay.h"
+#include "support/EngineFixture.h"
 
 using namespace Tavvik;
 
 namespace {
 
-class SkinDisplayTest : public ::testing::Test {
+class SkinDisplayTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        Engine::Time::Reset();
-        Engine::Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
-        Engine::SceneLoader::Install();
-        Engine::Random::InitState(5);
+        seed = 5;
+        EngineFixture::SetUp();
         bird = Engine::Instantiate("Bird");
         display = bird->GetComponentInChildren<SkinDisplay>();
         ASSERT_NE(display, nullptr);
         Frames(1);
     }
-    void TearDown() override { runtime.Clear(); }
-    void Frames(int p_count) { runtime.Frames(p_count, 1.f / 60.f); }
-    void Seconds(float p_seconds) { Frames(static_cast<int>(p_seconds * 60.f + 0.5f)); }
     const SkinSetting* Skin(int p_id) {
         const SkinSetting* skin = SkinSetting::Find(p_id);
         EXPECT_NE(skin, nullptr) << p_id;
@@ -50,7 +45,6 @@ protected:
         return block.GetFloat(Engine::Shader::FlashAmount);
     }
 
-    Engine::Runtime runtime;
     Engine::GameObject* bird = nullptr;
     SkinDisplay* display = nullptr;
 };

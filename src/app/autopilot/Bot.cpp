@@ -131,7 +131,7 @@ bool BotPlanner::Segment(Search& p_search, int p_from, int p_frames, bool p_tap,
 }
 
 int BotPlanner::Explore(Search& p_search, int p_frame, State p_leader,
-                        std::vector<State> p_others) {
+                        const std::vector<State>& p_others) {
     if (p_frame >= settings.horizon)
         return settings.horizon;
     if (++_nodes > p_search.budget)
@@ -159,7 +159,7 @@ int BotPlanner::Explore(Search& p_search, int p_frame, State p_leader,
         if (Segment(p_search, p_frame, frames, tap, leader, others, survived)) {
             if (tap)
                 p_search.taps.push_back(p_frame);
-            reached = Explore(p_search, p_frame + frames, leader, std::move(others));
+            reached = Explore(p_search, p_frame + frames, leader, others);
             if (tap)
                 p_search.taps.pop_back();
         } else {

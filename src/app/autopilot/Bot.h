@@ -89,7 +89,7 @@ private:
     bool Segment(Search& p_search, int p_from, int p_frames, bool p_tap, State& p_leader,
                  std::vector<State>& p_others, int& p_survived) const;
     // The furthest frame some plan from here stays clear to (the horizon when one is safe).
-    int Explore(Search& p_search, int p_frame, State p_leader, std::vector<State> p_others);
+    int Explore(Search& p_search, int p_frame, State p_leader, const std::vector<State>& p_others);
     // Tap now or not: whichever reaches further, preferring the one nearer the target height.
     bool Choose(Search& p_search, bool p_canTap, int& p_reach);
 
@@ -111,7 +111,8 @@ public:
     // A person's reaction time: a tap lands this long after what prompted it was on screen.
     static constexpr float ReactionSeconds = 0.2f;
     static constexpr int ReactionFrames = 12; // at 60 frames a second
-    static_assert(ReactionFrames == static_cast<int>(ReactionSeconds * 60.f + 0.5f));
+    static_assert(ReactionSeconds * 60.f - static_cast<float>(ReactionFrames) < 0.5f &&
+                  static_cast<float>(ReactionFrames) - ReactionSeconds * 60.f <= 0.5f);
     // Where the bot taps, in reference pixels (1080 x 1920) from the screen's top left.
     static inline Engine::Vector2 tapPoint{540.f, 1250.f};
 };

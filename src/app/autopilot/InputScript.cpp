@@ -190,8 +190,12 @@ void InputScript::LoadText(const std::string& p_text, const std::string& p_name)
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         auto fail = [&](const std::string& p_what) {
-            throw InputScriptError(p_name + ":" + std::to_string(number) + ": " + p_what +
-                                   " in \"" + text + "\"");
+            std::string message = p_name + ":" + std::to_string(number) + ": ";
+            message += p_what;
+            message += " in \"";
+            message += text;
+            message += '"';
+            throw InputScriptError(message);
         };
         std::istringstream words(text);
         std::string first;

@@ -160,7 +160,7 @@ std::optional<Vector2> MinigamePilot::Next() {
         for (const Seen& before : _seen)
             if (before.bird.Get() == bird && elapsed > 0.f)
                 velocity = (at.x - before.x) / elapsed;
-        birds.push_back({at.x, at.y});
+        birds.emplace_back(at.x, at.y);
         velocities.push_back(velocity);
         seen.push_back({Engine::Ref<MinigameSkin>(bird), at.x});
         limit = bird->HalfExtent() - MinigameSkin::SwimMargin;

@@ -35,7 +35,9 @@ namespace Engine {
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
 
-struct AnimatorParameter {
+// The JSON library's value may allocate while it frees a nested value, hence the NOLINT on the
+// implicit noexcept members.
+struct AnimatorParameter { // NOLINT(bugprone-exception-escape)
     std::string name;
     AnimatorParameterType type = AnimatorParameterType::Bool;
     Json defaultValue; // a number or bool; 0 / false when absent

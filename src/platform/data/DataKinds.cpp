@@ -218,7 +218,7 @@ void DataKind<MethodCall>::Read(const Json& j, MethodCall& v, LoadContext& c) {
     LoadContext* ctx = &c;
     std::string where = c.JsonPath() + "/method";
     // Runs after the target's own fixup, which was queued first.
-    c.fixups.push_back([target, ctx, where] {
+    c.fixups.emplace_back([target, ctx, where] {
         Component* comp = target->target.Get();
         const TypeInfo* type = Registry::TypeOf(comp);
         void* instance = type && type->cast ? type->cast(comp) : nullptr;
@@ -227,7 +227,7 @@ void DataKind<MethodCall>::Read(const Json& j, MethodCall& v, LoadContext& c) {
             std::vector<std::string> names =
                 type ? type->MethodNames() : std::vector<std::string>{};
             for (auto& n : names)
-                n = "\"" + n + "\"";
+                n.insert(0, 1, '"').push_back('"');
             ctx->FailAt(where,
                         "expected a method that " +
                             (type ? type->name : std::string("the target")) + " names for data" +

@@ -1,6 +1,7 @@
 #pragma once
 // How each kind of field reads from content: the built-in kinds, lists, maps, records, references
 // to objects and components, assets and method calls.
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ template <NamedEnum E> struct DataKind<E> {
             }
         }
         std::vector<std::string> names;
+        names.reserve(std::size(EnumNames<E>::values));
         for (const auto& entry : EnumNames<E>::values)
             names.push_back("\"" + entry.first + "\"");
         c.Fail("expected one of " + Detail::JoinNames(names));

@@ -117,9 +117,12 @@ Object* Detail::ResolveRef(const std::string& p_path, bool p_wantObject, bool p_
     for (const auto& comp : object->components()) {
         if (!type->cast(comp.get()))
             continue;
-        if (!p_cast(comp.get()))
-            c.FailAt(p_where, "expected a component of the field's type, but \"" + p_path +
-                                  "\" is a " + typeName);
+        if (!p_cast(comp.get())) {
+            std::string message = "expected a component of the field's type, but \"" + p_path;
+            message += "\" is a ";
+            message += typeName;
+            c.FailAt(p_where, message);
+        }
         return comp.get();
     }
     c.FailAt(p_where, "expected a " + typeName + " on \"" + object->name + "\" (\"" + p_path +

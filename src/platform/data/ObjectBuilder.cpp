@@ -25,6 +25,7 @@ const std::vector<std::string> kPropertyKeys = {"name",     "layer",    "tag",  
 
 std::string Quoted(const std::vector<std::string>& p_names) {
     std::vector<std::string> q;
+    q.reserve(p_names.size());
     for (const auto& n : p_names)
         q.push_back("\"" + n + "\"");
     return Detail::JoinNames(q);

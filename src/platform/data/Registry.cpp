@@ -197,7 +197,7 @@ void Registry::ReadFields(const TypeInfo& p_type, void* p_instance, const Json& 
             if (names.empty())
                 p_ctx.Fail("expected no fields: " + p_type.name + " has none");
             for (auto& n : names)
-                n = "\"" + n + "\"";
+                n.insert(0, 1, '"').push_back('"');
             p_ctx.Fail("expected a field of " + p_type.name + ": " + Detail::JoinNames(names));
         }
         try {

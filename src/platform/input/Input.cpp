@@ -154,7 +154,7 @@ Vector2 FingerToScreen(float p_x, float p_y) {
     int w = Graphics::DefaultWidth, h = Graphics::DefaultHeight;
     if (Graphics::window())
         SDL_GetWindowSize(Graphics::window(), &w, &h);
-    return Graphics::WindowToScreen({p_x * w, p_y * h});
+    return Graphics::WindowToScreen({p_x * static_cast<float>(w), p_y * static_cast<float>(h)});
 }
 
 void SetKey(KeyCode p_key, bool p_pressed) {

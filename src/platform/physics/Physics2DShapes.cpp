@@ -53,10 +53,10 @@ std::vector<Vector2> Hull(std::vector<Vector2> p) {
         return p;
     std::vector<Vector2> h(2 * p.size());
     size_t k = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && Cross(h[k - 2], h[k - 1], p[i]) <= 0)
+    for (const Vector2& q : p) {
+        while (k >= 2 && Cross(h[k - 2], h[k - 1], q) <= 0)
             --k;
-        h[k++] = p[i];
+        h[k++] = q;
     }
     for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
         while (k >= t && Cross(h[k - 2], h[k - 1], p[i - 1]) <= 0)
@@ -103,7 +103,7 @@ bool ShapeList::AddConvex(const std::vector<Vector2>& p_points) {
     return true;
 }
 
-bool ShapeList::AddPolygon(std::vector<Vector2> p_points) {
+bool ShapeList::AddPolygon(const std::vector<Vector2>& p_points) {
     std::vector<Vector2> p = Weld(p_points, true);
     if (p.size() < 3)
         return false;

@@ -31,7 +31,7 @@ struct ShapeList {
     bool AddConvex(const std::vector<Vector2>& p_points);
     // Adds a simple polygon (points in order, convex or not, either winding): one convex piece when
     // it is convex and small enough, otherwise triangles. False when nothing usable remains.
-    bool AddPolygon(std::vector<Vector2> p_points);
+    bool AddPolygon(const std::vector<Vector2>& p_points);
     // Adds two-sided segments between consecutive points, skipping ones too short to collide.
     bool AddEdges(const std::vector<Vector2>& p_points);
 };

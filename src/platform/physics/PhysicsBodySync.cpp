@@ -47,7 +47,7 @@ void Physics2D::Impl::DestroyFixtures(b2Body* p_body, std::vector<b2Fixture*>& p
             if (Collider2D* c = ColliderOf(f))
                 ForgetPairs(c);
             f->GetUserData().pointer = 0;
-            deadFixtures.push_back({p_body, f});
+            deadFixtures.emplace_back(p_body, f);
         }
     }
     p_fixtures.clear();

@@ -34,7 +34,9 @@ inline constexpr int kPositionIterations = 3;
 inline constexpr float kDensity = 1.f;
 
 inline Collider2D* ColliderOf(b2Fixture* p_fixture) {
-    return reinterpret_cast<Collider2D*>(p_fixture->GetUserData().pointer);
+    // Box2D keeps a fixture's user data as an integer wide enough for a pointer.
+    return reinterpret_cast<Collider2D*>( // NOLINT(performance-no-int-to-ptr)
+        p_fixture->GetUserData().pointer);
 }
 
 using Pair = std::pair<const Collider2D*, const Collider2D*>;

@@ -16,7 +16,7 @@ void PolygonCollider2D::BuildShapes(const Detail::Affine2& p_toBody,
     points.reserve(_points.size());
     for (Vector2 p : _points)
         points.push_back(p_toBody.Apply(p + offset()));
-    p_out.AddPolygon(std::move(points));
+    p_out.AddPolygon(points);
 }
 
 } // namespace Engine

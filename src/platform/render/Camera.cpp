@@ -228,7 +228,8 @@ void Camera::Render() {
         source = destination;
     }
     if (out == Graphics::frame() && v.pixelRect.x <= 0 && v.pixelRect.y <= 0 &&
-        v.pixelRect.xMax() >= out->width() && v.pixelRect.yMax() >= out->height())
+        v.pixelRect.xMax() >= static_cast<float>(out->width()) &&
+        v.pixelRect.yMax() >= static_cast<float>(out->height()))
         Graphics::SkipFrameClear(); // the copy replaces every pixel of the frame
     Graphics::Blit(*source, *out, Color::white(), &v.pixelRect);
     RenderTexture::ReleaseTemporary(source);

@@ -7,7 +7,8 @@
 
 #include "platform/render/Texture.h"
 
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own name for its font, declared here so that users need not include SDL_ttf.
+using TTF_Font = struct _TTF_Font; // NOLINT(bugprone-reserved-identifier)
 
 namespace Engine {
 

@@ -99,8 +99,8 @@ void WindowScale(float& p_x, float& p_y) {
     int ww = 0, wh = 0;
     if (g.window)
         SDL_GetWindowSize(g.window, &ww, &wh);
-    p_x = ww > 0 ? float(g.outputWidth) / ww : 1.f;
-    p_y = wh > 0 ? float(g.outputHeight) / wh : 1.f;
+    p_x = ww > 0 ? float(g.outputWidth) / float(ww) : 1.f;
+    p_y = wh > 0 ? float(g.outputHeight) / float(wh) : 1.f;
 }
 
 // Without a GPU the GL driver (llvmpipe) draws on threads of its own, one a core by default. Most
@@ -497,16 +497,16 @@ void Graphics::HandleResize() {
 Vector2 Graphics::WindowToScreen(Vector2 p_window) {
     float sx, sy;
     WindowScale(sx, sy);
-    float px = p_window.x * sx - g.letterbox.x;
-    float py = p_window.y * sy - g.letterbox.y;
+    float px = p_window.x * sx - float(g.letterbox.x);
+    float py = p_window.y * sy - float(g.letterbox.y);
     return {px, float(height()) - py};
 }
 
 Vector2 Graphics::ScreenToWindow(Vector2 p_screen) {
     float sx, sy;
     WindowScale(sx, sy);
-    float px = p_screen.x + g.letterbox.x;
-    float py = (float(height()) - p_screen.y) + g.letterbox.y;
+    float px = p_screen.x + float(g.letterbox.x);
+    float py = (float(height()) - p_screen.y) + float(g.letterbox.y);
     return {px / sx, py / sy};
 }
 

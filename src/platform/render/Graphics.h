@@ -4,6 +4,7 @@
 // or a tablet, and in a window wider than a tablet a centred portrait rectangle, with the scenery
 // drawn on both sides of it. Headless runs draw the same picture offscreen, laid out the same way
 // (SDL's offscreen video driver: OpenGL through EGL, no X server).
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -116,8 +117,8 @@ public:
 
 // The game area as game code asks for it.
 struct Screen {
-    static int width() { return static_cast<int>(Graphics::gameArea().width + 0.5f); }
-    static int height() { return static_cast<int>(Graphics::gameArea().height + 0.5f); }
+    static int width() { return static_cast<int>(std::lround(Graphics::gameArea().width)); }
+    static int height() { return static_cast<int>(std::lround(Graphics::gameArea().height)); }
     // The part of the game area clear of a phone's cut-outs, in pixels from the bottom left: the
     // whole area unless SetSafeAreaInsets simulates a cut-out (defined in UIScreen.cpp).
     static Rect safeArea();

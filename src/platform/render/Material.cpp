@@ -77,7 +77,9 @@ Color ParseColor(const nlohmann::json& p_value, const std::string& p_path,
         std::string text = p_value.get<std::string>();
         if (!text.empty() && text[0] == '#' && (text.size() == 7 || text.size() == 9) &&
             text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-            auto byte = [&](size_t i) { return std::stoi(text.substr(i, 2), nullptr, 16) / 255.f; };
+            auto byte = [&](size_t i) {
+                return static_cast<float>(std::stoi(text.substr(i, 2), nullptr, 16)) / 255.f;
+            };
             return {byte(1), byte(3), byte(5), text.size() == 9 ? byte(7) : 1.f};
         }
     }
@@ -254,7 +256,9 @@ std::shared_ptr<Material> Material::FromJson(const std::string& p_text, const st
         if (!value.is_object())
             Fail(p_path, "/" + key, "expected an object of properties");
         for (const auto& [property, item] : value.items()) {
-            std::string where = "/" + key + "/" + property;
+            std::string where = "/" + key;
+            where += '/';
+            where += property;
             if (key == "colors") {
                 material->MaterialProperties::SetColor(property, ParseColor(item, p_path, where));
             } else if (key == "floats") {

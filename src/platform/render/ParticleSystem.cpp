@@ -17,13 +17,14 @@ constexpr float Gravity = -9.81f;
 Texture* DefaultParticleTexture() {
     static std::shared_ptr<Texture> texture = [] {
         const int n = 32;
-        std::vector<std::uint8_t> px(n * n * 4);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x) {
-                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+                float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(n) * 2 - 1;
+                float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(n) * 2 - 1;
                 float d = std::sqrt(dx * dx + dy * dy);
                 float a = std::clamp(1.f - d, 0.f, 1.f);
-                std::uint8_t* p = &px[(y * n + x) * 4];
+                std::uint8_t* p = &px[static_cast<std::size_t>(y * n + x) * 4];
                 p[0] = p[1] = p[2] = 255;
                 p[3] = static_cast<std::uint8_t>(std::lround(255.f * std::min(1.f, a * 1.6f)));
             }

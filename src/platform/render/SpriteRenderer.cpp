@@ -18,8 +18,8 @@ bool SpriteRenderer::Source(Texture*& p_texture, Rect& p_local, UVRegion& p_regi
         p_texture = ResolveMainTexture(drawMaterial(), propertyBlock());
         if (!p_texture)
             return false;
-        float w = p_texture->width() / Sprite::DefaultPixelsPerUnit;
-        float h = p_texture->height() / Sprite::DefaultPixelsPerUnit;
+        float w = static_cast<float>(p_texture->width()) / Sprite::DefaultPixelsPerUnit;
+        float h = static_cast<float>(p_texture->height()) / Sprite::DefaultPixelsPerUnit;
         p_local = {-w / 2, -h / 2, w, h};
         p_region = {};
     }

@@ -33,7 +33,8 @@ bool TextMesh::Refresh(float p_pixelsPerUnit) {
 Vector2 TextMesh::size() {
     if (!Refresh(_pixelsPerUnit))
         return {0, 0};
-    return {_texture->width() * _unitsPerPixel, _texture->height() * _unitsPerPixel};
+    return {static_cast<float>(_texture->width()) * _unitsPerPixel,
+            static_cast<float>(_texture->height()) * _unitsPerPixel};
 }
 
 void TextMesh::Draw(DrawList& p_list, const Camera& p_camera) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
@@ -52,9 +53,11 @@ template <class Map> SDL_Surface* MappedCopy(SDL_Surface* p_source, Map p_map) {
     if (!copy)
         return nullptr;
     for (int y = 0; y < p_source->h; ++y) {
-        const auto* from = static_cast<const std::uint8_t*>(p_source->pixels) + y * p_source->pitch;
-        auto* to = static_cast<std::uint8_t*>(copy->pixels) + y * copy->pitch;
-        for (int x = 0; x < p_source->w; ++x) {
+        const auto* from = static_cast<const std::uint8_t*>(p_source->pixels) +
+                           static_cast<std::ptrdiff_t>(y) * p_source->pitch;
+        auto* to =
+            static_cast<std::uint8_t*>(copy->pixels) + static_cast<std::ptrdiff_t>(y) * copy->pitch;
+        for (std::ptrdiff_t x = 0; x < p_source->w; ++x) {
             std::memcpy(to + x * 4, from + x * 4, 4);
             p_map(to + x * 4);
         }
@@ -195,8 +198,9 @@ SDL_Texture* Texture::Handle() {
 SDL_Texture* Texture::GreyHandle() {
     if (!_grey && _pixels) {
         SDL_Surface* grey = MappedCopy(_pixels, [](std::uint8_t* p) {
-            auto l = static_cast<std::uint8_t>(
-                std::lround(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]));
+            auto l = static_cast<std::uint8_t>(std::lround(0.299f * static_cast<float>(p[0]) +
+                                                           0.587f * static_cast<float>(p[1]) +
+                                                           0.114f * static_cast<float>(p[2])));
             p[0] = p[1] = p[2] = l;
         });
         _grey = Upload(grey);
@@ -222,8 +226,8 @@ bool Texture::isOpaque() const {
         if (_pixels) {
             bool opaque = true;
             for (int y = 0; y < _height && opaque; ++y) {
-                const auto* row =
-                    static_cast<const std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch;
+                const auto* row = static_cast<const std::uint8_t*>(_pixels->pixels) +
+                                  static_cast<std::ptrdiff_t>(y) * _pixels->pitch;
                 for (int x = 0; x < _width; ++x)
                     if (row[x * 4 + 3] != 255) {
                         opaque = false;
@@ -258,8 +262,8 @@ const std::vector<Texture::AlphaRect>* Texture::alphaRects() const {
                               y1 = std::min((cy + 1) * Cell + 1, _height);
                     bool empty = true, opaque = true;
                     for (int y = y0; y < y1 && (empty || opaque); ++y) {
-                        const auto* row =
-                            static_cast<const std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch;
+                        const auto* row = static_cast<const std::uint8_t*>(_pixels->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * _pixels->pitch;
                         for (int x = x0; x < x1; ++x) {
                             const std::uint8_t a = row[x * 4 + 3];
                             empty = empty && a == 0;
@@ -317,8 +321,9 @@ const std::vector<Texture::AlphaRect>* Texture::alphaRects() const {
 std::uint32_t Texture::GetPixelRGBA(int p_x, int p_y) const {
     if (!_pixels || p_x < 0 || p_y < 0 || p_x >= _width || p_y >= _height)
         return 0;
-    const auto* p =
-        static_cast<const std::uint8_t*>(_pixels->pixels) + p_y * _pixels->pitch + p_x * 4;
+    const auto* p = static_cast<const std::uint8_t*>(_pixels->pixels) +
+                    static_cast<std::ptrdiff_t>(p_y) * _pixels->pitch +
+                    static_cast<std::ptrdiff_t>(p_x) * 4;
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            p[3];
 }
@@ -327,7 +332,8 @@ void Texture::SetPixels(const std::uint8_t* p_rgba) {
     if (!_pixels || !p_rgba)
         return;
     for (int y = 0; y < _height; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(_pixels->pixels) + y * _pixels->pitch,
+        std::memcpy(static_cast<std::uint8_t*>(_pixels->pixels) +
+                        static_cast<std::ptrdiff_t>(y) * _pixels->pitch,
                     p_rgba + static_cast<size_t>(y) * _width * 4, static_cast<size_t>(_width) * 4);
     _opaque = -1;
     _split = -1;

@@ -50,6 +50,8 @@ public:
     Enlisted() = default;
     // A copied component is a new instance: it has joined nothing yet.
     Enlisted(const Enlisted&) {}
+    // Assigning copies nothing: each instance keeps its own place, itself included.
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     Enlisted& operator=(const Enlisted&) { return *this; }
     ~Enlisted() { Leave(); }
 

@@ -223,15 +223,18 @@ void Runtime::DestroyObjectNow(GameObject* p_object) {
         stack.pop_back();
         tree.push_back(g);
         g->_destroyQueued = true;
-        const auto& kids = g->_transform->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back((*it)->gameObject());
+        // The children go on in reverse, so the first child comes off first.
+        const std::size_t first = stack.size();
+        for (Transform* kid : g->_transform->children())
+            stack.push_back(kid->gameObject());
+        std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(first), stack.end());
     }
     for (GameObject* g : tree)
         for (auto& c : g->_components)
             CallDisable(c.get());
     for (GameObject* g : tree)
-        for (size_t i = 0; i < g->_components.size(); ++i) {
+        // By index: an OnDestroy may add components to its object.
+        for (size_t i = 0; i < g->_components.size(); ++i) { // NOLINT(modernize-loop-convert)
             Component* c = g->_components[i].get();
             if (c->_awoken && !c->_isTransform && c->IsAlive())
                 c->OnDestroy();

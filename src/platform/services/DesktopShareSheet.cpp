@@ -51,7 +51,7 @@ std::string PicturesFromUserDirs(const std::string& p_home) {
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (value.rfind("$HOME", 0) == 0)
-            value = p_home + value.substr(5);
+            value.replace(0, 5, p_home);
         // A relative or empty entry means "no pictures folder" (the home folder itself).
         if (value.empty() || value.front() != '/' || fs::path(value) == fs::path(p_home))
             return "";

@@ -52,7 +52,7 @@ float ScrollRect::pageStep() const {
 }
 
 float ScrollRect::MaxPosition() const {
-    return std::max(0, pageCount() - 1) * pageStep();
+    return static_cast<float>(std::max(0, pageCount() - 1)) * pageStep();
 }
 
 int ScrollRect::currentPage() const {
@@ -63,7 +63,7 @@ int ScrollRect::currentPage() const {
 }
 
 bool ScrollRect::isSnapping() const {
-    return !_dragging && _position != _targetPage * pageStep();
+    return !_dragging && _position != static_cast<float>(_targetPage) * pageStep();
 }
 
 void ScrollRect::LayoutPages() {
@@ -103,7 +103,7 @@ void ScrollRect::GoToPage(int p_page, bool p_immediate) {
     _targetPage = Mathf::Clamp(p_page, 0, std::max(0, pageCount() - 1));
     _velocity = 0.f;
     if (p_immediate) {
-        _position = _targetPage * pageStep();
+        _position = static_cast<float>(_targetPage) * pageStep();
         ApplyPosition();
         NotifyPage();
     }
@@ -173,7 +173,7 @@ void ScrollRect::Update() {
         _draggedThisFrame = false;
         return;
     }
-    float goal = _targetPage * pageStep();
+    float goal = static_cast<float>(_targetPage) * pageStep();
     if (_position != goal) {
         float k = 1.f - std::exp(-snapSpeed * dt);
         _position += (goal - _position) * k;

@@ -27,9 +27,9 @@ std::vector<std::string> Paragraphs(const std::string& p_text) {
     while (std::getline(in, line))
         out.push_back(line);
     if (!p_text.empty() && p_text.back() == '\n')
-        out.push_back("");
+        out.emplace_back();
     if (out.empty())
-        out.push_back("");
+        out.emplace_back();
     return out;
 }
 
@@ -46,7 +46,9 @@ std::vector<std::string> Wrap(TTF_Font* p_face, const std::string& p_text, int p
                 space = paragraph.size();
             std::string word = paragraph.substr(i, space - i);
             i = space + 1;
-            std::string candidate = any ? line + " " + word : word;
+            std::string candidate = word;
+            if (any)
+                candidate.insert(0, line + ' ');
             if (any && Width(p_face, candidate) > p_width) {
                 out.push_back(line);
                 line = word;
@@ -183,7 +185,7 @@ bool Text::Build(float p_scale, bool p_render) {
         if (bestFit) {
             std::vector<std::string> candidate;
             if (!fits(key.pixels, candidate)) {
-                int lo = std::max(4, int(std::lround(minSize * p_scale))), hi = key.pixels;
+                int lo = std::max(4, int(std::lround(float(minSize) * p_scale))), hi = key.pixels;
                 // The largest size that fits; the smallest allowed when none does.
                 while (lo < hi) {
                     int mid = (lo + hi + 1) / 2;
@@ -214,7 +216,7 @@ std::vector<std::string> Text::lines() {
 int Text::shownFontSize() {
     float s = CanvasScale();
     Build(s, false);
-    return int(std::lround(_shownPixels / s));
+    return int(std::lround(float(_shownPixels) / s));
 }
 
 Vector2 Text::textSize() {
@@ -228,7 +230,7 @@ Vector2 Text::textSize() {
     int widest = 0;
     for (const auto& line : _lines)
         widest = std::max(widest, Width(face, line));
-    return {widest / s, float(_lines.size()) * float(f->LineHeight(_shownPixels)) / s};
+    return {float(widest) / s, float(_lines.size()) * float(f->LineHeight(_shownPixels)) / s};
 }
 
 Vector2 Text::preferredSize() {
@@ -242,7 +244,7 @@ Vector2 Text::preferredSize() {
     int widest = 0;
     for (const auto& line : paragraphs)
         widest = std::max(widest, Width(face, line));
-    return {widest / s, float(paragraphs.size()) * float(f->LineHeight(pixels)) / s};
+    return {float(widest) / s, float(paragraphs.size()) * float(f->LineHeight(pixels)) / s};
 }
 
 bool Text::DrawnQuad(float p_scale, Rect& p_quad) {

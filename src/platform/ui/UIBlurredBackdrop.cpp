@@ -65,7 +65,7 @@ void UIBlurredBackdrop::Capture() {
                 for (int dx = 0; dx < k && x * k + dx < w; ++dx) {
                     const std::uint8_t* in = &frame[(size_t(y * k + dy) * w + (x * k + dx)) * 4];
                     for (int c = 0; c < 3; ++c)
-                        out[c] += in[c];
+                        out[c] += static_cast<float>(in[c]);
                     ++count;
                 }
             for (int c = 0; c < 3; ++c)

@@ -11,16 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 class GiftSession : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavvik-gift-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     // The game headless with the bot for p_seconds of play; the report it writes.
     std::string Play(const std::string& p_name, int p_seconds) {
         const std::filesystem::path dir = folder / p_name;
@@ -38,7 +34,7 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path folder;
+    const TestSupport::TempFolder folder{"gift"};
 };
 
 TEST_F(GiftSession, TheFirstGiftIsReadyAfterThreeMinutesAndTheAutopilotClaimsIt) {

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "platform/data/Resources.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -14,6 +13,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Runtime.h"
+#include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 
 using namespace Engine;
@@ -32,10 +32,10 @@ void WritePicture(const fs::path& p_path, int p_width, int p_height) {
     ASSERT_TRUE(SavePNG(p_path.string(), p_width, p_height, pixels));
 }
 
-class DrawingContentTest : public ::testing::Test {
+class DrawingContentTest : public TestSupport::EngineFixture {
 protected:
     void SetUp() override {
-        Time::Reset();
+        EngineFixture::SetUp();
         WritePicture(root / "art" / "pic.png", 4, 2);
         Write(root / "art" / "pic.json", R"({"ppu": 2, "pivot": [0, 1], "border": [1, 0, 1, 0]})");
         WritePicture(root / "art" / "bird_a.png", 2, 2);
@@ -44,12 +44,10 @@ protected:
         Write(root / "art" / "broken_side.json", "{ppu: }");
         Resources::SetContentRoot(root / "content");
         Texture::SetArtFolder((root / "art").string());
-        SceneLoader::Install();
     }
     void TearDown() override {
-        runtime.Clear();
+        EngineFixture::TearDown();
         Texture::SetArtFolder("");
-        Resources::SetContentRoot(TAVVIK_CONTENT_DIR);
     }
     std::string LoadError(const std::string& p_scene) {
         try {
@@ -60,7 +58,6 @@ protected:
         return "";
     }
     TestSupport::TempFolder root{"drawing"};
-    Runtime runtime;
 };
 
 TEST_F(DrawingContentTest, SpritesByNameWithSidecars) {

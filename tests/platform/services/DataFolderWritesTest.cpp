@@ -16,6 +16,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/GameServices.h"
 #include "platform/services/Notifications.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -47,16 +48,9 @@ struct Writer {
 
 class DataFolderWrites : public ::testing::TestWithParam<Writer> {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("tavvik-writes-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        AtomicFile::SetFailingStep(std::nullopt);
-        fs::remove_all(folder);
-    }
-    fs::path folder;
+    void TearDown() override { AtomicFile::SetFailingStep(std::nullopt); }
+    const TestSupport::TempFolder temporary{"writes"};
+    const fs::path folder = temporary.path();
 };
 
 TEST_P(DataFolderWrites, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {

@@ -13,18 +13,11 @@
 #include "platform/runtime/Log.h"
 #include "platform/services/GameServices.h"
 #include "support/RedisServer.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 
 namespace {
-
-std::filesystem::path Folder(const std::string& p_name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tavvik-board-" + p_name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // Polls until the answer came (a worker thread answers a shared board).
 template <class T> T Await(GameServices& p_services, std::optional<T>& p_answer) {
@@ -58,7 +51,7 @@ bool SignIn(GameServices& p_services) {
 }
 
 TEST(LocalBoard, KeepsThePlayersTenBestRunsWithTheirDatesAcrossRestarts) {
-    const auto dir = Folder("local");
+    const TestSupport::TempFolder dir("board-local");
     const PlayerIdentity player = PlayerIdentity::LoadOrCreate(dir.string());
     EXPECT_EQ(player.id.size(), 32u);
     EXPECT_EQ(PlayerIdentity::LoadOrCreate(dir.string()).id, player.id) << "made once";
@@ -84,12 +77,11 @@ TEST(LocalBoard, KeepsThePlayersTenBestRunsWithTheirDatesAcrossRestarts) {
     EXPECT_EQ(view.ownRank, 1);
     EXPECT_EQ(view.ownBest, 90);
     EXPECT_EQ(view.top[3].name, player.name);
-    std::filesystem::remove_all(dir);
 }
 
 // A broken file is said once, not on every read, and kept aside rather than written over.
 TEST(LocalBoard, ABrokenFileStartsEmptyIsSaidOnceAndKeptAsideAndAnswersComeOnlyFromPoll) {
-    const auto dir = Folder("broken");
+    const TestSupport::TempFolder dir("board-broken");
     std::ofstream(dir / LocalGameServices::FileName) << "{ not json";
     LocalGameServices board((dir / LocalGameServices::FileName).string(), {"a", "Ann"},
                             [] { return 0; });
@@ -109,7 +101,6 @@ TEST(LocalBoard, ABrokenFileStartsEmptyIsSaidOnceAndKeptAsideAndAnswersComeOnlyF
     std::string text;
     std::getline(kept, text);
     EXPECT_EQ(text, "{ not json");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(RedisBoard, AddressesAreCheckedBeforeUse) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/autopilot/InputScript.h"
@@ -28,6 +29,7 @@
 
 #include "support/EngineFixture.h"
 #include "support/PngPicture.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -91,13 +93,16 @@ protected:
         runtime.AddSystem(Input::system());
         runtime.AddSystem(Graphics::system());
         const char* keep = std::getenv("TAVVIK_KEEP_SCREENSHOTS");
-        folder = keep ? fs::path(keep)
-                      : fs::temp_directory_path() / ("tavvik_ui_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
+        if (keep) {
+            folder = keep;
+            fs::create_directories(folder);
+        } else {
+            temporary.emplace("ui");
+            folder = temporary->path();
+        }
     }
     void TearDown() override {
-        if (!std::getenv("TAVVIK_KEEP_SCREENSHOTS"))
-            fs::remove_all(folder);
+        temporary.reset();
         EngineFixture::TearDown();
     }
     std::string Shot(const std::string& p_name) const {
@@ -112,6 +117,7 @@ protected:
     }
     template <class T> T* Find() { return runtime.FindObjectOfType<T>(true); }
 
+    std::optional<TestSupport::TempFolder> temporary; // unless the pictures are to be kept
     fs::path folder;
 };
 

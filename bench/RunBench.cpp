@@ -179,6 +179,25 @@ BENCHMARK(BM_SeparationGrid)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond);
 
+// What a tap does: every bird's separation at once, each close pair looked at once.
+void BM_SeparationOfAll(benchmark::State& state) {
+    const auto entries = PackedFlock(static_cast<int>(state.range(0)));
+    FlockGrid grid;
+    std::vector<Vector2> out;
+    for (auto _ : state) {
+        grid.Build(entries);
+        grid.SeparationOfAll(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_SeparationOfAll)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_SeparationEveryPair(benchmark::State& state) {
     const auto entries = PackedFlock(static_cast<int>(state.range(0)));
     for (auto _ : state) {

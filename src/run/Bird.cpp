@@ -63,9 +63,12 @@ void Bird::Flap(Vector2 p_flap) {
     Vector2 position = _transform->position();
     Vector2 separation = GameplayController::Separation(*this);
     Vector3 leader = GameplayController::PlayerPosition();
-    Vector2 offset =
-        Correction(position, separation, {leader.x, leader.y}, GameplayController::BirdCount());
-    _flap = p_flap + offset;
+    QueueFlap(p_flap, Correction(position, separation, {leader.x, leader.y},
+                                 GameplayController::BirdCount()));
+}
+
+void Bird::QueueFlap(Vector2 p_flap, Vector2 p_correction) {
+    _flap = p_flap + p_correction;
     _commands.push_back(CommandFlap{0.f});
     // The puff marks the tap; the velocity comes with the delay.
     PlayFeathers();

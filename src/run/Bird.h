@@ -40,6 +40,9 @@ public:
     void SetDelay(float p_delay) { m_delay = p_delay; }
     // Queues a flap of the given velocity, corrected against the flock.
     void Flap(Engine::Vector2 p_flap);
+    // Queues a flap whose correction is already worked out (a tap corrects the whole flock at
+    // once).
+    void QueueFlap(Engine::Vector2 p_flap, Engine::Vector2 p_correction);
 
     // The correction of a flap for a bird at p_position, given the pushes of its close neighbours
     // (p_separation), the leader's position and the flock's size: cohesion toward the leader, never

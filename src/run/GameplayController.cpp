@@ -94,33 +94,17 @@ bool GameplayController::BirdContains(int p_skinId) {
                        });
 }
 
-void GameplayController::BuildGrid(FlockGrid& p_grid) const {
-    std::vector<FlockGrid::Entry> entries;
-    entries.reserve(m_birds.size());
-    const Bird* leader = _leader.Get();
-    for (const Engine::Ref<Bird>& ref : m_birds) {
-        const Bird* bird = ref.Get();
-        if (!bird || bird == leader)
-            continue;
-        entries.push_back({bird->transform()->position(), bird});
-    }
-    p_grid.Build(entries);
-}
-
 Vector2 GameplayController::Separation(const Bird& p_bird) {
     GameplayController* c = Instance();
     if (!c)
         return {};
-    Vector2 position = p_bird.transform()->position();
-    if (c->_gridValid)
-        return c->_grid.Separation(position, &p_bird);
     // A lone call (not from a tap): one pass over the flock.
     std::vector<FlockGrid::Entry> entries;
     const Bird* leader = c->_leader.Get();
     for (const Engine::Ref<Bird>& ref : c->m_birds)
         if (const Bird* bird = ref.Get(); bird && bird != leader)
             entries.push_back({bird->transform()->position(), bird});
-    return FlockGrid::SeparationBruteForce(entries, position, &p_bird);
+    return FlockGrid::SeparationBruteForce(entries, p_bird.transform()->position(), &p_bird);
 }
 
 void GameplayController::Flap(Vector2 p_flapCoef) {
@@ -128,21 +112,46 @@ void GameplayController::Flap(Vector2 p_flapCoef) {
     if (!c || GameController::IsPaused() || GameController::IsGameOver())
         return;
     AudioSystem::PlaySFX("Flap" + std::to_string(Engine::Random::Range(1, 3)));
-    // Every bird is corrected against the flock as it stands at the tap; the flaps only queue, so
-    // the positions cannot change during the walk and one grid serves every bird.
-    c->BuildGrid(c->_grid);
-    c->_gridValid = true;
-    const Vector2 flap{0.f, p_flapCoef.y};
+    // The birds flap from the last of the list to the first, and an entry whose bird is gone is
+    // dropped on the way; each bird sees the flock's size as it stands at its turn.
+    // Flock birds share the flock frame as their parent: its matrix is worked out once, not once
+    // a bird (the same sums as the birds' own position()).
+    c->_tapBirds.clear();
+    const Engine::Transform* parent = nullptr;
+    Engine::Transform::Affine toWorld;
     for (size_t i = c->m_birds.size(); i-- > 0;) {
         Bird* bird = c->m_birds[i].Get();
         if (!bird) {
             c->m_birds.erase(c->m_birds.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        bird->Flap(flap);
+        const Engine::Transform* transform = bird->transform();
+        Vector3 position = transform->localPosition();
+        if (const Engine::Transform* p = transform->parent()) {
+            if (p != parent) {
+                parent = p;
+                toWorld = p->LocalToWorld();
+            }
+            position = toWorld.Apply(position);
+        }
+        c->_tapBirds.push_back({bird, position, static_cast<int>(c->m_birds.size())});
     }
-    c->_gridValid = false;
-    c->_grid.Clear();
+    // Every bird is corrected against the flock as it stands at the tap (the flaps only queue, so
+    // nobody moves during the walk): all the separations are worked out together, each close pair
+    // once. The leader is pushed like anybody but pushes nobody.
+    const Bird* leader = c->_leader.Get();
+    c->_tapEntries.clear();
+    for (const TapBird& t : c->_tapBirds)
+        c->_tapEntries.push_back({t.position, t.bird, t.bird != leader});
+    c->_grid.Build(c->_tapEntries);
+    c->_grid.SeparationOfAll(c->_tapSeparations);
+    const Vector3 leaderAt = PlayerPosition();
+    const Vector2 flap{0.f, p_flapCoef.y};
+    for (size_t k = 0; k < c->_tapBirds.size(); ++k) {
+        const TapBird& t = c->_tapBirds[k];
+        t.bird->QueueFlap(flap, Bird::Correction(t.position, c->_tapSeparations[k],
+                                                 {leaderAt.x, leaderAt.y}, t.flockSize));
+    }
     NotificationSystem::Publish(FlapEvent());
 }
 

@@ -76,15 +76,23 @@ public:
     static constexpr float DelayPerUnit = 0.1f;
 
 private:
-    void BuildGrid(FlockGrid& p_grid) const;
+    // One bird of a tap: who it is, where it is, and the flock's size when its turn comes.
+    struct TapBird {
+        Bird* bird;
+        Engine::Vector2 position;
+        int flockSize;
+    };
 
     static inline Engine::Ref<GameplayController> _instance;
     static inline Engine::Vector3 _playerPos;
 
     Engine::Ref<Bird> _leader;
     Engine::Ref<Engine::AudioListener> _audioListener;
+    // Kept from tap to tap so that a tap allocates nothing once the flock has flown a while.
     FlockGrid _grid;
-    bool _gridValid = false;
+    std::vector<TapBird> _tapBirds;
+    std::vector<FlockGrid::Entry> _tapEntries;
+    std::vector<Engine::Vector2> _tapSeparations;
 };
 
 } // namespace Tavvik

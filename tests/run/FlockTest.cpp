@@ -102,6 +102,65 @@ TEST(FlockGridTest, OnlyCloserThanOneCountsAndSelfNever) {
     EXPECT_EQ(grid.Separation({0, 1.0f}, c), Vector2(0, 0));
 }
 
+// A tap works out every bird's separation at once, each close pair looked at once: the same sums,
+// bird by bird, as comparing every pair, for flocks on both sides of the size where the grid takes
+// over, with a leader that pushes nobody, one bird listed twice, birds on top of each other, birds
+// a hair from the separation distance and points that are not numbers.
+TEST(FlockGridTest, EveryBirdAtOnceGivesWhatComparingEveryPairGives) {
+    struct Case {
+        const char* name;
+        int birds;
+        float spread; // half the side of the square the birds are strewn over
+    };
+    const std::vector<Case> cases = {
+        {"none", 0, 1.f},
+        {"one", 1, 1.f},
+        {"two", 2, 0.5f},
+        {"just below the grid", 63, 2.f},
+        {"the first grid", 64, 2.f},
+        {"just above", 65, 2.f},
+        {"dense", 1000, 6.f},
+        {"sparse", 400, 60.f},
+        {"all in one place", 100, 0.f},
+    };
+    Engine::Random::InitState(7);
+    for (const Case& c : cases) {
+        std::vector<FlockGrid::Entry> entries;
+        for (int i = 0; i < c.birds; ++i) {
+            Vector2 p{Engine::Random::Range(-c.spread, c.spread),
+                      Engine::Random::Range(-c.spread, c.spread)};
+            entries.push_back({p, reinterpret_cast<Bird*>(0x1000 + 16 * i), i != c.birds / 2});
+        }
+        if (c.birds >= 60) {
+            entries[3].bird = entries[2].bird; // listed twice, in one place
+            entries[3].position = entries[2].position;
+            entries[5].bird = entries[4].bird;         // listed twice, in two places
+            entries[7].position = entries[6].position; // two birds on top of each other
+            for (int k = 0; k < 4; ++k) // exactly, just inside and just outside the distance
+                entries[static_cast<size_t>(10 + k)].position =
+                    entries[9].position + Vector2{0.9995f + 0.0005f * k, 0.f};
+            entries[20].position = {0.6f, 0.8f};
+            entries[21].position = {0.f, 0.f};
+            entries[30].position = {std::numeric_limits<float>::quiet_NaN(), 0.f};
+            entries[31].position = {1e30f, -1e30f};
+            entries[32].position = {1e30f, -1e30f};
+        }
+        FlockGrid grid;
+        grid.Build(entries);
+        std::vector<Vector2> all;
+        grid.SeparationOfAll(all);
+        ASSERT_EQ(all.size(), entries.size()) << c.name;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Vector2 slow =
+                FlockGrid::SeparationBruteForce(entries, entries[i].position, entries[i].bird);
+            ASSERT_EQ(all[i].x, slow.x) << c.name << ", bird " << i;
+            ASSERT_EQ(all[i].y, slow.y) << c.name << ", bird " << i;
+            const Vector2 one = grid.Separation(entries[i].position, entries[i].bird);
+            ASSERT_EQ(one, slow) << c.name << ", bird " << i << " asked alone";
+        }
+    }
+}
+
 using FlockTest = RunFixture;
 
 TEST_F(FlockTest, TheFrontMostBirdLeadsAndTheOthersWaitTenthsPerUnit) {

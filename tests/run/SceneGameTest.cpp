@@ -3,10 +3,12 @@
 // and the app root counts the run; a tap then starts the next run.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "RunFixture.h"
 #include "app/autopilot/InputScript.h"
+#include "platform/physics/Collider2D.h"
 #include "run/JoinGroup.h"
 #include "skins/SkinDisplay.h"
 
@@ -189,6 +191,74 @@ TEST_F(SceneGameTest, ATendedFlockTakesInFreeBirdsAndCoins) {
     EXPECT_EQ(GameController::CurrencyEarned(), log->Count("Collect"));
     EXPECT_GT(GameController::Score(), 5 * 3) << "about time x speed x flock size";
 }
+
+// A tap corrects the whole flock at once. Whatever the flock's size, each bird's next flap is the
+// tap's velocity plus the correction that comparing it with every other bird gives, from where
+// the flock stood at the tap.
+class FlockAtTap : public Engine::Component {
+public:
+    struct Seen {
+        Bird* bird;
+        Vector2 position, flap;
+    };
+    std::vector<Seen> birds;
+    Vector2 leader;
+    int taps = 0;
+
+    void Awake() override { NotificationSystem::Subscribe(this); }
+    // Published once every bird has queued its flap, before anybody moves.
+    void HandleEvent(const FlapEvent&) {
+        ++taps;
+        birds.clear();
+        for (const auto& ref : *GameplayController::Birds())
+            birds.push_back({ref.Get(), ref->transform()->position(), ref->NextFlap()});
+        leader = GameplayController::PlayerPosition();
+    }
+};
+
+class SceneGameFlockSizeTest : public SceneGameTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SceneGameFlockSizeTest, ATapCorrectsEveryBirdAsComparingEveryPairDoes) {
+    const int size = GetParam();
+    Script("0.2 tap\n0.5 tap\n");
+    Load();
+    ASSERT_TRUE(RunUntil([] { return GameController::IsStarted(); }, 1.f));
+    // Free birds strewn tightly behind the leader, joined as the game joins them.
+    Bird* leader = GameplayController::BirdLeader();
+    Engine::Collider2D* touch = leader->GetComponent<Engine::Collider2D>();
+    const Vector3 at = leader->transform()->position();
+    std::mt19937 strew(static_cast<unsigned>(size));
+    std::uniform_real_distribution<float> across(0.f, 1.f);
+    const float side = std::sqrt(static_cast<float>(size)) * 0.3f;
+    Engine::ObjectPool::Fill("Bird", size);
+    while (GameplayController::BirdCount() < size) {
+        const Vector3 p{at.x - 0.6f - side * across(strew), at.y + side * (across(strew) - 0.5f),
+                        0.f};
+        Engine::GameObject* go = Engine::ObjectPool::Spawn("Bird", p);
+        go->GetComponentInChildren<JoinGroup>()->OnTriggerEnter2D(*touch);
+    }
+    ASSERT_EQ(GameplayController::BirdCount(), size);
+    auto* seen = GameObject::Create("FlockAtTap")->AddComponent<FlockAtTap>();
+    ASSERT_TRUE(RunUntil([seen] { return seen->taps == 1; }, 1.f));
+    ASSERT_EQ(static_cast<int>(seen->birds.size()), size) << "nobody died before the tap";
+    std::vector<FlockGrid::Entry> others;
+    for (const auto& b : seen->birds)
+        if (b.position != seen->leader)
+            others.push_back({b.position, b.bird});
+    ASSERT_EQ(static_cast<int>(others.size()), size - 1);
+    const float flapY = PlayerController::Instance()->m_flapCoef.y;
+    int pushed = 0;
+    for (const auto& b : seen->birds) {
+        const Vector2 separation = FlockGrid::SeparationBruteForce(others, b.position, b.bird);
+        pushed += separation != Vector2{};
+        const Vector2 expected =
+            Vector2{0.f, flapY} + Bird::Correction(b.position, separation, seen->leader, size);
+        ASSERT_EQ(b.flap, expected) << "the bird at " << b.position.x << "," << b.position.y;
+    }
+    EXPECT_GT(pushed, size / 2) << "a packed flock: most birds have close neighbours";
+}
+
+INSTANTIATE_TEST_SUITE_P(FlockSizes, SceneGameFlockSizeTest, ::testing::Values(3, 63, 64, 65, 400));
 
 } // namespace
 } // namespace RunTest

@@ -31,10 +31,9 @@ Transform::Affine Transform::LocalToWorld() const {
 }
 
 Vector3 Transform::position() const {
-    if (!_parent)
-        return _localPosition;
-    Affine m = LocalToWorld();
-    return {m.tx, m.ty, m.z};
+    // The parent's matrix applied to the local position: the own rotation and scale do not move
+    // the origin, so they are not worked out.
+    return _parent ? _parent->LocalToWorld().Apply(_localPosition) : _localPosition;
 }
 
 void Transform::SetPosition(Vector3 p_world) {
@@ -64,9 +63,7 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p_local) const {
-    Affine m = LocalToWorld();
-    return {m.a * p_local.x + m.c * p_local.y + m.tx, m.b * p_local.x + m.d * p_local.y + m.ty,
-            m.z + p_local.z};
+    return LocalToWorld().Apply(p_local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 p_world) const {

@@ -67,6 +67,11 @@ public:
     // The 2D affine matrix to world space: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
     struct Affine {
         float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, z = 0;
+        // A point of this space in world space (what position() and TransformPoint give).
+        Vector3 Apply(Vector3 p_local) const {
+            return {a * p_local.x + c * p_local.y + tx, b * p_local.x + d * p_local.y + ty,
+                    z + p_local.z};
+        }
     };
     Affine LocalToWorld() const;
 

@@ -240,6 +240,109 @@ bool Texture::isOpaque() const {
     return _opaque == 1;
 }
 
+namespace {
+// What a cell of a picture holds, as bilinear filtering reads it; Taken: in an opaque rectangle.
+enum CellKind : std::uint8_t { Empty, Opaque, Mixed, Taken };
+} // namespace
+
+// A software rasterizer shades small squares of pixels, so every edge of a piece costs a strip of
+// pixels shaded twice: few large pieces beat many close-fitting ones. The opaque part becomes a
+// few large rectangles (largest first); what is left (mixed cells and small opaque bits) is
+// covered by one rectangle per band of columns and run of rows, which may take in clear cells (a
+// clear texel blended changes nothing). No two rectangles overlap: a tinted, translucent or
+// additive picture would show the overlap.
+void Texture::SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny, int p_cell) const {
+    // Only large opaque parts pay for their own edges; bands of four cells keep the blended
+    // pieces few and wide (measured on the game's backdrops).
+    constexpr int MaxOpaqueRects = 16;
+    constexpr int MinOpaqueCells = 64;
+    constexpr int Band = 4;
+    auto at = [&](int x, int y) -> std::uint8_t& { return p_cells[size_t(y) * p_nx + x]; };
+    auto texels = [&](int x0, int y0, int x1, int y1, bool opaque) {
+        return AlphaRect{x0 * p_cell, y0 * p_cell, std::min(x1 * p_cell, _width),
+                         std::min(y1 * p_cell, _height), opaque};
+    };
+    std::vector<int> heights(size_t(p_nx) + 1), stack;
+    for (int round = 0; round < MaxOpaqueRects; ++round) {
+        // The largest rectangle of opaque cells: the largest under each row's histogram.
+        int bestArea = 0, bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+        std::fill(heights.begin(), heights.end(), 0);
+        for (int y = 0; y < p_ny; ++y) {
+            for (int x = 0; x < p_nx; ++x)
+                heights[size_t(x)] = at(x, y) == Opaque ? heights[size_t(x)] + 1 : 0;
+            heights[size_t(p_nx)] = 0;
+            stack.clear();
+            for (int x = 0; x <= p_nx; ++x) {
+                while (!stack.empty() && heights[size_t(stack.back())] >= heights[size_t(x)]) {
+                    const int h = heights[size_t(stack.back())];
+                    stack.pop_back();
+                    const int x0 = stack.empty() ? 0 : stack.back() + 1;
+                    if (h * (x - x0) > bestArea) {
+                        bestArea = h * (x - x0);
+                        bx0 = x0;
+                        bx1 = x;
+                        by0 = y - h + 1;
+                        by1 = y + 1;
+                    }
+                }
+                stack.push_back(x);
+            }
+        }
+        if (bestArea < MinOpaqueCells)
+            break;
+        for (int y = by0; y < by1; ++y)
+            for (int x = bx0; x < bx1; ++x)
+                at(x, y) = Taken;
+        _alphaRects.push_back(texels(bx0, by0, bx1, by1, true));
+    }
+    for (int x0 = 0; x0 < p_nx; x0 += Band) {
+        const int x1 = std::min(x0 + Band, p_nx);
+        int lo = p_nx, hi = -1, top = 0;
+        auto close = [&](int p_y) {
+            if (hi >= 0)
+                _alphaRects.push_back(texels(lo, top, hi + 1, p_y, false));
+            lo = p_nx;
+            hi = -1;
+        };
+        for (int y = 0; y < p_ny; ++y) {
+            int rowLo = p_nx, rowHi = -1;
+            bool taken = false;
+            for (int x = x0; x < x1; ++x) {
+                taken = taken || at(x, y) == Taken;
+                if (at(x, y) == Mixed || at(x, y) == Opaque) {
+                    rowLo = std::min(rowLo, x);
+                    rowHi = x;
+                }
+            }
+            if (rowHi < 0 || taken) {
+                close(y);
+                // Beside an opaque rectangle, the row's runs between its cells on their own.
+                for (int x = x0; taken && x < x1;) {
+                    if (at(x, y) != Mixed && at(x, y) != Opaque) {
+                        ++x;
+                        continue;
+                    }
+                    int end = x;
+                    while (end < x1 && at(end, y) != Taken)
+                        ++end;
+                    int last = end - 1;
+                    while (at(last, y) != Mixed && at(last, y) != Opaque)
+                        --last;
+                    _alphaRects.push_back(texels(x, y, last + 1, y + 1, false));
+                    x = end;
+                }
+                top = y + 1;
+                continue;
+            }
+            if (hi < 0)
+                top = y;
+            lo = std::min(lo, rowLo);
+            hi = std::max(hi, rowHi);
+        }
+        close(p_ny);
+    }
+}
+
 const std::vector<Texture::AlphaRect>* Texture::alphaRects() const {
     // Cells of this many texels a side: small enough to follow a silhouette, large enough that
     // the extra triangles cost less than the fill they save.
@@ -250,7 +353,6 @@ const std::vector<Texture::AlphaRect>* Texture::alphaRects() const {
         _alphaRects.clear();
         if (_pixels && _width * _height >= MinArea) {
             const int nx = (_width + Cell - 1) / Cell, ny = (_height + Cell - 1) / Cell;
-            enum : std::uint8_t { Empty, Opaque, Mixed };
             std::vector<std::uint8_t> cells(size_t(nx) * ny);
             bool anyEmpty = false, anyOpaque = false, anyMixed = false;
             for (int cy = 0; cy < ny; ++cy)
@@ -278,40 +380,14 @@ const std::vector<Texture::AlphaRect>* Texture::alphaRects() const {
                 }
             // All opaque is drawn whole without blending anyway; all mixed gains nothing.
             if (anyEmpty || (anyOpaque && anyMixed)) {
-                // Runs of one kind along each row of cells, grown downwards while the next row
-                // has the very same run.
-                std::vector<size_t> open, next;
-                for (int cy = 0; cy < ny; ++cy) {
-                    next.clear();
-                    for (int cx = 0; cx < nx;) {
-                        const std::uint8_t kind = cells[size_t(cy) * nx + cx];
-                        int end = cx + 1;
-                        while (end < nx && cells[size_t(cy) * nx + end] == kind)
-                            ++end;
-                        if (kind != Empty) {
-                            AlphaRect run{cx * Cell, cy * Cell, std::min(end * Cell, _width),
-                                          std::min((cy + 1) * Cell, _height), kind == Opaque};
-                            bool grown = false;
-                            for (size_t index : open) {
-                                AlphaRect& above = _alphaRects[index];
-                                if (above.x0 == run.x0 && above.x1 == run.x1 &&
-                                    above.opaque == run.opaque && above.y1 == run.y0) {
-                                    above.y1 = run.y1;
-                                    next.push_back(index);
-                                    grown = true;
-                                    break;
-                                }
-                            }
-                            if (!grown) {
-                                next.push_back(_alphaRects.size());
-                                _alphaRects.push_back(run);
-                            }
-                        }
-                        cx = end;
-                    }
-                    open.swap(next);
-                }
-                _split = 1;
+                SplitCells(cells, nx, ny, Cell);
+                // Nothing dropped and nothing drawn unblended: the whole picture is as cheap.
+                const bool anyOpaqueRect = std::any_of(_alphaRects.begin(), _alphaRects.end(),
+                                                       [](const AlphaRect& r) { return r.opaque; });
+                if (anyEmpty || anyOpaqueRect)
+                    _split = 1;
+                else
+                    _alphaRects.clear();
             }
         }
     }

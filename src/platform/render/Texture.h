@@ -53,11 +53,12 @@ public:
     // pixels on first use; false for pictures whose pixels live only on the GPU).
     bool isOpaque() const;
 
-    // Where a picture is see-through, in texel rectangles: each rectangle is either all opaque or
-    // mixed, and texels outside every rectangle are fully transparent, also as bilinear filtering
-    // reads them (a texel's neighbours count). Drawing only these, and the opaque ones without
-    // blending, leaves the same picture for less fill. Null when splitting would not pay: small
-    // pictures, pictures with no transparent or opaque cells, pictures only on the GPU.
+    // Where a picture is see-through, in texel rectangles: opaque ones (every texel opaque, also
+    // as bilinear filtering reads it: a texel's neighbours count), drawn first without blending,
+    // and the rest, which may take in clear texels; no two overlap. Texels outside every
+    // rectangle are fully transparent as filtering reads them. Drawing only these leaves the same
+    // picture for less fill. Null when splitting would not pay: small pictures, pictures with
+    // nothing clear to drop and no large opaque part, pictures only on the GPU.
     struct AlphaRect {
         int x0, y0, x1, y1; // texels, x1 and y1 excluded
         bool opaque;
@@ -86,7 +87,9 @@ protected:
     int _height = 0;
     FilterMode _filter = FilterMode::Bilinear;
     mutable signed char _opaque = -1; // unknown until asked
-    mutable signed char _split = -1;  // alphaRects: unknown, none, made
+    // alphaRects' rectangles from its grid of cells (clear, opaque, mixed).
+    void SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny, int p_cell) const;
+    mutable signed char _split = -1; // alphaRects: unknown, none, made
     mutable std::vector<AlphaRect> _alphaRects;
 };
 

@@ -432,10 +432,10 @@ TEST_F(DrawListTest, AlphaRectanglesKeepWhatBilinearFilteringReads) {
     EXPECT_EQ(picture(64, 64, [](int, int) { return 128; })->alphaRects(), nullptr);
     EXPECT_EQ(picture(32, 32, [](int x, int) { return x < 16 ? 0 : 255; })->alphaRects(), nullptr);
     // Left half clear, right half opaque: the cells beside the edge are mixed, since filtering
-    // reads one texel across it.
+    // reads one texel across it; the opaque column is too small to pay for its own edges.
     auto halves = picture(64, 64, [](int x, int) { return x < 32 ? 0 : 255; });
     ASSERT_NE(halves->alphaRects(), nullptr);
-    EXPECT_TRUE(same(*halves->alphaRects(), Rects{{16, 0, 48, 64, false}, {48, 0, 64, 64, true}}));
+    EXPECT_TRUE(same(*halves->alphaRects(), Rects{{16, 0, 64, 64, false}}));
     // One opaque texel on a cell's corner keeps all four cells around it.
     auto dot = picture(64, 64, [](int x, int y) { return x == 16 && y == 16 ? 255 : 0; });
     ASSERT_NE(dot->alphaRects(), nullptr);
@@ -444,9 +444,45 @@ TEST_F(DrawListTest, AlphaRectanglesKeepWhatBilinearFilteringReads) {
     auto clear = picture(64, 64, [](int, int) { return 0; });
     ASSERT_NE(clear->alphaRects(), nullptr);
     EXPECT_TRUE(clear->alphaRects()->empty());
+
+    // A backdrop: hills over a wide opaque foot, with a translucent haze along the ridge. A few
+    // large pieces: the foot opaque, the ridge in bands; no texel drawn twice (a translucent tint
+    // would show it), none left out.
+    constexpr int W = 512, H = 256;
+    auto alpha = [](int x, int y) {
+        const int ridge = 120 + int(60 * std::sin(x * 0.03));
+        return y < ridge - 6 ? 0 : y < ridge ? 128 : 255;
+    };
+    auto hills = picture(W, H, alpha);
+    ASSERT_NE(hills->alphaRects(), nullptr);
+    const Rects& rects = *hills->alphaRects();
+    EXPECT_LE(rects.size(), 24u);
+    std::vector<int> drawn(size_t(W) * H, 0);
+    for (const auto& r : rects) {
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) {
+                ++drawn[size_t(y) * W + x];
+                if (!r.opaque)
+                    continue;
+                // Opaque pieces hold opaque texels only, their neighbours too.
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = std::clamp(x + dx, 0, W - 1);
+                        const int ny = std::clamp(y + dy, 0, H - 1);
+                        ASSERT_EQ(alpha(nx, ny), 255) << x << "," << y;
+                    }
+            }
+    }
+    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [](const auto& r) { return r.opaque; }));
+    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 1);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (alpha(x, y) > 0) {
+                ASSERT_TRUE(drawn[size_t(y) * W + x]) << x << "," << y;
+            }
 }
 
-TEST_F(DrawListTest, PicturesDrawnInPiecesLookTheSameForLessFill) {
+TEST_F(DrawListTest, PicturesDrawnInPiecesLookTheSame) {
     // A soft disc: opaque in the middle, fading at its rim, clear in the corners, with a colour
     // ramp so that every texel differs. The reference is the same picture with alpha kept within
     // 1 .. 254, which is drawn whole (nothing to drop, nothing opaque) and differs by at most 1.
@@ -510,7 +546,8 @@ TEST_F(DrawListTest, PicturesDrawnInPiecesLookTheSameForLessFill) {
             if (i % 4 != 3)
                 worst = std::max(worst, std::abs(int(cut.pixels[i]) - int(reference.pixels[i])));
         EXPECT_LE(worst, 2);
-        EXPECT_LT(cutFill, wholeFill * 0.95);
+        // Few wide pieces take in most of the disc's clear corners: no more fill than whole.
+        EXPECT_LT(cutFill, wholeFill * 1.01);
     }
     Graphics::SetCountingFill(false);
 }

@@ -55,6 +55,34 @@ void WrapBreaks(float p_offset, float p_scale, std::vector<float>& p_out) {
     p_out.push_back(1.f);
 }
 
+// Calls p_piece(s0, s1, t0, t1, fu0, fu1, fv0, fv1) for each part of a quad (s, t in [0, 1])
+// that samples inside one tile of a repeating texture, with the fractions of the tile it
+// samples; an untiled quad is one part sampling the whole picture.
+template <class Piece> void ForEachTile(const DrawEffects& p_effects, Piece&& p_piece) {
+    if (!p_effects.tiled()) {
+        p_piece(0.f, 1.f, 0.f, 1.f, 0.f, 1.f, 0.f, 1.f);
+        return;
+    }
+    static thread_local std::vector<float> sBreaks, tBreaks;
+    WrapBreaks(p_effects.offset.x, p_effects.scale.x, sBreaks);
+    WrapBreaks(p_effects.offset.y, p_effects.scale.y, tBreaks);
+    auto U = [&](float s) { return p_effects.offset.x + s * p_effects.scale.x; };
+    auto V = [&](float t) { return p_effects.offset.y + t * p_effects.scale.y; };
+    for (size_t i = 0; i + 1 < sBreaks.size(); ++i) {
+        float s0 = sBreaks[i], s1 = sBreaks[i + 1];
+        if (s1 <= s0)
+            continue;
+        float cellU = std::floor(U((s0 + s1) * 0.5f));
+        for (size_t j = 0; j + 1 < tBreaks.size(); ++j) {
+            float t0 = tBreaks[j], t1 = tBreaks[j + 1];
+            if (t1 <= t0)
+                continue;
+            float cellV = std::floor(V((t0 + t1) * 0.5f));
+            p_piece(s0, s1, t0, t1, U(s0) - cellU, U(s1) - cellU, V(t0) - cellV, V(t1) - cellV);
+        }
+    }
+}
+
 float Clamp01(float v) {
     return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
 }
@@ -302,61 +330,23 @@ void DrawList::AddQuad(SortKey p_key, Texture* p_texture, const Vector2 p_corner
     if (axisAligned && p_texture && TransparentIsInvisible(p_effects.blend) &&
         p_texture->alphaRects()) {
         // One item for the opaque pieces, then one for the rest (an item's vertices are one run).
-        static thread_local std::vector<float> sBreaks, tBreaks;
         for (bool opaque : {true, false}) {
             std::uint32_t item = UINT32_MAX;
-            if (!p_effects.tiled()) {
-                PushSplitQuad(item, opaque, p_key, p_texture, p_corners, p_region, p_effects, 0, 1,
-                              0, 1, 0, 1, 0, 1);
-                continue;
-            }
-            WrapBreaks(p_effects.offset.x, p_effects.scale.x, sBreaks);
-            WrapBreaks(p_effects.offset.y, p_effects.scale.y, tBreaks);
-            auto U = [&](float s) { return p_effects.offset.x + s * p_effects.scale.x; };
-            auto V = [&](float t) { return p_effects.offset.y + t * p_effects.scale.y; };
-            for (size_t i = 0; i + 1 < sBreaks.size(); ++i) {
-                float s0 = sBreaks[i], s1 = sBreaks[i + 1];
-                if (s1 <= s0)
-                    continue;
-                float cellU = std::floor(U((s0 + s1) * 0.5f));
-                for (size_t j = 0; j + 1 < tBreaks.size(); ++j) {
-                    float t0 = tBreaks[j], t1 = tBreaks[j + 1];
-                    if (t1 <= t0)
-                        continue;
-                    float cellV = std::floor(V((t0 + t1) * 0.5f));
-                    PushSplitQuad(item, opaque, p_key, p_texture, p_corners, p_region, p_effects,
-                                  s0, s1, t0, t1, U(s0) - cellU, U(s1) - cellU, V(t0) - cellV,
-                                  V(t1) - cellV);
-                }
-            }
+            ForEachTile(p_effects, [&](float s0, float s1, float t0, float t1, float fu0, float fu1,
+                                       float fv0, float fv1) {
+                PushSplitQuad(item, opaque, p_key, p_texture, p_corners, p_region, p_effects, s0,
+                              s1, t0, t1, fu0, fu1, fv0, fv1);
+            });
         }
         return;
     }
+    // A repeating texture is drawn as one sub-quad per whole tile crossed, each sampling inside
+    // [0, 1].
     Item& item = Begin(p_key, p_texture, p_effects);
-    if (!p_effects.tiled()) {
-        PushQuad(item, p_corners, p_region, p_effects, 0, 1, 0, 1, 0, 1, 0, 1);
-        return;
-    }
-    // The texture repeats: one sub-quad per whole tile crossed, each sampling inside [0, 1].
-    static thread_local std::vector<float> sBreaks, tBreaks;
-    WrapBreaks(p_effects.offset.x, p_effects.scale.x, sBreaks);
-    WrapBreaks(p_effects.offset.y, p_effects.scale.y, tBreaks);
-    auto U = [&](float s) { return p_effects.offset.x + s * p_effects.scale.x; };
-    auto V = [&](float t) { return p_effects.offset.y + t * p_effects.scale.y; };
-    for (size_t i = 0; i + 1 < sBreaks.size(); ++i) {
-        float s0 = sBreaks[i], s1 = sBreaks[i + 1];
-        if (s1 <= s0)
-            continue;
-        float cellU = std::floor(U((s0 + s1) * 0.5f));
-        for (size_t j = 0; j + 1 < tBreaks.size(); ++j) {
-            float t0 = tBreaks[j], t1 = tBreaks[j + 1];
-            if (t1 <= t0)
-                continue;
-            float cellV = std::floor(V((t0 + t1) * 0.5f));
-            PushQuad(item, p_corners, p_region, p_effects, s0, s1, t0, t1, U(s0) - cellU,
-                     U(s1) - cellU, V(t0) - cellV, V(t1) - cellV);
-        }
-    }
+    ForEachTile(p_effects, [&](float s0, float s1, float t0, float t1, float fu0, float fu1,
+                               float fv0, float fv1) {
+        PushQuad(item, p_corners, p_region, p_effects, s0, s1, t0, t1, fu0, fu1, fv0, fv1);
+    });
 }
 
 void DrawList::AddMesh(SortKey p_key, Texture* p_texture, const Affine& p_m, const Mesh& p_mesh,

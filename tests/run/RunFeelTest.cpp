@@ -17,6 +17,7 @@
 #include "run/PauseMenu.h"
 #include "run/WaterLine.h"
 #include "skins/SkinDisplay.h"
+#include "support/HoldHeight.h"
 
 namespace RunTest {
 namespace {
@@ -33,18 +34,7 @@ protected:
     static GameObject* Find(const std::string& p_path) { return GameObject::Find(p_path); }
     // Taps whenever the leader sinks below the line, as a careful player keeps the flock level.
     void FlyLevel(float p_seconds, float p_line = 0.4f) {
-        int cooldown = 0;
-        for (int i = 0; i < static_cast<int>(p_seconds * 60.f) && !GameController::IsGameOver();
-             ++i) {
-            Bird* leader = GameplayController::BirdLeader();
-            if (leader && cooldown <= 0 && leader->transform()->position().y < p_line &&
-                leader->m_physicsBody->velocity().y < 0.f) {
-                player->Touch();
-                cooldown = 12;
-            }
-            --cooldown;
-            Frames(1);
-        }
+        TestSupport::HoldHeight(p_line, p_seconds, [this] { Frames(1); });
     }
     PlayerController* player = nullptr;
 };

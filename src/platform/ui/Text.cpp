@@ -165,38 +165,31 @@ bool Text::Build(float p_scale, bool p_render) {
             return widest <= key.widthPixels &&
                    int(p_lines.size()) * f->LineHeight(p_pixels) <= key.heightPixels;
         };
+        // The largest size in [p_lo, p_hi] that fits, shown; p_lo when none does.
+        auto showLargestFitting = [&](int p_lo, int p_hi) {
+            std::vector<std::string> candidate;
+            while (p_lo < p_hi) {
+                int mid = (p_lo + p_hi + 1) / 2;
+                if (fits(mid, candidate))
+                    p_lo = mid;
+                else
+                    p_hi = mid - 1;
+            }
+            _shownPixels = p_lo;
+            layoutAt(p_lo, _lines);
+        };
+        std::vector<std::string> candidate;
         if (!bestFit && key.pixels > basePixels) {
             // Larger text takes the room its rectangle has, and no more: the largest size up to
             // the player's that fits, else the size the text was made at.
-            std::vector<std::string> candidate;
-            if (!fits(key.pixels, candidate)) {
-                int lo = basePixels, hi = key.pixels - 1;
-                while (lo < hi) {
-                    int mid = (lo + hi + 1) / 2;
-                    if (fits(mid, candidate))
-                        lo = mid;
-                    else
-                        hi = mid - 1;
-                }
-                _shownPixels = lo;
-                layoutAt(lo, _lines);
-            }
+            if (!fits(key.pixels, candidate))
+                showLargestFitting(basePixels, key.pixels - 1);
         }
         if (bestFit) {
-            std::vector<std::string> candidate;
-            if (!fits(key.pixels, candidate)) {
-                int lo = std::max(4, int(std::lround(float(minSize) * p_scale))), hi = key.pixels;
-                // The largest size that fits; the smallest allowed when none does.
-                while (lo < hi) {
-                    int mid = (lo + hi + 1) / 2;
-                    if (fits(mid, candidate))
-                        lo = mid;
-                    else
-                        hi = mid - 1;
-                }
-                _shownPixels = lo;
-                layoutAt(lo, _lines);
-            }
+            // The largest size that fits; the smallest allowed when none does.
+            if (!fits(key.pixels, candidate))
+                showLargestFitting(std::max(4, int(std::lround(float(minSize) * p_scale))),
+                                   key.pixels);
         }
     }
     if (p_render && !_hasTexture && !_lines.empty()) {

@@ -14,6 +14,7 @@
 #include "run/GameplayController.h"
 #include "run/PauseMenu.h"
 #include "run/PlayerController.h"
+#include "support/HoldHeight.h"
 #include "support/ScreensFixture.h"
 
 namespace ScreensTest {
@@ -44,19 +45,7 @@ protected:
     }
     // Taps whenever the leader sinks below the line and falls, as a player holding a height does.
     void FlyAt(float p_line, float p_seconds) {
-        auto* player = PlayerController::Instance();
-        int cooldown = 0;
-        for (int i = 0; i < static_cast<int>(p_seconds * 60.f) && !GameController::IsGameOver();
-             ++i) {
-            Bird* leader = GameplayController::BirdLeader();
-            if (leader && cooldown <= 0 && leader->transform()->position().y < p_line &&
-                leader->m_physicsBody->velocity().y < 0.f) {
-                player->Touch();
-                cooldown = 12;
-            }
-            --cooldown;
-            Frames(1);
-        }
+        TestSupport::HoldHeight(p_line, p_seconds, [this] { Frames(1); });
     }
 };
 

@@ -89,7 +89,10 @@ bool Read(const Item& p_item) {
             Resources::LoadAsset(name, nullptr, false);
             read = true;
         }
-        if (Resources::Exists("materials/" + name + ".json")) {
+        if (const std::string file = "materials/" + name + ".json"; Resources::Exists(file)) {
+            // The pictures a material names are read ahead too (a parallax layer's picture is
+            // named only by its material).
+            QueueStrings(Resources::LoadJson(file));
             Material::Load(name);
             read = true;
         }

@@ -122,6 +122,7 @@ bool Read(const Item& p_item) {
             read = true;
         }
         if (Resources::Exists("materials/" + name + ".json")) {
+            // A parallax layer's picture is named only by its material.
             WaitForPictures(name);
             read = true;
         }

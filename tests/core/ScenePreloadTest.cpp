@@ -95,6 +95,13 @@ TEST_F(ScenePreloadTest, TheSplashReadsTheGameSceneAheadOfItsLoad) {
     // Its templates, the title's and the sky's pictures, the sky's materials: over a hundred
     // files, most of them read while the splash showed.
     EXPECT_GT(readBeforeTheSwitch, 40);
+    // The sky's parallax layers are named only by their materials: their pictures were handed
+    // to the renderer ahead too, not by the game scene's first frame.
+    for (const char* picture : {"layer_clouds", "layer_mountains", "layer_hills"}) {
+        auto texture = Texture::Load(picture);
+        ASSERT_TRUE(texture) << picture;
+        EXPECT_TRUE(texture->uploaded()) << picture;
+    }
     Frames(30);
     EXPECT_EQ(runtime.sceneName(), "SceneGame");
 }

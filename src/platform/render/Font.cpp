@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/data/ContentCache.h"
 #include "platform/runtime/Log.h"
@@ -92,7 +94,20 @@ TTF_Font* Font::AtSize(int p_pixels) {
         return found->second;
     if (!TTF_WasInit() && TTF_Init() != 0)
         return nullptr;
-    TTF_Font* face = TTF_OpenFont(path.c_str(), p_pixels);
+    if (!_fileRead) {
+        _fileRead = true;
+        std::ifstream in(path, std::ios::binary);
+        _file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            _file.clear();
+    }
+    TTF_Font* face = nullptr;
+    if (!_file.empty()) {
+        SDL_RWops* stream = SDL_RWFromConstMem(_file.data(), static_cast<int>(_file.size()));
+        face = stream ? TTF_OpenFontRW(stream, 1, p_pixels) : nullptr;
+    } else {
+        face = TTF_OpenFont(path.c_str(), p_pixels); // reports why the file cannot be read
+    }
     if (!face)
         Log::Warning("Cannot open the font " + path + ": " + TTF_GetError());
     _faces.emplace(p_pixels, face);

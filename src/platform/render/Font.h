@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/Texture.h"
 
@@ -36,6 +37,10 @@ public:
 
 private:
     std::unordered_map<int, TTF_Font*> _faces;
+    // The font file, read once: every size opens from memory, so laying out and drawing text
+    // never reads the file again glyph by glyph.
+    std::vector<char> _file;
+    bool _fileRead = false;
 };
 
 } // namespace Engine

@@ -53,6 +53,8 @@ public:
     virtual SDL_Texture* Handle();
     SDL_Texture* GreyHandle();
     SDL_Texture* WhiteHandle();
+    // The drawable copy has been made (Handle() was called for this renderer).
+    bool uploaded() const { return _texture != nullptr; }
 
     // Every pixel fully opaque, so drawing it at full alpha needs no blending (computed from the
     // pixels on first use; false for pictures whose pixels live only on the GPU).

@@ -89,6 +89,8 @@ TEST_F(ScenePreloadTest, TheSplashReadsTheGameSceneAheadOfItsLoad) {
     int readBeforeTheSwitch = 0;
     for (int frame = 0; frame < 600 && runtime.sceneName() == "SceneInit"; ++frame) {
         readBeforeTheSwitch = ScenePreload::FilesRead() - before;
+        // Pictures decode on a worker: let it keep up with the frames, however busy the machine.
+        TextureDecoder::Wait();
         Frames(1);
     }
     ASSERT_EQ(runtime.sceneName(), "SceneGame");

@@ -1,16 +1,20 @@
 #include "core/ScenePreload.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/data/ContentError.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
+#include "platform/render/TextureDecoder.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/SessionReset.h"
 
 namespace Tavvik {
 
@@ -25,8 +29,15 @@ struct Item {
     std::string name;
 };
 
+// A material is made once the worker has decoded the pictures it names.
+struct WaitingMaterial {
+    std::string name;
+    std::vector<std::string> pictures;
+};
+
 struct State {
     std::deque<Item> queue;
+    std::vector<WaitingMaterial> materials;
     std::unordered_set<std::string> seen; // names already queued, of every kind
     unsigned generation = 0;              // of Resources: another content folder forgets them
     int filesRead = 0;
@@ -52,7 +63,32 @@ void QueueStrings(const Json& p_json) {
 
 bool PictureExists(const std::string& p_name) {
     std::error_code error;
-    return std::filesystem::is_regular_file(Texture::ArtFolder() + "/" + p_name + ".png", error);
+    return std::filesystem::is_regular_file(Texture::PicturePath(p_name), error);
+}
+
+// Decoded off the game's thread; a later step uploads it.
+void QueuePicture(const std::string& p_name) {
+    if (PictureExists(p_name))
+        TextureDecoder::Queue(p_name);
+}
+
+// A picture decoded on the worker, handed to the renderer here, and its sprite made as the scene
+// will ask for it.
+void Upload(const std::shared_ptr<Texture>& p_texture) {
+    p_texture->Handle();
+    Sprite::Find(p_texture->name);
+}
+
+void WaitForPictures(const std::string& p_material) {
+    WaitingMaterial waiting{p_material, {}};
+    const Json& json = Resources::LoadJson("materials/" + p_material + ".json");
+    if (auto textures = json.find("textures"); textures != json.end() && textures->is_object())
+        for (const auto& picture : *textures)
+            if (picture.is_string())
+                waiting.pictures.push_back(picture.get<std::string>());
+    for (const auto& picture : waiting.pictures)
+        QueuePicture(picture);
+    S().materials.push_back(std::move(waiting));
 }
 
 // True when a file was read.
@@ -76,11 +112,7 @@ bool Read(const Item& p_item) {
             S().queue.push_front({Kind::Template, name});
         }
         if (PictureExists(name)) {
-            if (auto sprite = Sprite::Find(name); sprite && sprite->texture) {
-                sprite->texture->Handle();
-                sprite->texture->alphaRects();
-                sprite->texture->isOpaque();
-            }
+            QueuePicture(name);
             read = true;
         }
         if (Resources::Exists(Resources::AssetFile(name))) {
@@ -89,11 +121,9 @@ bool Read(const Item& p_item) {
             Resources::LoadAsset(name, nullptr, false);
             read = true;
         }
-        if (const std::string file = "materials/" + name + ".json"; Resources::Exists(file)) {
-            // The pictures a material names are read ahead too (a parallax layer's picture is
-            // named only by its material).
-            QueueStrings(Resources::LoadJson(file));
-            Material::Load(name);
+        if (Resources::Exists("materials/" + name + ".json")) {
+            // A parallax layer's picture is named only by its material.
+            WaitForPictures(name);
             read = true;
         }
         return read;
@@ -102,21 +132,61 @@ bool Read(const Item& p_item) {
     return false;
 }
 
-bool StepOnce() {
-    Item item = std::move(S().queue.front());
-    S().queue.pop_front();
+// Runs one read; broken content stops only the read of that name.
+template <class Reading> void Guarded(const std::string& p_name, Reading p_read) {
     try {
-        if (Read(item)) {
+        if (p_read())
             ++S().filesRead;
-            return true;
-        }
     } catch (const ContentError&) {
         // Broken content is the scene load's to report, with its file and path; reading ahead
         // just stops following this name.
     } catch (const std::exception& e) {
-        Log::Warning("Reading ahead \"" + item.name + "\": " + e.what());
+        Log::Warning("Reading ahead \"" + p_name + "\": " + e.what());
+    }
+}
+
+void StepOnce() {
+    Item item = std::move(S().queue.front());
+    S().queue.pop_front();
+    Guarded(item.name, [&] { return Read(item); });
+}
+
+// Makes one material whose pictures are all in, or drops one whose picture is missing or broken
+// (its load reports it); false when each still waits for the worker.
+bool MaterialStep() {
+    auto& materials = S().materials;
+    for (auto waiting = materials.begin(); waiting != materials.end(); ++waiting) {
+        const auto& pictures = waiting->pictures;
+        const bool ready = std::all_of(pictures.begin(), pictures.end(), [](const auto& p_name) {
+            return Texture::IsCached(p_name) && Texture::Load(p_name);
+        });
+        const bool lost = std::any_of(pictures.begin(), pictures.end(), [](const auto& p_name) {
+            return !TextureDecoder::Has(p_name) &&
+                   !(Texture::IsCached(p_name) && Texture::Load(p_name));
+        });
+        if (!ready && !lost)
+            continue;
+        const std::string name = std::move(waiting->name);
+        materials.erase(waiting);
+        if (ready)
+            Guarded(name, [&] { return Material::Load(name) != nullptr; });
+        return true;
     }
     return false;
+}
+
+// One piece of reading ahead; false when nothing is left to do before the worker finishes more.
+bool StepAny() {
+    if (auto texture = TextureDecoder::Take()) {
+        Upload(texture);
+        return true;
+    }
+    if (MaterialStep())
+        return true;
+    if (S().queue.empty())
+        return false;
+    StepOnce();
+    return true;
 }
 
 } // namespace
@@ -134,27 +204,41 @@ void ScenePreload::Begin(const std::string& p_sceneName) {
 void ScenePreload::Step() {
     // A few milliseconds a frame: the splash and the fade draw little, so their frames stay far
     // under the frame's time. Only when files are read changes with the machine, never what.
+    // Pictures the worker has finished go first, so few wait decoded in memory.
     constexpr auto Budget = std::chrono::microseconds(5000);
     const auto start = std::chrono::steady_clock::now();
-    while (!S().queue.empty() && std::chrono::steady_clock::now() - start < Budget)
-        StepOnce();
+    while (std::chrono::steady_clock::now() - start < Budget && StepAny()) {
+    }
 }
 
 void ScenePreload::Finish() {
-    while (!S().queue.empty())
-        StepOnce();
+    for (;;) {
+        while (StepAny()) {
+        }
+        if (!TextureDecoder::Busy())
+            break;
+        TextureDecoder::Wait();
+    }
 }
 
 void ScenePreload::Cancel() {
+    // Pictures the worker has in hand stay: the scene load takes them as it asks for them.
     S().queue.clear();
+    S().materials.clear();
+    TextureDecoder::Cancel();
 }
 
 bool ScenePreload::Busy() {
-    return !S().queue.empty();
+    return !S().queue.empty() || !S().materials.empty() || TextureDecoder::Busy();
 }
 
 int ScenePreload::FilesRead() {
     return S().filesRead;
+}
+
+// A new session reads its own scenes ahead.
+ENGINE_SESSION_RESET(ScenePreload) {
+    ScenePreload::Cancel();
 }
 
 } // namespace Tavvik

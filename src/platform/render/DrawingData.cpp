@@ -1,6 +1,8 @@
 #include "platform/render/DrawingData.h"
 
 #include <filesystem>
+#include <string>
+#include <unordered_set>
 
 namespace Engine {
 
@@ -20,8 +22,17 @@ const std::string& NameOrFail(const Json& j, LoadContext& c, const char* p_what)
 }
 
 bool PictureExists(const std::string& p_name) {
+    // Found pictures are remembered: every copy of a template names its pictures again, and
+    // asking the file system each time cost pools and spawns a system call a sprite.
+    static std::unordered_set<std::string> found;
+    std::string path = Texture::ArtFolder() + "/" + p_name + ".png";
+    if (found.count(path))
+        return true;
     std::error_code error;
-    return std::filesystem::is_regular_file(Texture::ArtFolder() + "/" + p_name + ".png", error);
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    found.insert(std::move(path));
+    return true;
 }
 
 } // namespace

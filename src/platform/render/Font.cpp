@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "platform/data/ContentCache.h"
 #include "platform/runtime/Log.h"
@@ -96,9 +95,10 @@ TTF_Font* Font::AtSize(int p_pixels) {
         return nullptr;
     if (!_fileRead) {
         _fileRead = true;
-        std::ifstream in(path, std::ios::binary);
-        _file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+        _file.resize(size > 0 ? size_t(size) : 0);
+        if (size <= 0 || !in.seekg(0) || !in.read(_file.data(), size))
             _file.clear();
     }
     TTF_Font* face = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/data/ContentCache.h"
 #include "platform/data/Resources.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/TextureDecoder.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -125,8 +126,11 @@ std::shared_ptr<Texture> Texture::Load(const std::string& p_name) {
     if (!IsSafeContentName(p_name)) {
         Log::Warning("The picture name \"" + p_name + "\" leaves the art folder");
     } else {
-        std::string path = ArtFolder() + "/" + p_name + ".png";
-        if (std::filesystem::exists(path))
+        std::string path = PicturePath(p_name);
+        // Read ahead already (or being read now: waited for), or read here.
+        if (auto decoded = TextureDecoder::Claim(p_name, path); decoded && decoded->pixels)
+            texture = FromDecoded(std::move(*decoded), p_name);
+        else if (std::filesystem::exists(path))
             texture = FromFile(path);
         else
             Log::Warning("No picture named \"" + p_name + "\" (" + path + ")");
@@ -134,6 +138,48 @@ std::shared_ptr<Texture> Texture::Load(const std::string& p_name) {
             texture->name = p_name;
     }
     cache.emplace(p_name, texture); // a missing picture is reported once
+    return texture;
+}
+
+bool Texture::IsCached(const std::string& p_name) {
+    return NameCache().count(p_name) > 0;
+}
+
+std::shared_ptr<Texture> Texture::Adopt(const std::string& p_name, Decoded&& p_decoded) {
+    auto& cache = NameCache();
+    if (auto found = cache.find(p_name); found != cache.end())
+        return found->second;
+    auto texture = FromDecoded(std::move(p_decoded), p_name);
+    cache.emplace(p_name, texture);
+    return texture;
+}
+
+void Texture::FreeSurface::operator()(SDL_Surface* p_surface) const {
+    SDL_FreeSurface(p_surface);
+}
+
+Texture::Decoded Texture::Decode(const std::string& p_path) {
+    Decoded decoded;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(p_path, error))
+        return decoded;
+    decoded.pixels.reset(ToRGBA(IMG_Load(p_path.c_str())));
+    if (decoded.pixels) {
+        decoded.opaque = OpaquePixels(decoded.pixels.get());
+        decoded.alphaRects = SplitAlpha(decoded.pixels.get());
+    }
+    return decoded;
+}
+
+std::shared_ptr<Texture> Texture::FromDecoded(Decoded&& p_decoded, const std::string& p_name) {
+    auto texture = FromSurface(p_decoded.pixels.release());
+    if (!texture)
+        return nullptr;
+    texture->name = p_name;
+    texture->_opaque = p_decoded.opaque ? 1 : 0;
+    texture->_split = p_decoded.alphaRects ? 1 : 0;
+    if (p_decoded.alphaRects)
+        texture->_alphaRects = std::move(*p_decoded.alphaRects);
     return texture;
 }
 
@@ -150,6 +196,8 @@ std::shared_ptr<Texture> Texture::White() {
 
 void Texture::ClearCache() {
     NameCache().clear();
+    // Pictures being read ahead may be of files that are about to change.
+    TextureDecoder::Forget();
 }
 
 void Texture::SetArtFolder(const std::string& p_folder) {
@@ -161,6 +209,10 @@ std::string Texture::ArtFolder() {
     if (!ArtFolderOverride().empty())
         return ArtFolderOverride();
     return (Resources::GeneratedRoot() / "art").string();
+}
+
+std::string Texture::PicturePath(const std::string& p_name) {
+    return ArtFolder() + "/" + p_name + ".png";
 }
 
 void Texture::SetFilterMode(FilterMode p_mode) {
@@ -221,23 +273,20 @@ SDL_Texture* Texture::WhiteHandle() {
 }
 
 bool Texture::isOpaque() const {
-    if (_opaque < 0) {
-        _opaque = 0;
-        if (_pixels) {
-            bool opaque = true;
-            for (int y = 0; y < _height && opaque; ++y) {
-                const auto* row = static_cast<const std::uint8_t*>(_pixels->pixels) +
-                                  static_cast<std::ptrdiff_t>(y) * _pixels->pitch;
-                for (int x = 0; x < _width; ++x)
-                    if (row[x * 4 + 3] != 255) {
-                        opaque = false;
-                        break;
-                    }
-            }
-            _opaque = opaque ? 1 : 0;
-        }
-    }
+    if (_opaque < 0)
+        _opaque = _pixels && OpaquePixels(_pixels) ? 1 : 0;
     return _opaque == 1;
+}
+
+bool Texture::OpaquePixels(const SDL_Surface* p_pixels) {
+    for (int y = 0; y < p_pixels->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(p_pixels->pixels) +
+                          static_cast<std::ptrdiff_t>(y) * p_pixels->pitch;
+        for (int x = 0; x < p_pixels->w; ++x)
+            if (row[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
 }
 
 namespace {
@@ -251,7 +300,8 @@ enum CellKind : std::uint8_t { Empty, Opaque, Mixed, Taken };
 // covered by one rectangle per band of columns and run of rows, which may take in clear cells (a
 // clear texel blended changes nothing). No two rectangles overlap: a tinted, translucent or
 // additive picture would show the overlap.
-void Texture::SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny, int p_cell) const {
+void Texture::SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny, int p_cell,
+                         int p_width, int p_height, std::vector<AlphaRect>& p_rects) {
     // Only large opaque parts pay for their own edges; bands of four cells keep the blended
     // pieces few and wide (measured on the game's backdrops).
     constexpr int MaxOpaqueRects = 16;
@@ -259,8 +309,8 @@ void Texture::SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny,
     constexpr int Band = 4;
     auto at = [&](int x, int y) -> std::uint8_t& { return p_cells[size_t(y) * p_nx + x]; };
     auto texels = [&](int x0, int y0, int x1, int y1, bool opaque) {
-        return AlphaRect{x0 * p_cell, y0 * p_cell, std::min(x1 * p_cell, _width),
-                         std::min(y1 * p_cell, _height), opaque};
+        return AlphaRect{x0 * p_cell, y0 * p_cell, std::min(x1 * p_cell, p_width),
+                         std::min(y1 * p_cell, p_height), opaque};
     };
     std::vector<int> heights(size_t(p_nx) + 1), stack;
     for (int round = 0; round < MaxOpaqueRects; ++round) {
@@ -293,14 +343,14 @@ void Texture::SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny,
         for (int y = by0; y < by1; ++y)
             for (int x = bx0; x < bx1; ++x)
                 at(x, y) = Taken;
-        _alphaRects.push_back(texels(bx0, by0, bx1, by1, true));
+        p_rects.push_back(texels(bx0, by0, bx1, by1, true));
     }
     for (int x0 = 0; x0 < p_nx; x0 += Band) {
         const int x1 = std::min(x0 + Band, p_nx);
         int lo = p_nx, hi = -1, top = 0;
         auto close = [&](int p_y) {
             if (hi >= 0)
-                _alphaRects.push_back(texels(lo, top, hi + 1, p_y, false));
+                p_rects.push_back(texels(lo, top, hi + 1, p_y, false));
             lo = p_nx;
             hi = -1;
         };
@@ -328,7 +378,7 @@ void Texture::SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny,
                     int last = end - 1;
                     while (at(last, y) != Mixed && at(last, y) != Opaque)
                         --last;
-                    _alphaRects.push_back(texels(x, y, last + 1, y + 1, false));
+                    p_rects.push_back(texels(x, y, last + 1, y + 1, false));
                     x = end;
                 }
                 top = y + 1;
@@ -344,54 +394,57 @@ void Texture::SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny,
 }
 
 const std::vector<Texture::AlphaRect>* Texture::alphaRects() const {
+    if (_split < 0) {
+        auto rects = _pixels ? SplitAlpha(_pixels) : std::nullopt;
+        _split = rects ? 1 : 0;
+        _alphaRects = rects ? std::move(*rects) : std::vector<AlphaRect>();
+    }
+    return _split == 1 ? &_alphaRects : nullptr;
+}
+
+std::optional<std::vector<Texture::AlphaRect>> Texture::SplitAlpha(const SDL_Surface* p_pixels) {
     // Cells of this many texels a side: small enough to follow a silhouette, large enough that
     // the extra triangles cost less than the fill they save.
     constexpr int Cell = 16;
     constexpr int MinArea = 64 * 64;
-    if (_split < 0) {
-        _split = 0;
-        _alphaRects.clear();
-        if (_pixels && _width * _height >= MinArea) {
-            const int nx = (_width + Cell - 1) / Cell, ny = (_height + Cell - 1) / Cell;
-            std::vector<std::uint8_t> cells(size_t(nx) * ny);
-            bool anyEmpty = false, anyOpaque = false, anyMixed = false;
-            for (int cy = 0; cy < ny; ++cy)
-                for (int cx = 0; cx < nx; ++cx) {
-                    // One texel more on each side: bilinear filtering reads it at the cell's edge.
-                    const int x0 = std::max(cx * Cell - 1, 0),
-                              x1 = std::min((cx + 1) * Cell + 1, _width);
-                    const int y0 = std::max(cy * Cell - 1, 0),
-                              y1 = std::min((cy + 1) * Cell + 1, _height);
-                    bool empty = true, opaque = true;
-                    for (int y = y0; y < y1 && (empty || opaque); ++y) {
-                        const auto* row = static_cast<const std::uint8_t*>(_pixels->pixels) +
-                                          static_cast<std::ptrdiff_t>(y) * _pixels->pitch;
-                        for (int x = x0; x < x1; ++x) {
-                            const std::uint8_t a = row[x * 4 + 3];
-                            empty = empty && a == 0;
-                            opaque = opaque && a == 255;
-                        }
-                    }
-                    const std::uint8_t kind = empty ? Empty : opaque ? Opaque : Mixed;
-                    anyEmpty = anyEmpty || empty;
-                    anyOpaque = anyOpaque || opaque;
-                    anyMixed = anyMixed || kind == Mixed;
-                    cells[size_t(cy) * nx + cx] = kind;
+    const int width = p_pixels->w, height = p_pixels->h;
+    if (width * height < MinArea)
+        return std::nullopt;
+    const int nx = (width + Cell - 1) / Cell, ny = (height + Cell - 1) / Cell;
+    std::vector<std::uint8_t> cells(size_t(nx) * ny);
+    bool anyEmpty = false, anyOpaque = false, anyMixed = false;
+    for (int cy = 0; cy < ny; ++cy)
+        for (int cx = 0; cx < nx; ++cx) {
+            // One texel more on each side: bilinear filtering reads it at the cell's edge.
+            const int x0 = std::max(cx * Cell - 1, 0), x1 = std::min((cx + 1) * Cell + 1, width);
+            const int y0 = std::max(cy * Cell - 1, 0), y1 = std::min((cy + 1) * Cell + 1, height);
+            bool empty = true, opaque = true;
+            for (int y = y0; y < y1 && (empty || opaque); ++y) {
+                const auto* row = static_cast<const std::uint8_t*>(p_pixels->pixels) +
+                                  static_cast<std::ptrdiff_t>(y) * p_pixels->pitch;
+                for (int x = x0; x < x1; ++x) {
+                    const std::uint8_t a = row[x * 4 + 3];
+                    empty = empty && a == 0;
+                    opaque = opaque && a == 255;
                 }
-            // All opaque is drawn whole without blending anyway; all mixed gains nothing.
-            if (anyEmpty || (anyOpaque && anyMixed)) {
-                SplitCells(cells, nx, ny, Cell);
-                // Nothing dropped and nothing drawn unblended: the whole picture is as cheap.
-                const bool anyOpaqueRect = std::any_of(_alphaRects.begin(), _alphaRects.end(),
-                                                       [](const AlphaRect& r) { return r.opaque; });
-                if (anyEmpty || anyOpaqueRect)
-                    _split = 1;
-                else
-                    _alphaRects.clear();
             }
+            const std::uint8_t kind = empty ? Empty : opaque ? Opaque : Mixed;
+            anyEmpty = anyEmpty || empty;
+            anyOpaque = anyOpaque || opaque;
+            anyMixed = anyMixed || kind == Mixed;
+            cells[size_t(cy) * nx + cx] = kind;
         }
-    }
-    return _split == 1 ? &_alphaRects : nullptr;
+    // All opaque is drawn whole without blending anyway; all mixed gains nothing.
+    if (!anyEmpty && !(anyOpaque && anyMixed))
+        return std::nullopt;
+    std::vector<AlphaRect> rects;
+    SplitCells(cells, nx, ny, Cell, width, height, rects);
+    // Nothing dropped and nothing drawn unblended: the whole picture is as cheap.
+    const bool anyOpaqueRect =
+        std::any_of(rects.begin(), rects.end(), [](const AlphaRect& r) { return r.opaque; });
+    if (!anyEmpty && !anyOpaqueRect)
+        return std::nullopt;
+    return rects;
 }
 
 std::uint32_t Texture::GetPixelRGBA(int p_x, int p_y) const {

@@ -4,6 +4,7 @@
 // copies can be rebuilt after the renderer is recreated.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     // Where sprite pictures are found: <generated>/art of Resources unless set ("" = default).
     static void SetArtFolder(const std::string& p_folder);
     static std::string ArtFolder();
+    // Where the picture of a sprite by name is: <art folder>/<name>.png.
+    static std::string PicturePath(const std::string& p_name);
+    // The name's picture (or its absence) is cached: Load will not read it again.
+    static bool IsCached(const std::string& p_name);
 
     virtual ~Texture();
     Texture(const Texture&) = delete;
@@ -67,6 +72,21 @@ public:
     };
     const std::vector<AlphaRect>* alphaRects() const;
 
+    // A PNG decoded to RGBA with what its pixels alone tell worked out: what a picture read ahead
+    // on a worker thread hands to the game's thread. Empty (no pixels) when the file cannot be
+    // read.
+    struct FreeSurface {
+        void operator()(SDL_Surface* p_surface) const;
+    };
+    struct Decoded {
+        std::unique_ptr<SDL_Surface, FreeSurface> pixels;
+        bool opaque = false;
+        std::optional<std::vector<AlphaRect>> alphaRects;
+    };
+    // Reads the file and nothing else that is shared: no log, no cache, no renderer, so any
+    // thread may call it.
+    static Decoded Decode(const std::string& p_path);
+
     // RGBA of one pixel (x from the left, y from the top); for tests and tools.
     std::uint32_t GetPixelRGBA(int p_x, int p_y) const;
     // Replaces the pixels (same size); drawable copies are refreshed.
@@ -89,10 +109,21 @@ protected:
     int _height = 0;
     FilterMode _filter = FilterMode::Bilinear;
     mutable signed char _opaque = -1; // unknown until asked
-    // alphaRects' rectangles from its grid of cells (clear, opaque, mixed).
-    void SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny, int p_cell) const;
-    mutable signed char _split = -1; // alphaRects: unknown, none, made
+    mutable signed char _split = -1;  // alphaRects: unknown, none, made
     mutable std::vector<AlphaRect> _alphaRects;
+
+private:
+    friend class TextureDecoder;
+    // A picture decoded ahead, taken into the name cache as Load would make it (the one cached
+    // already when there is one).
+    static std::shared_ptr<Texture> Adopt(const std::string& p_name, Decoded&& p_decoded);
+    // What isOpaque and alphaRects work out, from RGBA pixels alone.
+    static bool OpaquePixels(const SDL_Surface* p_pixels);
+    static std::optional<std::vector<AlphaRect>> SplitAlpha(const SDL_Surface* p_pixels);
+    // alphaRects' rectangles from its grid of cells (clear, opaque, mixed).
+    static void SplitCells(std::vector<std::uint8_t>& p_cells, int p_nx, int p_ny, int p_cell,
+                           int p_width, int p_height, std::vector<AlphaRect>& p_rects);
+    static std::shared_ptr<Texture> FromDecoded(Decoded&& p_decoded, const std::string& p_name);
 };
 
 // True when a content name stays inside its folder (Resources::IsSafeName).

@@ -202,19 +202,25 @@ void ScreenshotSystem::AskRunView() {
     if (!camera || !_renderTexture || _asked)
         return;
     _asked = true;
-    const unsigned ask = ++_ask;
-    Engine::Ref<ScreenshotSystem> self(this);
-    Engine::Ref<Engine::Camera> drawn(camera);
-    camera->AfterNextFrameDraw([self, drawn, ask] {
-        if (ScreenshotSystem* system = self.Get())
-            system->TakeAsked(ask, drawn.Get());
-    });
+    // One call waits on the camera at a time: a camera that is not drawn for a while (a test
+    // that draws no frames) does not pile them up.
+    if (_hooked.Get() != camera) {
+        _hooked.Reset(camera);
+        Engine::Ref<ScreenshotSystem> self(this);
+        Engine::Ref<Engine::Camera> drawn(camera);
+        camera->AfterNextFrameDraw([self, drawn] {
+            if (ScreenshotSystem* system = self.Get()) {
+                system->_hooked.Reset(nullptr);
+                system->TakeAsked(drawn.Get());
+            }
+        });
+    }
     // Taken after the frame when the frame's drawing did not take it.
-    StartCoroutine(TakeAtEndOfFrame(ask));
+    StartCoroutine(TakeAtEndOfFrame());
 }
 
-void ScreenshotSystem::TakeAsked(unsigned p_ask, Engine::Camera* p_drawn) {
-    if (!_asked || p_ask != _ask)
+void ScreenshotSystem::TakeAsked(Engine::Camera* p_drawn) {
+    if (!_asked)
         return;
     _asked = false;
     if (p_drawn && p_drawn == Engine::Camera::main() && FrameIsTheCapture(*p_drawn))
@@ -223,9 +229,9 @@ void ScreenshotSystem::TakeAsked(unsigned p_ask, Engine::Camera* p_drawn) {
         CaptureRunView();
 }
 
-Engine::Routine ScreenshotSystem::TakeAtEndOfFrame(unsigned p_ask) {
+Engine::Routine ScreenshotSystem::TakeAtEndOfFrame() {
     co_await Engine::EndOfFrame{};
-    TakeAsked(p_ask, nullptr);
+    TakeAsked(nullptr);
 }
 
 void ScreenshotSystem::FillTexture() {

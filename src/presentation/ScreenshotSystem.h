@@ -83,8 +83,9 @@ private:
     // A capture of the run view as this frame draws it: copied from the frame where it can be,
     // drawn again after the frame where not (or when the frame is not drawn).
     void AskRunView();
-    void TakeAsked(unsigned p_ask, Engine::Camera* p_drawn);
-    Engine::Routine TakeAtEndOfFrame(unsigned p_ask);
+    // Takes the waiting capture: from the frame p_drawn just drew, if it can, else drawn again.
+    void TakeAsked(Engine::Camera* p_drawn);
+    Engine::Routine TakeAtEndOfFrame();
     // The main camera's picture of the frame is exactly what a capture draws.
     bool FrameIsTheCapture(const Engine::Camera& p_camera) const;
     // The square a capture keeps, from the flock as p_camera sees it (capture pixels).
@@ -108,9 +109,9 @@ private:
     Engine::Rect _rect;
     bool _dirty = false;
     bool _captured = false;
-    bool _pixelsNewer = false; // _pixels hold a capture _texture does not show yet
-    bool _asked = false;       // a capture of this frame's drawing is waiting
-    unsigned _ask = 0;         // which ask is waiting
+    bool _pixelsNewer = false;           // _pixels hold a capture _texture does not show yet
+    bool _asked = false;                 // a capture of this frame's drawing is waiting
+    Engine::Ref<Engine::Camera> _hooked; // the camera that calls back after its next drawing
     float _timer = 0.f;
     int _framesBeforeWarm = 2; // then the capture's surface is made, on the title
     int _composing = 0;

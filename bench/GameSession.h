@@ -1,7 +1,8 @@
 #pragma once
-// The game as `tavvik --headless --bot` runs it: offscreen drawing at 540x960, silent audio, the
-// input system, the autopilot, and the first scene of the build, with its save in a folder of
-// its own. Benchmarks drive its frames; what the game logs is written out when the session ends.
+// The game as `tavvik --headless --bot` runs it: offscreen drawing at 540x960 (or another frame
+// size), silent audio, the input system, the autopilot, and the first scene of the build, with its
+// save in a folder of its own. Benchmarks drive its frames; what the game logs is written out when
+// the session ends.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,7 @@
 
 class GameSession {
 public:
-    explicit GameSession(unsigned p_seed = 1) {
+    explicit GameSession(unsigned p_seed = 1, int p_width = 540, int p_height = 960) {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         Engine::Application::isHeadless = true;
@@ -36,7 +37,7 @@ public:
         Engine::AudioDevice::OpenSilent();
         _runtime.AddSystem(Engine::Input::system());
         Tavvik::Bot::Install();
-        ok = Engine::Graphics::Init(true, 540, 960);
+        ok = Engine::Graphics::Init(true, p_width, p_height);
         if (!ok)
             return;
         Engine::Graphics::WarmUp();

@@ -12,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Application.h"
@@ -42,6 +43,12 @@ std::vector<std::uint8_t> PixelsOf(const Engine::Texture& p_texture) {
             out[3] = std::uint8_t(p);
         }
     return rgba;
+}
+
+// Pictures for the preview and for sharing have no transparency.
+void MakeOpaque(std::vector<std::uint8_t>& p_rgba) {
+    for (size_t i = 3; i < p_rgba.size(); i += 4)
+        p_rgba[i] = 255;
 }
 } // namespace
 
@@ -78,6 +85,7 @@ std::shared_ptr<Engine::Sprite> ScreenshotSystem::GetSprite() {
     ScreenshotSystem* self = _instance.Get();
     if (!self || !self->_captured)
         return nullptr;
+    self->FillTexture();
     if (self->_dirty) {
         self->_dirty = false;
         self->_sprite = Engine::Sprite::Create(self->_texture, self->_rect, {0.f, 0.f});
@@ -127,40 +135,105 @@ bool ScreenshotSystem::ReadSquare(Engine::Vector2 p_origin, Engine::Texture& p_t
     if (!_renderTexture ||
         !_renderTexture->ReadPixels(square, int(block.x), int(block.y), _side, _side))
         return false;
-    for (size_t i = 3; i < square.size(); i += 4)
-        square[i] = 255; // the picture has no transparency
+    MakeOpaque(square);
     p_texture.SetPixels(square.data());
     return true;
+}
+
+Engine::Vector2 ScreenshotSystem::RunViewOrigin(const Engine::Camera& p_camera) const {
+    Engine::Vector3 point = p_camera.WorldToScreenPoint(GameplayController::PlayerPosition());
+    if (Engine::Screen::height() > TallScreen) {
+        point.x /= 2.f;
+        point.y /= 2.f;
+    }
+    return CaptureOrigin(_width, _height, {point.x, point.y});
+}
+
+void ScreenshotSystem::KeepSquare(Engine::RenderTexture& p_from, Engine::Vector2 p_origin) {
+    const Engine::Rect block = SquareInTarget(p_origin);
+    if (!p_from.ReadPixels(_pixels, int(block.x), int(block.y), _side, _side))
+        return;
+    _pixelsNewer = true;
+    _dirty = true;
+    _captured = true;
 }
 
 void ScreenshotSystem::CaptureRunView() {
     Engine::Camera* camera = Engine::Camera::main();
     if (!camera || !_renderTexture)
         return;
+    // The flock as the screen shows it, before the camera turns to the capture's target.
+    const Engine::Vector2 origin = RunViewOrigin(*camera);
     const Engine::LayerMask mask = camera->cullingMask;
-    Engine::Vector3 point = camera->WorldToScreenPoint(GameplayController::PlayerPosition());
-    if (Engine::Screen::height() > TallScreen) {
-        point.x /= 2.f;
-        point.y /= 2.f;
-    }
     const int ui = Engine::Layers::NameToLayer("UI");
     if (ui >= 0)
         camera->cullingMask = Engine::LayerMask{mask.value & ~(1 << ui)};
     const std::shared_ptr<Engine::RenderTexture> previous = camera->targetTexture;
     camera->targetTexture = _renderTexture;
-    // Only the square that is kept is drawn: a capture during the run then costs a good deal
-    // less than a whole frame.
-    const Engine::Vector2 origin = CaptureOrigin(_width, _height, {point.x, point.y});
+    // Only the square that is kept is drawn.
     const Engine::Rect scissor = camera->scissor;
     camera->scissor = SquareInTarget(origin);
     camera->Render();
     camera->scissor = scissor;
-    if (ReadSquare(origin, *_texture)) {
-        _dirty = true;
-        _captured = true;
-    }
+    KeepSquare(*_renderTexture, origin);
     camera->cullingMask = mask;
     camera->targetTexture = previous;
+}
+
+bool ScreenshotSystem::FrameIsTheCapture(const Engine::Camera& p_camera) const {
+    const Engine::RenderTexture* frame = Engine::Graphics::frame();
+    // The same target size (so the same view), the whole of it cleared or covered, nothing
+    // over the picture, and nothing the capture leaves out.
+    if (!frame || p_camera.targetTexture || frame->width() != _width ||
+        frame->height() != _height || p_camera.clearFlags != Engine::CameraClearFlags::SolidColor ||
+        p_camera.scissor.width > 0.f || p_camera.hasImageEffect())
+        return false;
+    const int ui = Engine::Layers::NameToLayer("UI");
+    if (ui < 0 || !p_camera.cullingMask.Contains(ui))
+        return true;
+    for (const Engine::Renderer* r : Engine::Renderer::all())
+        if (r->gameObject()->layer == ui)
+            return false;
+    return true;
+}
+
+void ScreenshotSystem::AskRunView() {
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera || !_renderTexture || _asked)
+        return;
+    _asked = true;
+    const unsigned ask = ++_ask;
+    Engine::Ref<ScreenshotSystem> self(this);
+    Engine::Ref<Engine::Camera> drawn(camera);
+    camera->AfterNextFrameDraw([self, drawn, ask] {
+        if (ScreenshotSystem* system = self.Get())
+            system->TakeAsked(ask, drawn.Get());
+    });
+    // Taken after the frame when the frame's drawing did not take it.
+    StartCoroutine(TakeAtEndOfFrame(ask));
+}
+
+void ScreenshotSystem::TakeAsked(unsigned p_ask, Engine::Camera* p_drawn) {
+    if (!_asked || p_ask != _ask)
+        return;
+    _asked = false;
+    if (p_drawn && p_drawn == Engine::Camera::main() && FrameIsTheCapture(*p_drawn))
+        KeepSquare(*Engine::Graphics::frame(), RunViewOrigin(*p_drawn));
+    else
+        CaptureRunView();
+}
+
+Engine::Routine ScreenshotSystem::TakeAtEndOfFrame(unsigned p_ask) {
+    co_await Engine::EndOfFrame{};
+    TakeAsked(p_ask, nullptr);
+}
+
+void ScreenshotSystem::FillTexture() {
+    if (!_pixelsNewer || !_texture)
+        return;
+    MakeOpaque(_pixels);
+    _texture->SetPixels(_pixels.data());
+    _pixelsNewer = false;
 }
 
 void ScreenshotSystem::HandleEvent(const StartGameEvent& p_event) {
@@ -168,7 +241,7 @@ void ScreenshotSystem::HandleEvent(const StartGameEvent& p_event) {
         return;
     _timer = 0.f;
     _dirty = false;
-    CaptureRunView();
+    AskRunView();
 }
 
 void ScreenshotSystem::LateUpdate() {
@@ -182,7 +255,7 @@ void ScreenshotSystem::LateUpdate() {
     _timer += Engine::Time::deltaTime;
     if (_timer > m_frequency) {
         _timer = 0.f;
-        CaptureRunView();
+        AskRunView();
     }
 }
 
@@ -202,6 +275,7 @@ bool ScreenshotSystem::WriteRunView() {
     ScreenshotSystem* self = _instance.Get();
     if (!self || !self->_captured)
         return false;
+    self->FillTexture();
     return WritePng(*self->_texture, FilePath());
 }
 

@@ -5,9 +5,15 @@
 //
 // Captures are squares as wide as the narrower side of the screen, kept inside the picture on
 // every window shape. Screens taller than 2000 pixels are captured at half size.
+//
+// A run's captures are cheap: where the main camera's picture of the frame is the capture's (same
+// size, nothing on the UI layer), the square is read from the frame right after that camera
+// draws, before the interface goes over it; elsewhere the camera draws the square again. Either
+// way its pixels go into the preview's texture only when the preview or a share asks for them.
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Events.h"
 #include "platform/data/Data.h"
@@ -16,6 +22,7 @@
 #include "platform/runtime/Coroutine.h"
 
 namespace Engine {
+class Camera;
 class RenderTexture;
 class Sprite;
 class Texture;
@@ -71,7 +78,20 @@ public:
     static void Reflect(Engine::TypeBuilder<ScreenshotSystem>& p_type);
 
 private:
+    // Draws the run view again and keeps its square: a capture now, whatever the frame shows.
     void CaptureRunView();
+    // A capture of the run view as this frame draws it: copied from the frame where it can be,
+    // drawn again after the frame where not (or when the frame is not drawn).
+    void AskRunView();
+    void TakeAsked(unsigned p_ask, Engine::Camera* p_drawn);
+    Engine::Routine TakeAtEndOfFrame(unsigned p_ask);
+    // The main camera's picture of the frame is exactly what a capture draws.
+    bool FrameIsTheCapture(const Engine::Camera& p_camera) const;
+    // The square a capture keeps, from the flock as p_camera sees it (capture pixels).
+    Engine::Vector2 RunViewOrigin(const Engine::Camera& p_camera) const;
+    void KeepSquare(Engine::RenderTexture& p_from, Engine::Vector2 p_origin);
+    // Puts the last capture's pixels into _texture, if they are newer.
+    void FillTexture();
     Engine::Routine Compose(Engine::Ref<Engine::GameObject> p_composition, Done p_done);
     // The square at p_origin (from the bottom left) in the render target's pixels (from the top
     // left).
@@ -82,11 +102,15 @@ private:
 
     std::shared_ptr<Engine::RenderTexture> _renderTexture;
     std::shared_ptr<Engine::Texture> _texture;
+    std::vector<std::uint8_t> _pixels; // the last capture, read and not yet in _texture
     std::shared_ptr<Engine::Texture> _textureShare;
     std::shared_ptr<Engine::Sprite> _sprite;
     Engine::Rect _rect;
     bool _dirty = false;
     bool _captured = false;
+    bool _pixelsNewer = false; // _pixels hold a capture _texture does not show yet
+    bool _asked = false;       // a capture of this frame's drawing is waiting
+    unsigned _ask = 0;         // which ask is waiting
     float _timer = 0.f;
     int _framesBeforeWarm = 2; // then the capture's surface is made, on the title
     int _composing = 0;

@@ -38,8 +38,26 @@ bool InLayers(const GameObject& p_object, LayerMask p_mask) {
 } // namespace
 
 void DrawAllCameras() {
-    for (Camera* camera : Camera::allCameras())
+    for (Camera* camera : Camera::allCameras()) {
         camera->Render();
+        if (camera->_afterFrameDraw.empty())
+            continue;
+        std::vector<std::function<void()>> calls;
+        calls.swap(camera->_afterFrameDraw);
+        for (const auto& call : calls)
+            call();
+    }
+}
+
+bool Camera::hasImageEffect() const {
+    for (const auto& c : gameObject()->components())
+        if (dynamic_cast<ImageEffect*>(c.get()) && c->enabled())
+            return true;
+    return false;
+}
+
+void Camera::AfterNextFrameDraw(std::function<void()> p_then) {
+    _afterFrameDraw.push_back(std::move(p_then));
 }
 
 Camera* Camera::main() {

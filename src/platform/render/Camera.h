@@ -2,6 +2,7 @@
 // An orthographic camera: draws the renderers of the layers it sees, in depth order among cameras,
 // into the frame or its target texture. Screen points are pixels of the camera's target with the
 // origin at the bottom left (Input::mousePosition uses the same); z is the distance along the view.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
     // Draws now into the target (cameras draw themselves every frame; this is for snapshots).
     void Render();
     View view() const;
+    // An enabled image effect works over this camera's picture.
+    bool hasImageEffect() const;
+    // p_then runs once, right after this camera next draws its picture in the frame's drawing,
+    // before the cameras above it and the user interface: a snapshot of what it alone shows can
+    // copy that instead of drawing the scene again.
+    void AfterNextFrameDraw(std::function<void()> p_then);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -73,6 +80,9 @@ private:
     RenderTexture* target() const;
     void DrawScene(RenderTexture& p_target, Rect p_pixelRect);
     Enlisted<Camera> _enlisted;
+    std::vector<std::function<void()>> _afterFrameDraw;
+
+    friend void DrawAllCameras();
 };
 
 // Draws every camera in depth order into the current frame (Graphics::RenderFrame calls it).

@@ -1,6 +1,7 @@
 #include "platform/render/TextureDecoder.h"
 
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_thread.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -141,6 +142,13 @@ private:
     static const std::string& NameOf(const Finished& p_item) { return p_item.job.name; }
 
     void Run() {
+        DecodeUntilStopped();
+        // SDL keeps an error text for each thread that had one (a broken picture's); a thread
+        // SDL did not start frees it itself.
+        SDL_TLSCleanup();
+    }
+
+    void DecodeUntilStopped() {
         std::unique_lock lock(_mutex);
         for (;;) {
             _wake.wait(lock, [&] { return _stopping || !_queued.empty(); });

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
-#include <filesystem>
 #include <unordered_set>
 #include <vector>
 
@@ -61,14 +60,9 @@ void QueueStrings(const Json& p_json) {
     }
 }
 
-bool PictureExists(const std::string& p_name) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(Texture::PicturePath(p_name), error);
-}
-
 // Decoded off the game's thread; a later step uploads it.
 void QueuePicture(const std::string& p_name) {
-    if (PictureExists(p_name))
+    if (Texture::PictureExists(p_name))
         TextureDecoder::Queue(p_name);
 }
 
@@ -111,7 +105,7 @@ bool Read(const Item& p_item) {
             // Read on a later step: a template is one file.
             S().queue.push_front({Kind::Template, name});
         }
-        if (PictureExists(name)) {
+        if (Texture::PictureExists(name)) {
             QueuePicture(name);
             read = true;
         }

@@ -1,9 +1,5 @@
 #include "platform/render/DrawingData.h"
 
-#include <filesystem>
-#include <string>
-#include <unordered_set>
-
 namespace Engine {
 
 namespace {
@@ -19,20 +15,6 @@ const std::string& NameOrFail(const Json& j, LoadContext& c, const char* p_what)
     if (!IsSafeContentName(name))
         c.Fail(std::string("expected the name of ") + p_what + " inside the content folder");
     return name;
-}
-
-bool PictureExists(const std::string& p_name) {
-    // Found pictures are remembered: every copy of a template names its pictures again, and
-    // asking the file system each time cost pools and spawns a system call a sprite.
-    static std::unordered_set<std::string> found;
-    std::string path = Texture::ArtFolder() + "/" + p_name + ".png";
-    if (found.count(path))
-        return true;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    found.insert(std::move(path));
-    return true;
 }
 
 } // namespace
@@ -57,7 +39,7 @@ void DataKind<std::shared_ptr<Sprite>>::Read(const Json& j, std::shared_ptr<Spri
         return;
     }
     const std::string& name = NameOrFail(j, c, "a sprite");
-    if (!PictureExists(name))
+    if (!Texture::PictureExists(name))
         c.Fail("expected the name of a sprite; there is no picture \"" + name + "\" in " +
                Texture::ArtFolder());
     v = Sprite::Find(name);
@@ -72,7 +54,7 @@ void DataKind<std::shared_ptr<Texture>>::Read(const Json& j, std::shared_ptr<Tex
         return;
     }
     const std::string& name = NameOrFail(j, c, "a texture");
-    if (!PictureExists(name))
+    if (!Texture::PictureExists(name))
         c.Fail("expected the name of a texture; there is no picture \"" + name + "\" in " +
                Texture::ArtFolder());
     v = Texture::Load(name);

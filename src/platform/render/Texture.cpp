@@ -215,6 +215,18 @@ std::string Texture::PicturePath(const std::string& p_name) {
     return ArtFolder() + "/" + p_name + ".png";
 }
 
+bool Texture::PictureExists(const std::string& p_name) {
+    static std::unordered_set<std::string> found;
+    std::string path = PicturePath(p_name);
+    if (found.count(path))
+        return true;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    found.insert(std::move(path));
+    return true;
+}
+
 void Texture::SetFilterMode(FilterMode p_mode) {
     _filter = p_mode;
     for (SDL_Texture* handle : {_texture, _grey, _white})

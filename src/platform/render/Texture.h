@@ -36,6 +36,9 @@ public:
     static std::string ArtFolder();
     // Where the picture of a sprite by name is: <art folder>/<name>.png.
     static std::string PicturePath(const std::string& p_name);
+    // Whether the art folder has that picture. Pictures found once are remembered (every copy of
+    // a template names its pictures again); a missing one is looked for each time.
+    static bool PictureExists(const std::string& p_name);
     // The name's picture (or its absence) is cached: Load will not read it again.
     static bool IsCached(const std::string& p_name);
 

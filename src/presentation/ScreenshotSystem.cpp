@@ -71,8 +71,6 @@ void ScreenshotSystem::Start() {
     _side = std::min(_width, _height);
     _rect = {0, 0, float(_side), float(_side)};
     _renderTexture = Engine::RenderTexture::Create(_width, _height);
-    _texture = Engine::Texture::FromPixels(_side, _side, nullptr);
-    _textureShare = Engine::Texture::FromPixels(_side, _side, nullptr);
     NotificationSystem::Subscribe(this);
 }
 
@@ -86,6 +84,8 @@ std::shared_ptr<Engine::Sprite> ScreenshotSystem::GetSprite() {
     if (!self || !self->_captured)
         return nullptr;
     self->FillTexture();
+    if (!self->_texture)
+        return nullptr;
     if (self->_dirty) {
         self->_dirty = false;
         self->_sprite = Engine::Sprite::Create(self->_texture, self->_rect, {0.f, 0.f});
@@ -234,11 +234,20 @@ Engine::Routine ScreenshotSystem::TakeAtEndOfFrame() {
     TakeAsked(nullptr);
 }
 
+Engine::Texture* ScreenshotSystem::Picture(std::shared_ptr<Engine::Texture>& p_texture) const {
+    if (!p_texture)
+        p_texture = Engine::Texture::FromPixels(_side, _side, nullptr);
+    return p_texture.get();
+}
+
 void ScreenshotSystem::FillTexture() {
-    if (!_pixelsNewer || !_texture)
+    if (!_pixelsNewer)
+        return;
+    Engine::Texture* texture = Picture(_texture);
+    if (!texture)
         return;
     MakeOpaque(_pixels);
-    _texture->SetPixels(_pixels.data());
+    texture->SetPixels(_pixels.data());
     _pixelsNewer = false;
 }
 
@@ -282,7 +291,7 @@ bool ScreenshotSystem::WriteRunView() {
     if (!self || !self->_captured)
         return false;
     self->FillTexture();
-    return WritePng(*self->_texture, FilePath());
+    return self->_texture && WritePng(*self->_texture, FilePath());
 }
 
 std::string ScreenshotSystem::ShareText(const std::string& p_key, const std::string& p_value) {
@@ -332,8 +341,9 @@ Engine::Routine ScreenshotSystem::Compose(Engine::Ref<Engine::GameObject> p_comp
     if (camera) {
         camera->targetTexture = _renderTexture;
         camera->Render();
-        if (ReadSquare(CompositionOrigin(_width, _height), *_textureShare))
-            written = WritePng(*_textureShare, FilePath());
+        Engine::Texture* share = Picture(_textureShare);
+        if (share && ReadSquare(CompositionOrigin(_width, _height), *share))
+            written = WritePng(*share, FilePath());
         camera->targetTexture.reset();
     } else if (composition) {
         Engine::Log::Warning("A share composition without a camera draws no picture");

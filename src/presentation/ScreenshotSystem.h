@@ -91,6 +91,9 @@ private:
     // The square a capture keeps, from the flock as p_camera sees it (capture pixels).
     Engine::Vector2 RunViewOrigin(const Engine::Camera& p_camera) const;
     void KeepSquare(Engine::RenderTexture& p_from, Engine::Vector2 p_origin);
+    // The preview's or the share's texture, made when first needed rather than with the scene
+    // (whose first frame has enough to do); null when it cannot be made.
+    Engine::Texture* Picture(std::shared_ptr<Engine::Texture>& p_texture) const;
     // Puts the last capture's pixels into _texture, if they are newer.
     void FillTexture();
     Engine::Routine Compose(Engine::Ref<Engine::GameObject> p_composition, Done p_done);

@@ -4,13 +4,13 @@
 
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/data/ContentCache.h"
 #include "platform/data/Resources.h"
+#include "platform/runtime/FileBytes.h"
 
 namespace Engine {
 
@@ -100,16 +100,12 @@ std::shared_ptr<AudioClip> AudioClip::FromWavBytes(const std::vector<std::uint8_
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& p_path) {
-    std::ifstream in(p_path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw std::runtime_error(p_path.string() + ": cannot open the sound file");
-    // In one read: a byte at a time costs more than the rest of loading a scene.
-    const std::streamoff size = in.tellg();
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw std::runtime_error(p_path.string() + ": cannot read the sound file");
-    return FromWavBytes(bytes, p_path.stem().string(), p_path.string());
+    bool opened = false;
+    const auto bytes = ReadFileBytes(p_path, &opened);
+    if (!bytes)
+        throw std::runtime_error(p_path.string() + (opened ? ": cannot read the sound file"
+                                                           : ": cannot open the sound file"));
+    return FromWavBytes(*bytes, p_path.stem().string(), p_path.string());
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(const std::string& p_name,

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/data/ContentCache.h"
+#include "platform/runtime/FileBytes.h"
 #include "platform/runtime/Log.h"
 
 namespace Engine {
@@ -95,11 +95,7 @@ TTF_Font* Font::AtSize(int p_pixels) {
         return nullptr;
     if (!_fileRead) {
         _fileRead = true;
-        std::ifstream in(path, std::ios::binary | std::ios::ate);
-        const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-        _file.resize(size > 0 ? size_t(size) : 0);
-        if (size <= 0 || !in.seekg(0) || !in.read(_file.data(), size))
-            _file.clear();
+        _file = ReadFileBytes(path).value_or(std::vector<std::uint8_t>{});
     }
     TTF_Font* face = nullptr;
     if (!_file.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fonts for world and screen text: <generated>/fonts/<name>.ttf, rasterised with SDL2_ttf into
 // white pictures that the renderer tints.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -39,7 +40,7 @@ private:
     std::unordered_map<int, TTF_Font*> _faces;
     // The font file, read once: every size opens from memory, so laying out and drawing text
     // never reads the file again glyph by glyph.
-    std::vector<char> _file;
+    std::vector<std::uint8_t> _file;
     bool _fileRead = false;
 };
 

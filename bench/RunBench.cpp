@@ -160,6 +160,13 @@ std::vector<FlockGrid::Entry> PackedFlock(int p_birds) {
     return entries;
 }
 
+// The flock sizes the separation benchmarks compare, from one bird to ten thousand.
+void FlockSizes(benchmark::internal::Benchmark* p_benchmark) {
+    for (int birds : {1, 10, 100, 1000, 10000})
+        p_benchmark->Arg(birds);
+    p_benchmark->Unit(benchmark::kMicrosecond);
+}
+
 void BM_SeparationGrid(benchmark::State& state) {
     const auto entries = PackedFlock(static_cast<int>(state.range(0)));
     FlockGrid grid;
@@ -171,13 +178,7 @@ void BM_SeparationGrid(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_SeparationGrid)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeparationGrid)->Apply(FlockSizes);
 
 // What a tap does: every bird's separation at once, each close pair looked at once.
 void BM_SeparationOfAll(benchmark::State& state) {
@@ -190,13 +191,7 @@ void BM_SeparationOfAll(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(BM_SeparationOfAll)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeparationOfAll)->Apply(FlockSizes);
 
 void BM_SeparationEveryPair(benchmark::State& state) {
     const auto entries = PackedFlock(static_cast<int>(state.range(0)));
@@ -207,12 +202,6 @@ void BM_SeparationEveryPair(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_SeparationEveryPair)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SeparationEveryPair)->Apply(FlockSizes);
 
 } // namespace

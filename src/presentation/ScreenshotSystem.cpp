@@ -129,15 +129,10 @@ Engine::Rect ScreenshotSystem::SquareInTarget(Engine::Vector2 p_origin) const {
             float(_height - static_cast<int>(p_origin.y) - _side), float(_side), float(_side)};
 }
 
-bool ScreenshotSystem::ReadSquare(Engine::Vector2 p_origin, Engine::Texture& p_texture) {
+bool ScreenshotSystem::ReadSquare(Engine::RenderTexture& p_from, Engine::Vector2 p_origin,
+                                  std::vector<std::uint8_t>& p_rgba) const {
     const Engine::Rect block = SquareInTarget(p_origin);
-    std::vector<std::uint8_t> square;
-    if (!_renderTexture ||
-        !_renderTexture->ReadPixels(square, int(block.x), int(block.y), _side, _side))
-        return false;
-    MakeOpaque(square);
-    p_texture.SetPixels(square.data());
-    return true;
+    return p_from.ReadPixels(p_rgba, int(block.x), int(block.y), _side, _side);
 }
 
 Engine::Vector2 ScreenshotSystem::RunViewOrigin(const Engine::Camera& p_camera) const {
@@ -150,8 +145,7 @@ Engine::Vector2 ScreenshotSystem::RunViewOrigin(const Engine::Camera& p_camera) 
 }
 
 void ScreenshotSystem::KeepSquare(Engine::RenderTexture& p_from, Engine::Vector2 p_origin) {
-    const Engine::Rect block = SquareInTarget(p_origin);
-    if (!p_from.ReadPixels(_pixels, int(block.x), int(block.y), _side, _side))
+    if (!ReadSquare(p_from, p_origin, _pixels))
         return;
     _pixelsNewer = true;
     _dirty = true;
@@ -234,20 +228,16 @@ Engine::Routine ScreenshotSystem::TakeAtEndOfFrame() {
     TakeAsked(nullptr);
 }
 
-Engine::Texture* ScreenshotSystem::Picture(std::shared_ptr<Engine::Texture>& p_texture) const {
-    if (!p_texture)
-        p_texture = Engine::Texture::FromPixels(_side, _side, nullptr);
-    return p_texture.get();
-}
-
 void ScreenshotSystem::FillTexture() {
     if (!_pixelsNewer)
         return;
-    Engine::Texture* texture = Picture(_texture);
-    if (!texture)
+    // Made when first needed rather than with the scene, whose first frame has enough to do.
+    if (!_texture)
+        _texture = Engine::Texture::FromPixels(_side, _side, nullptr);
+    if (!_texture)
         return;
     MakeOpaque(_pixels);
-    texture->SetPixels(_pixels.data());
+    _texture->SetPixels(_pixels.data());
     _pixelsNewer = false;
 }
 
@@ -274,11 +264,11 @@ void ScreenshotSystem::LateUpdate() {
     }
 }
 
-bool ScreenshotSystem::WritePng(Engine::Texture& p_texture, const std::string& p_path) {
+bool ScreenshotSystem::WritePng(const std::vector<std::uint8_t>& p_rgba,
+                                const std::string& p_path) {
     // Encoded first, then replaced whole, so a half-written picture is never shared.
     std::string reason;
-    std::optional<std::string> png =
-        Engine::EncodePNG(p_texture.width(), p_texture.height(), PixelsOf(p_texture), &reason);
+    std::optional<std::string> png = Engine::EncodePNG(_side, _side, p_rgba, &reason);
     if (!png || !Engine::AtomicFile::Write(p_path, *png, &reason)) {
         Engine::Log::Error("The share picture could not be written to " + p_path + ": " + reason);
         return false;
@@ -291,7 +281,7 @@ bool ScreenshotSystem::WriteRunView() {
     if (!self || !self->_captured)
         return false;
     self->FillTexture();
-    return self->_texture && WritePng(*self->_texture, FilePath());
+    return self->_texture && WritePng(PixelsOf(*self->_texture), FilePath());
 }
 
 std::string ScreenshotSystem::ShareText(const std::string& p_key, const std::string& p_value) {
@@ -341,9 +331,12 @@ Engine::Routine ScreenshotSystem::Compose(Engine::Ref<Engine::GameObject> p_comp
     if (camera) {
         camera->targetTexture = _renderTexture;
         camera->Render();
-        Engine::Texture* share = Picture(_textureShare);
-        if (share && ReadSquare(CompositionOrigin(_width, _height), *share))
-            written = WritePng(*share, FilePath());
+        std::vector<std::uint8_t> square;
+        if (_renderTexture &&
+            ReadSquare(*_renderTexture, CompositionOrigin(_width, _height), square)) {
+            MakeOpaque(square);
+            written = WritePng(square, FilePath());
+        }
         camera->targetTexture.reset();
     } else if (composition) {
         Engine::Log::Warning("A share composition without a camera draws no picture");

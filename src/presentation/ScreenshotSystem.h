@@ -91,23 +91,21 @@ private:
     // The square a capture keeps, from the flock as p_camera sees it (capture pixels).
     Engine::Vector2 RunViewOrigin(const Engine::Camera& p_camera) const;
     void KeepSquare(Engine::RenderTexture& p_from, Engine::Vector2 p_origin);
-    // The preview's or the share's texture, made when first needed rather than with the scene
-    // (whose first frame has enough to do); null when it cannot be made.
-    Engine::Texture* Picture(std::shared_ptr<Engine::Texture>& p_texture) const;
     // Puts the last capture's pixels into _texture, if they are newer.
     void FillTexture();
     Engine::Routine Compose(Engine::Ref<Engine::GameObject> p_composition, Done p_done);
     // The square at p_origin (from the bottom left) in the render target's pixels (from the top
     // left).
     Engine::Rect SquareInTarget(Engine::Vector2 p_origin) const;
-    // Copies a side x side square of _renderTexture, from p_origin (bottom left), into p_texture.
-    bool ReadSquare(Engine::Vector2 p_origin, Engine::Texture& p_texture);
-    static bool WritePng(Engine::Texture& p_texture, const std::string& p_path);
+    // Reads the side x side square of p_from at p_origin (bottom left) as RGBA rows from the top.
+    bool ReadSquare(Engine::RenderTexture& p_from, Engine::Vector2 p_origin,
+                    std::vector<std::uint8_t>& p_rgba) const;
+    // A side x side RGBA picture, written whole as a PNG.
+    static bool WritePng(const std::vector<std::uint8_t>& p_rgba, const std::string& p_path);
 
     std::shared_ptr<Engine::RenderTexture> _renderTexture;
     std::shared_ptr<Engine::Texture> _texture;
     std::vector<std::uint8_t> _pixels; // the last capture, read and not yet in _texture
-    std::shared_ptr<Engine::Texture> _textureShare;
     std::shared_ptr<Engine::Sprite> _sprite;
     Engine::Rect _rect;
     bool _dirty = false;

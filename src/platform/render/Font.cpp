@@ -122,6 +122,12 @@ std::shared_ptr<Texture> Font::Render(const std::string& p_text, int p_pixels,
     TTF_Font* face = AtSize(p_pixels);
     if (!face)
         return nullptr;
+    p_pixels = std::clamp(p_pixels, 4, 512);
+    std::string key = std::to_string(p_pixels) + ' ' + std::to_string(int(p_alignment)) + ' ';
+    key += p_text;
+    if (auto found = _rendered.find(key); found != _rendered.end())
+        if (auto shared = found->second.lock())
+            return shared;
     TTF_SetFontWrappedAlign(face, p_alignment == TextAlignment::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                   : p_alignment == TextAlignment::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                                          : TTF_WRAPPED_ALIGN_RIGHT);
@@ -133,8 +139,14 @@ std::shared_ptr<Texture> Font::Render(const std::string& p_text, int p_pixels,
         return nullptr;
     }
     auto texture = Texture::FromSurface(surface);
-    if (texture)
-        texture->name = "text";
+    if (!texture)
+        return nullptr;
+    texture->name = "text";
+    if (_rendered.size() >= _sweepAt) {
+        std::erase_if(_rendered, [](const auto& p_entry) { return p_entry.second.expired(); });
+        _sweepAt = std::max<size_t>(64, _rendered.size() * 2);
+    }
+    _rendered[std::move(key)] = texture;
     return texture;
 }
 

@@ -31,13 +31,18 @@ public:
 
     // The face at a pixel size (clamped to 4..512), opened on first use.
     TTF_Font* AtSize(int p_pixels);
-    // White text with alpha; lines split at '\n'. nullptr for empty text or on failure.
+    // White text with alpha; lines split at '\n'. nullptr for empty text or on failure. Texts
+    // alike (the outlines of a label, the same number twice) share one picture while any is kept,
+    // so they draw together.
     std::shared_ptr<Texture> Render(const std::string& p_text, int p_pixels,
                                     TextAlignment p_alignment);
     int LineHeight(int p_pixels);
 
 private:
     std::unordered_map<int, TTF_Font*> _faces;
+    // Pictures drawn, by size, alignment and text; entries whose picture is gone are swept.
+    std::unordered_map<std::string, std::weak_ptr<Texture>> _rendered;
+    size_t _sweepAt = 64;
     // The font file, read once: every size opens from memory, so laying out and drawing text
     // never reads the file again glyph by glyph.
     std::vector<std::uint8_t> _file;

@@ -178,14 +178,18 @@ struct Drawer {
             Flush();
             view = ClipView(clip);
         }
-        for (const auto& c : go->components()) {
-            auto* graphic = dynamic_cast<UIGraphic*>(c.get());
-            if (!graphic || !graphic->enabled())
-                continue;
-            UIDrawContext context{list, KeyFor(*graphic), alpha, scale};
-            graphic->Populate(context);
-            ++graphics;
-        }
+        // A graphic under a group at alpha 0 draws nothing: it is neither laid out nor placed, so
+        // a hidden screen's texts are laid out when it first shows. A child group that ignores its
+        // parents can still show.
+        if (alpha > 0.f)
+            for (const auto& c : go->components()) {
+                auto* graphic = dynamic_cast<UIGraphic*>(c.get());
+                if (!graphic || !graphic->enabled())
+                    continue;
+                UIDrawContext context{list, KeyFor(*graphic), alpha, scale};
+                graphic->Populate(context);
+                ++graphics;
+            }
         for (Transform* child : p_transform->children())
             Node(child, alpha, clip);
         if (mask) {

@@ -296,6 +296,41 @@ TEST_F(ComponentDrawTest, TextMeshDrawsTintedTextAroundItsAnchor) {
     EXPECT_EQ(text->size().x, 0.f);
 }
 
+TEST_F(ComponentDrawTest, TextsAlikeShareOnePictureAndDrawTogether) {
+    // A label and its outline copies: the same text at the same size in another colour.
+    MakeCamera();
+    auto label = [](Vector3 p_position, const std::string& p_text, Color p_color) {
+        GameObject* go = GameObject::Create("Label");
+        go->transform()->SetPosition(p_position);
+        auto* text = go->AddComponent<TextMesh>();
+        text->text = p_text;
+        text->fontSize = 40;
+        text->characterSize = 0.1f;
+        text->color = p_color;
+        return text;
+    };
+    TextMesh* left = label({-0.5f, 0, 0}, "+1", Color(1, 0, 0));
+    Render();
+    const int one = Graphics::lastDrawCalls();
+    TextMesh* right = label({0.5f, 0, 0}, "+1", Color(0, 1, 0));
+    auto frame = Render();
+    EXPECT_EQ(Graphics::lastDrawCalls(), one);
+    int red = 0, green = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            RGBA p = frame.At(x, y);
+            red += x < 32 && p.r > 128 && p.g < 60;
+            green += x >= 32 && p.g > 128 && p.r < 60;
+        }
+    EXPECT_GT(red, 5);
+    EXPECT_GT(green, 5);
+    // Another text has a picture of its own, and a changed one leaves the other as it was.
+    right->text = "+2";
+    Render();
+    EXPECT_EQ(Graphics::lastDrawCalls(), one + 1);
+    EXPECT_GT(left->size().x, 0.f);
+}
+
 TEST_F(ComponentDrawTest, ParticlesDrawInTheirColourOverLifetime) {
     MakeCamera();
     GameObject* go = GameObject::Create("Particles");

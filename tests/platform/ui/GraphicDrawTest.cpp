@@ -164,6 +164,36 @@ TEST_F(GraphicDrawTest, GroupsFadeBranchesMasksClipThemAndCanvasesDrawOverTheWor
     EXPECT_TRUE(Is(At(310, 480), 0, 0, 255)) << Str(At(310, 480));
 }
 
+TEST_F(GraphicDrawTest, AHiddenBranchIsSkippedUntilItShowsButAChildThatIgnoresItStillDraws) {
+    // A screen kept at alpha 0 until it opens, with a text and a badge that ignores the fade.
+    GameObject* screen = MakeCentred("Screen", canvas, {0, 0}, {1080, 1920});
+    auto* fade = screen->AddComponent<CanvasGroup>();
+    fade->alpha = 0.f;
+    auto* title = MakeCentred("Title", screen, {0, 300}, {800, 200})->AddComponent<Text>();
+    title->text = "Game over";
+    title->fontSize = 80;
+    GameObject* badge = MakeCentred("Badge", screen, {0, -300}, {200, 200});
+    badge->AddComponent<Image>()->color = {0, 1, 0, 1};
+    auto* own = badge->AddComponent<CanvasGroup>();
+    own->ignoreParentGroups = true;
+    Draw();
+    EXPECT_EQ(Canvas::lastGraphicCount(), 1);
+    EXPECT_TRUE(Is(At(270, 630), 0, 255, 0)) << Str(At(270, 630));
+    int lit = 0;
+    for (int y = 280; y < 380; ++y)
+        for (int x = 70; x < 470; ++x)
+            lit += At(x, y).r > 128;
+    EXPECT_EQ(lit, 0);
+
+    fade->alpha = 1.f;
+    Draw();
+    EXPECT_EQ(Canvas::lastGraphicCount(), 2);
+    for (int y = 280; y < 380; ++y)
+        for (int x = 70; x < 470; ++x)
+            lit += At(x, y).r > 128;
+    EXPECT_GT(lit, 50);
+}
+
 TEST_F(GraphicDrawTest, OverlapsKeepTheirOrderWhileApartGraphicsShareDrawCalls) {
     std::vector<std::uint8_t> white(4 * 4 * 4, 255);
     auto other = Sprite::Create(Texture::FromPixels(4, 4, white.data()), {0, 0, 4, 4});

@@ -8,12 +8,15 @@
 
 #include "platform/data/ContentError.h"
 #include "platform/data/Resources.h"
+#include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/render/TextureDecoder.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SessionReset.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 namespace Tavvik {
 
@@ -28,6 +31,13 @@ struct Item {
     std::string name;
 };
 
+// A screen text of the next scene, as its template has it.
+struct TextItem {
+    std::string font; // "" for the game's
+    int fontSize = 0;
+    std::string text;
+};
+
 // A material is made once the worker has decoded the pictures it names.
 struct WaitingMaterial {
     std::string name;
@@ -36,6 +46,7 @@ struct WaitingMaterial {
 
 struct State {
     std::deque<Item> queue;
+    std::deque<TextItem> texts; // warmed once the pictures are in
     std::vector<WaitingMaterial> materials;
     std::unordered_set<std::string> seen; // names already queued, of every kind
     unsigned generation = 0;              // of Resources: another content folder forgets them
@@ -47,14 +58,33 @@ State& S() {
     return state;
 }
 
+// A screen text's font at the size it is first laid out: warmed after the pictures.
+void QueueText(const Json& p_text) {
+    const auto size = p_text.find("fontSize");
+    if (size == p_text.end() || !size->is_number_integer())
+        return;
+    auto field = [&](const char* p_name) {
+        const auto value = p_text.find(p_name);
+        return value != p_text.end() && value->is_string() ? value->get<std::string>() : "";
+    };
+    TextItem item{field("font"), size->get<int>(), field("text")};
+    if (item.fontSize > 0 && item.text.size() < 128 &&
+        S().seen.insert('\n' + item.font + '\n' + std::to_string(item.fontSize) + '\n' + item.text)
+            .second)
+        S().texts.push_back(std::move(item));
+}
+
 // Every string of a scene or template: names of templates, assets, pictures and materials among
-// them.
+// them; and the texts it shows.
 void QueueStrings(const Json& p_json) {
     if (p_json.is_string()) {
         const std::string& text = p_json.get_ref<const std::string&>();
         if (!text.empty() && text.size() < 128 && S().seen.insert(text).second)
             S().queue.push_back({Kind::Name, text});
     } else if (p_json.is_structured()) {
+        if (p_json.is_object())
+            if (auto type = p_json.find("type"); type != p_json.end() && *type == "Text")
+                QueueText(p_json);
         for (const auto& value : p_json)
             QueueStrings(value);
     }
@@ -145,6 +175,22 @@ void StepOnce() {
     Guarded(item.name, [&] { return Read(item); });
 }
 
+// The glyphs of the next screen text at the size the canvases on screen lay it out (the next
+// scene's canvases scale as these do).
+void WarmNextText() {
+    TextItem item = std::move(S().texts.front());
+    S().texts.pop_front();
+    const auto canvases = Canvas::RootCanvases();
+    if (canvases.empty())
+        return;
+    Guarded(item.font, [&] {
+        auto font = item.font.empty() ? Font::Default() : Font::Find(item.font);
+        if (font)
+            font->Warm(Text::PixelsFor(item.fontSize, canvases.front()->scaleFactor()), item.text);
+        return false; // no file read
+    });
+}
+
 // Makes one material whose pictures are all in, or drops one whose picture is missing or broken
 // (its load reports it); false when each still waits for the worker.
 bool MaterialStep() {
@@ -203,6 +249,13 @@ void ScenePreload::Step() {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < Budget && StepAny()) {
     }
+    // Fonts are opened at their sizes once every picture is in, a smaller share a frame: a face
+    // and its glyphs take about a millisecond, and they never share a frame with the decoding.
+    constexpr auto TextBudget = std::chrono::microseconds(2000);
+    if (!S().queue.empty() || !S().materials.empty() || TextureDecoder::Busy())
+        return;
+    while (!S().texts.empty() && std::chrono::steady_clock::now() - start < TextBudget)
+        WarmNextText();
 }
 
 void ScenePreload::Finish() {
@@ -213,17 +266,21 @@ void ScenePreload::Finish() {
             break;
         TextureDecoder::Wait();
     }
+    while (!S().texts.empty())
+        WarmNextText();
 }
 
 void ScenePreload::Cancel() {
     // Pictures the worker has in hand stay: the scene load takes them as it asks for them.
     S().queue.clear();
+    S().texts.clear();
     S().materials.clear();
     TextureDecoder::Cancel();
 }
 
 bool ScenePreload::Busy() {
-    return !S().queue.empty() || !S().materials.empty() || TextureDecoder::Busy();
+    return !S().queue.empty() || !S().texts.empty() || !S().materials.empty() ||
+           TextureDecoder::Busy();
 }
 
 int ScenePreload::FilesRead() {

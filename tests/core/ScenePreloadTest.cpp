@@ -8,6 +8,7 @@
 #include "platform/data/ContentError.h"
 #include "platform/data/Resources.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/render/Font.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
@@ -17,6 +18,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SessionReset.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 
@@ -104,6 +106,11 @@ TEST_F(ScenePreloadTest, TheSplashReadsTheGameSceneAheadOfItsLoad) {
         ASSERT_TRUE(texture) << picture;
         EXPECT_TRUE(texture->uploaded()) << picture;
     }
+    // The title's call to play (64 canvas units, half a pixel each at 540x960) finds its font
+    // open at its size, the glyphs loaded.
+    auto font = Font::Find("Lato-Black");
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->HasFace(Text::PixelsFor(64, 0.5f)));
     Frames(30);
     EXPECT_EQ(runtime.sceneName(), "SceneGame");
 }

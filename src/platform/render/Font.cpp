@@ -110,6 +110,14 @@ TTF_Font* Font::AtSize(int p_pixels) {
     return face;
 }
 
+void Font::Warm(int p_pixels, const std::string& p_text) {
+    TTF_Font* face = AtSize(p_pixels);
+    if (!face)
+        return;
+    int w = 0, h = 0;
+    TTF_SizeUTF8(face, (p_text + "0123456789").c_str(), &w, &h);
+}
+
 int Font::LineHeight(int p_pixels) {
     TTF_Font* face = AtSize(p_pixels);
     return face ? TTF_FontLineSkip(face) : p_pixels;

@@ -1,6 +1,7 @@
 #pragma once
 // Fonts for world and screen text: <generated>/fonts/<name>.ttf, rasterised with SDL2_ttf into
 // white pictures that the renderer tints.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ public:
     std::shared_ptr<Texture> Render(const std::string& p_text, int p_pixels,
                                     TextAlignment p_alignment);
     int LineHeight(int p_pixels);
+    // Opens the face at a size and loads the glyphs of a text and of the digits, so the first
+    // layout at that size finds them: nothing drawn changes, only when the work is done.
+    void Warm(int p_pixels, const std::string& p_text);
+    // Whether the face at a size is open (a layout at that size opens none).
+    bool HasFace(int p_pixels) const { return _faces.contains(std::clamp(p_pixels, 4, 512)); }
 
 private:
     std::unordered_map<int, TTF_Font*> _faces;

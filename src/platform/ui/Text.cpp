@@ -118,6 +118,11 @@ float Text::CanvasScale() const {
     return c ? c->scaleFactor() : 1.f;
 }
 
+int Text::PixelsFor(int p_fontSize, float p_canvasScale) {
+    return std::max(1,
+                    int(std::lround(static_cast<float>(p_fontSize) * _sizeScale * p_canvasScale)));
+}
+
 bool Text::Build(float p_scale, bool p_render) {
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect{};
@@ -125,7 +130,7 @@ bool Text::Build(float p_scale, bool p_render) {
     const int basePixels = std::max(1, int(std::lround(size * p_scale)));
     Layout key{text,
                font,
-               std::max(1, int(std::lround(size * _sizeScale * p_scale))),
+               PixelsFor(fontSize, p_scale),
                fontSize,
                basePixels,
                alignment,

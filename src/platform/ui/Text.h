@@ -32,6 +32,9 @@ public:
     // text as far as its rectangle holds it, never below the size it was made for.
     static void SetSizeScale(float p_scale);
     static float SizeScale() { return _sizeScale; }
+    // The pixel size a text of p_fontSize canvas units is laid out at first on a canvas of that
+    // scale, at the player's text size.
+    static int PixelsFor(int p_fontSize, float p_canvasScale);
 
     // The lines as laid out for the current rectangle and screen (after wrapping).
     std::vector<std::string> lines();

@@ -243,9 +243,10 @@ void ScenePreload::Begin(const std::string& p_sceneName) {
 
 void ScenePreload::Step() {
     // A few milliseconds a frame: the splash and the fade draw little, so their frames stay far
-    // under the frame's time. Only when files are read changes with the machine, never what.
-    // Pictures the worker has finished go first, so few wait decoded in memory.
-    constexpr auto Budget = std::chrono::microseconds(5000);
+    // under the frame's time, with the worker's decoding running alongside. Only when files are
+    // read changes with the machine, never what. Pictures the worker has finished go first, so
+    // few wait decoded in memory.
+    constexpr auto Budget = std::chrono::microseconds(3000);
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < Budget && StepAny()) {
     }

@@ -88,7 +88,7 @@ Font::~Font() {
 }
 
 TTF_Font* Font::AtSize(int p_pixels) {
-    p_pixels = std::clamp(p_pixels, 4, 512);
+    p_pixels = FaceSize(p_pixels);
     if (auto found = _faces.find(p_pixels); found != _faces.end())
         return found->second;
     if (!TTF_WasInit() && TTF_Init() != 0)
@@ -130,7 +130,7 @@ std::shared_ptr<Texture> Font::Render(const std::string& p_text, int p_pixels,
     TTF_Font* face = AtSize(p_pixels);
     if (!face)
         return nullptr;
-    p_pixels = std::clamp(p_pixels, 4, 512);
+    p_pixels = FaceSize(p_pixels);
     std::string key = std::to_string(p_pixels) + ' ' + std::to_string(int(p_alignment)) + ' ';
     key += p_text;
     if (auto found = _rendered.find(key); found != _rendered.end())

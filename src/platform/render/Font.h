@@ -42,9 +42,11 @@ public:
     // layout at that size finds them: nothing drawn changes, only when the work is done.
     void Warm(int p_pixels, const std::string& p_text);
     // Whether the face at a size is open (a layout at that size opens none).
-    bool HasFace(int p_pixels) const { return _faces.contains(std::clamp(p_pixels, 4, 512)); }
+    bool HasFace(int p_pixels) const { return _faces.contains(FaceSize(p_pixels)); }
 
 private:
+    // The size a face is opened at for a pixel size: 4 to 512.
+    static int FaceSize(int p_pixels) { return std::clamp(p_pixels, 4, 512); }
     std::unordered_map<int, TTF_Font*> _faces;
     // Pictures drawn, by size, alignment and text; entries whose picture is gone are swept.
     std::unordered_map<std::string, std::weak_ptr<Texture>> _rendered;
